@@ -1,0 +1,57 @@
+#include "engine/library.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace plok {
+namespace {
+
+using test::runProcess;
+
+test::ProcessResult plok(std::vector<std::string> args) {
+    args.insert(args.begin(), PLOK_TOOL);
+    return runProcess(args);
+}
+
+TEST(PlokTool, ParsePrintsTheNotation) {
+    const auto result = plok({"parse", " >lR  L|(R~) R+K "});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, ">lR L (R~) R+K\n");
+}
+
+TEST(PlokTool, ParseReportsNotationErrors) {
+    const auto result = plok({"parse", "R L X"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err, "error at 4: unknown character\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(PlokTool, UsageErrorsExitWithStatus2) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"parse"}, {"parse", "R", "L"}, {"library", "extra"}}) {
+        const auto result = plok(args);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_NE(result.err.find("usage"), std::string::npos);
+    }
+}
+
+TEST(PlokTool, LibraryListsEveryEntry) {
+    const auto result = plok({"library"});
+    ASSERT_EQ(result.exitStatus, 0);
+    std::istringstream lines(result.out);
+    std::string line;
+    int index = 0;
+    while (std::getline(lines, line)) {
+        const Rudiment& r = kLibrary[index];
+        EXPECT_EQ(line, std::to_string(index) + "\t" + kFamilyNames[r.family] + "\t" +
+                            std::to_string(r.perBeat) + "\t" + r.name + "\t" + r.notation);
+        ++index;
+    }
+    EXPECT_EQ(index, kLibrarySize);
+}
+
+} // namespace
+} // namespace plok
