@@ -1,0 +1,14 @@
+// The commands of the plok tool. Each takes the arguments after its name and returns the exit
+// status: 0 on success, 1 for a notation error of "parse", kUsageError for bad input.
+#pragma once
+
+namespace plok::cli {
+
+constexpr int kUsageError = 2;
+
+int usage();
+
+int parseCommand(int argc, char** argv);
+int libraryCommand(int argc, char** argv);
+
+} // namespace plok::cli
