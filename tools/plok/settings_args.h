@@ -1,0 +1,42 @@
+// The SETTINGS options shared by the plok commands that work on a set of parameters:
+//
+//   --set NAME=VALUE    NAME a parameter name (any case) or id; VALUE read as the host reads a
+//                       typed value, then applied through the apply rule
+//   --state FILE        a saved state, read with the plug-in's own loader
+//   --text-a NOTATION   custom notation in place of library rudiment A (--per-beat-a N: its
+//   --text-b NOTATION   steps per beat, 4 when not given; likewise for B)
+//
+// applied in the order given.
+#pragma once
+
+#include "engine/params.h"
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plok::cli {
+
+struct SettingsArgs {
+    Params params; // starts at the defaults
+    bool hasTextA = false;
+    bool hasTextB = false;
+    std::string textA;
+    std::string textB;
+    std::int32_t perBeatA = 4;
+    std::int32_t perBeatB = 4;
+
+    // The snapshot of params with textA / textB pointing at the stored texts (null when not
+    // given) and the per-beat values. Valid while this record lives unchanged.
+    Settings settings() const;
+};
+
+// Reads the SETTINGS options out of args (argc / argv after the command's name) into out and
+// appends every other argument, in order, to rest for the command to read. A SETTINGS option
+// whose value is missing counts as an error. On an error returns false with error holding one
+// line to print to standard error (no line feed); the command then exits with kUsageError.
+bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
+                      std::string& error);
+
+} // namespace plok::cli
