@@ -1,0 +1,33 @@
+// The pattern compiler: settings and a loop index in, the pattern of that loop out.
+//
+// compile is a pure function of its inputs. Every random decision is a hash of the seed (and,
+// under Evolve, the loop index) and the position, so any loop can be compiled alone and gives
+// the same pattern in the player, an export and the editor. It allocates nothing and takes no
+// lock: the audio thread calls it. Each thread owns its own output Pattern and Scratch.
+#pragma once
+
+#include "engine/pattern.h"
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace plok {
+
+// The compiler's working storage: reused across calls, its content on entry does not matter.
+struct Scratch {
+    Pattern a;       // rudiment A as parsed
+    Pattern bPhased; // rudiment B rotated by the phase offset: the B every blend reads
+    Pattern b;       // rudiment B as parsed; Rotate's temporary
+};
+
+// Fills out with the pattern of loop (0 for the first; negative loops follow the same
+// formulas). An empty or unreadable A gives length 0 and leaves out.perBeat as it was. The
+// length and perBeat of the result never depend on loop.
+void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
+
+// The voice of the slot's earliest main stroke (the first of equal ones), none for a slot
+// without main strokes. Graces belong to it.
+std::optional<std::uint8_t> leadVoice(const Slot& slot);
+
+} // namespace plok

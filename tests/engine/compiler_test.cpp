@@ -1,0 +1,342 @@
+#include "engine/compiler.h"
+#include "engine/notation.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace plok {
+namespace {
+
+enum { kA, kChain, kSplice, kChimera, kMorph, kHocket, kGraft, kDuet, kChop };
+
+// Output and working storage are large: one set per test program, off the stack.
+struct Compiled {
+    Pattern pattern;
+    Scratch scratch;
+};
+
+Compiled& storage() {
+    static Compiled compiled;
+    return compiled;
+}
+
+const Pattern& compiled(const Settings& settings, std::int64_t loop = 0) {
+    Compiled& c = storage();
+    compile(settings, loop, c.pattern, c.scratch);
+    return c.pattern;
+}
+
+std::string text(const Pattern& pattern) {
+    std::string out(static_cast<size_t>(format(pattern, nullptr, 0)), '\0');
+    format(pattern, out.data(), static_cast<std::int32_t>(out.size() + 1));
+    return out;
+}
+
+std::string compiledText(const Settings& settings, std::int64_t loop = 0) {
+    return text(compiled(settings, loop));
+}
+
+// Single Paradiddle against Flam Tap, Amount 0.5, Seed 1.
+Settings paradiddleAndFlamTap(int blend) {
+    Settings settings;
+    settings.rudimentA = 15;
+    settings.rudimentB = 21;
+    settings.blend = blend;
+    return settings;
+}
+
+Settings texts(const char* a, const char* b, int blend) {
+    Settings settings;
+    settings.textA = a;
+    settings.textB = b;
+    settings.blend = blend;
+    return settings;
+}
+
+std::string repeated(const char* word, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::string(i ? " " : "") + word;
+    return out;
+}
+
+TEST(Compiler, NineBlendsOfParadiddleAndFlamTap) {
+    const char* expected[] = {
+        ">R L R R >L R L L",    ">R L R R >L R L L >lR R >rL L >lR R >rL L",
+        ">R L R R >lR R >rL L", ">lR R >rL L >lR R >rL L",
+        ">R R R R >lR R L L",   ">R - rR+>L R+L - R >rL L",
+        ">R R L L >R R L L",    ">lR+>L R+L lR+>L R+L >lR+>L R+L lR+>L R+L",
+        ">R L R R >L R L L",
+    };
+    for (int blend = kA; blend <= kChop; ++blend)
+        EXPECT_EQ(compiledText(paradiddleAndFlamTap(blend)), expected[blend]) << "blend " << blend;
+}
+
+TEST(Compiler, MorphWithEvolveDrawsAnewForEachLoop) {
+    Settings settings = paradiddleAndFlamTap(kMorph);
+    settings.evolve = true;
+    EXPECT_EQ(compiledText(settings, 0), ">lR R >rL R >L R >rL L");
+    EXPECT_EQ(compiledText(settings, 1), ">R L R L >L R >rL L");
+}
+
+TEST(Compiler, MutateAndChopOfLibraryEntries) {
+    Settings mutate;
+    mutate.rudimentA = 0;
+    mutate.mutate = 1;
+    EXPECT_EQ(compiledText(mutate), "(R) rL - L~ (R) rL - LL");
+
+    Settings chop;
+    chop.rudimentA = 2;
+    chop.blend = kChop;
+    EXPECT_EQ(compiledText(chop), "R L R L R L >R - - - - - R L R L R L >L - - - - -");
+    EXPECT_EQ(compiled(chop).perBeat, 6);
+}
+
+TEST(Compiler, SmallTextsThroughTheVoiceBlends) {
+    struct Case {
+        const char *a, *b;
+        int blend;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"lR", "L", kHocket, "lR+L"},      {"lL", "L", kHocket, "L"},
+        {"lK+R", "@", kHocket, "lR+K"},    {">lR", "L", kGraft, ">rL"},
+        {">lR", "-", kGraft, "-"},         {"-", "L", kGraft, "L"},
+        {"RL", "RL", kDuet, "R+LR+L"},     {"R L R L R", "K K @ @ K", kSplice, "R L R @ @ K"},
+        {"R K @", "L", kChain, "R K @ L"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compiledText(texts(c.a, c.b, c.blend)), c.expected) << c.a << " / " << c.b;
+}
+
+TEST(Compiler, LengthsFollowTheSpan) {
+    struct Case {
+        int lengthA, lengthB, blend, expected;
+    };
+    const Case cases[] = {
+        {200, 200, kChain, 256},   {8, 12, kChimera, 24},   {8, 12, kMorph, 24},
+        {255, 254, kChimera, 255}, {255, 254, kMorph, 255}, {3, 5, kHocket, 15},
+        {5, 5, kSplice, 6},        {7, 3, kChop, 7},
+    };
+    for (const Case& c : cases) {
+        const std::string a = repeated("R", c.lengthA), b = repeated("L", c.lengthB);
+        EXPECT_EQ(compiled(texts(a.c_str(), b.c_str(), c.blend)).length, c.expected)
+            << c.lengthA << " x " << c.lengthB << " blend " << c.blend;
+    }
+    Settings chain;
+    chain.rudimentA = 19; // Flam, 4 slots
+    chain.rudimentB = 15; // Single Paradiddle, 8 slots
+    chain.blend = kChain;
+    EXPECT_EQ(compiled(chain).length, 12);
+}
+
+TEST(Compiler, AmountPicksTheSourceOfChimeraAndMorph) {
+    for (int blend : {kChimera, kMorph}) {
+        Settings settings = texts("R K R K", "L @ L", blend);
+        settings.amount = 0;
+        EXPECT_EQ(compiledText(settings), "R K R K R K R K R K R K") << blend;
+        settings.amount = 1;
+        EXPECT_EQ(compiledText(settings), "L @ L L @ L L @ L L @ L") << blend;
+    }
+}
+
+TEST(Compiler, ChopKeepsTheLengthAndDrawsEveryBeatAtFullAmount) {
+    Settings settings = texts("R L K @ R L K @ R L", nullptr, kChop);
+    settings.perBeatA = 2;
+    settings.amount = 0;
+    EXPECT_EQ(compiledText(settings), "R L K @ R L K @ R L");
+    settings.amount = 1;
+    for (int seed = 1; seed < 30; ++seed) {
+        settings.seed = seed;
+        const Pattern& pattern = compiled(settings);
+        EXPECT_EQ(pattern.length, 10);
+        // Every beat is a whole beat of A: two steps that follow each other in A.
+        const std::string a = "RLK@RLK@RL";
+        for (int beat = 0; beat < 5; ++beat) {
+            const std::string pair = text(pattern).substr(static_cast<size_t>(beat) * 4, 3);
+            const std::string steps{pair[0], pair[2]};
+            EXPECT_NE((a + a).find(steps), std::string::npos) << steps;
+        }
+    }
+}
+
+TEST(Compiler, PhaseAndDriftMoveB) {
+    Settings settings = texts("R R R R", "R L K @", kChimera);
+    settings.amount = 1;
+    settings.phase = 1;
+    EXPECT_EQ(compiledText(settings), "L K @ R");
+    settings.drift = 2;
+    const struct {
+        std::int64_t loop;
+        const char* expected;
+    } loops[] = {{0, "L K @ R"}, {1, "L K @ R"},  {2, "K @ R L"},
+                 {3, "K @ R L"}, {-1, "L K @ R"}, {-2, "R L K @"}};
+    for (const auto& l : loops)
+        EXPECT_EQ(compiledText(settings, l.loop), l.expected) << l.loop;
+}
+
+TEST(Compiler, GridAndBlendAKeepA) {
+    Settings settings;
+    settings.rudimentA = 21;
+    settings.blend = kA;
+    EXPECT_EQ(compiledText(settings), ">lR R >rL L >lR R >rL L");
+    EXPECT_EQ(compiled(settings).perBeat, 4);
+    settings.grid = 3;
+    EXPECT_EQ(compiledText(settings), ">lR R >rL L >lR R >rL L");
+    EXPECT_EQ(compiled(settings).perBeat, 3);
+    for (int blend : {9, -1, 1000}) {
+        settings.blend = blend;
+        EXPECT_EQ(compiledText(settings), ">lR R >rL L >lR R >rL L") << blend;
+    }
+}
+
+TEST(Compiler, UnreadableTextsAndOutOfRangeRudiments) {
+    Pattern& out = storage().pattern;
+    out.perBeat = 7;
+    Settings badA = texts("R X", "L", kChain);
+    compile(badA, 0, out, storage().scratch);
+    EXPECT_EQ(out.length, 0);
+    EXPECT_EQ(out.perBeat, 7);
+
+    Settings badB = texts("R K", "?", kChain);
+    EXPECT_EQ(compiledText(badB), "R K R K");
+
+    Settings clamped;
+    clamped.rudimentA = 500;
+    clamped.rudimentB = -4;
+    clamped.blend = kChain;
+    Settings same;
+    same.rudimentA = 118;
+    same.rudimentB = 0;
+    same.blend = kChain;
+    EXPECT_EQ(compiledText(clamped), compiledText(same));
+}
+
+TEST(Compiler, EvolveChangesLoopsButEachLoopStandsAlone) {
+    Settings settings = paradiddleAndFlamTap(kMorph);
+    EXPECT_EQ(compiledText(settings, 0), compiledText(settings, 17));
+    settings.evolve = true;
+    settings.mutate = 0.3;
+    settings.drift = 3;
+    const std::string fresh = compiledText(settings, 5);
+    for (int loop = 0; loop < 5; ++loop)
+        compiled(settings, loop);
+    EXPECT_EQ(compiledText(settings, 5), fresh);
+    EXPECT_NE(compiledText(settings, 4), fresh);
+}
+
+TEST(Compiler, LengthAndGridNeverDependOnTheLoop) {
+    for (int blend = kA; blend <= kChop; ++blend) {
+        Settings settings = paradiddleAndFlamTap(blend);
+        settings.rudimentA = 1;
+        settings.rudimentB = 40;
+        settings.evolve = true;
+        settings.drift = 1;
+        settings.mutate = 0.5;
+        const Pattern& first = compiled(settings, 0);
+        const int length = first.length, perBeat = first.perBeat;
+        for (std::int64_t loop : {1, 2, 7, -3, 1000000}) {
+            const Pattern& other = compiled(settings, loop);
+            EXPECT_EQ(other.length, length) << blend;
+            EXPECT_EQ(other.perBeat, perBeat) << blend;
+        }
+    }
+}
+
+// The transforms, through one-word texts with Blend A.
+TEST(Transforms, EachChangesThePatternAsDescribed) {
+    struct Case {
+        const char* a;
+        int rotate;
+        bool reverse, invert;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"R L K @ - R L R", 1, false, false, "L K @ - R L R R"},
+        {"R L K @ - R L R", -1, false, false, "R R L K @ - R L"},
+        {"R L K @ - R L R", 7, false, false, "R R L K @ - R L"},
+        {"R L K @ - R L R", 16, false, false, "R L K @ - R L R"},
+        {"R. K", 0, true, false, "K .R"},
+        {"lR >L", 0, true, false, ">L lR"},
+        {"R L L R", 0, true, false, "R L L R"},
+        {"lR K @ (L~)", 0, false, true, "rL K @ (R~)"},
+        {"R. lL", 1, true, true, ".L rR"},
+    };
+    for (const Case& c : cases) {
+        Settings settings = texts(c.a, nullptr, kA);
+        settings.rotate = c.rotate;
+        settings.reverse = c.reverse;
+        settings.invert = c.invert;
+        EXPECT_EQ(compiledText(settings), c.expected) << c.a;
+    }
+}
+
+TEST(Transforms, TwiceReversedOrInvertedGivesTheInputBack) {
+    // Reverse and Invert are their own inverses: compiling the result again undoes them.
+    for (int i = 0; i < 119; i += 7) {
+        Settings settings;
+        settings.rudimentA = i;
+        settings.reverse = true;
+        settings.invert = true;
+        const std::string once = compiledText(settings);
+        Settings again = texts(once.c_str(), nullptr, kA);
+        again.reverse = true;
+        again.invert = true;
+        const std::string twice = compiledText(again);
+        Settings plain;
+        plain.rudimentA = i;
+        EXPECT_EQ(twice, compiledText(plain)) << i;
+    }
+}
+
+// Every mutation of one plain stroke: k is the mutation drawn for slot 0.
+TEST(Transforms, MutationsOfASingleStroke) {
+    struct Case {
+        const char* a;
+        const char* possible[7];
+    };
+    // flam, drag, double, accent, buzz, ghost, drop
+    const Case cases[] = {
+        {"R", {"lR", "llR", "RR", ">R", "R~", "(R)", "-"}},
+        {">L", {">rL", ">rrL", ">LL", "L", ">L~", "(L)", "-"}},
+        {"K", {">K", ">K", "KK", ">K", "K~", "(K)", "-"}},
+        {"(@)", {">@", ">@", "(@)(@)", ">@", "(@~)", "(@)", "-"}},
+    };
+    for (const Case& c : cases) {
+        for (int seed = 1; seed <= 40; ++seed) {
+            Settings settings = texts(c.a, nullptr, kA);
+            settings.mutate = 1;
+            settings.seed = seed;
+            const std::string result = compiledText(settings);
+            bool known = false;
+            for (const char* p : c.possible)
+                known = known || result == p;
+            EXPECT_TRUE(known) << c.a << " seed " << seed << " gave " << result;
+        }
+    }
+}
+
+TEST(Transforms, MutateSkipsSlotsThatAreNotOnePlainStroke) {
+    for (int seed = 1; seed <= 20; ++seed) {
+        Settings settings = texts("lR R~ RL R+K - >rrL", nullptr, kA);
+        settings.mutate = 1;
+        settings.seed = seed;
+        EXPECT_EQ(compiledText(settings), "lR R~ RL R+K - >rrL");
+        settings.mutate = 0;
+        EXPECT_EQ(compiledText(settings), "lR R~ RL R+K - >rrL");
+    }
+}
+
+TEST(Transforms, MutateDrawsBeforeRotate) {
+    Settings settings;
+    settings.rudimentA = 0;
+    settings.mutate = 1;
+    Settings rotated = settings;
+    rotated.rotate = 1;
+    // (R) rL - L~ (R) rL - LL moved one step earlier.
+    EXPECT_EQ(compiledText(rotated), "rL - L~ (R) rL - LL (R)");
+}
+
+} // namespace
+} // namespace plok
