@@ -29,6 +29,13 @@ std::int64_t floorMod(std::int64_t value, std::int64_t n) {
     return r < 0 ? r + n : r;
 }
 
+// Copies only the slots in use.
+void copyPattern(const Pattern& from, Pattern& to) {
+    std::copy(from.slots, from.slots + from.length, to.slots);
+    to.length = from.length;
+    to.perBeat = from.perBeat;
+}
+
 // A failed parse leaves an empty pattern.
 void load(const char* text, std::int32_t perBeat, std::int32_t rudiment, Pattern& into) {
     if (!text) {
@@ -71,8 +78,7 @@ int spanOf(int n, int m) {
 // its lead stroke is taken.
 Slot hocketSlot(const Slot& sa, const Slot& sb) {
     Slot slot;
-    auto take = [&slot](const Slot& source, std::uint8_t voice) {
-        const auto lead = leadVoice(source);
+    auto take = [&slot](const Slot& source, std::optional<std::uint8_t> lead, std::uint8_t voice) {
         for (int k = 0; k < source.count && slot.count < kMaxStrokes; ++k) {
             const Stroke& stroke = source.strokes[k];
             const bool isGrace = stroke.grace > 0;
@@ -80,10 +86,10 @@ Slot hocketSlot(const Slot& sa, const Slot& sb) {
                 slot.strokes[slot.count++] = stroke;
         }
     };
-    if (sa.count > 0)
-        for (std::uint8_t voice : {kRight, kKick, kCall})
-            take(sa, voice);
-    if (sb.count > 0) take(sb, kLeft);
+    const auto leadA = leadVoice(sa);
+    for (std::uint8_t voice : {kRight, kKick, kCall})
+        take(sa, leadA, voice);
+    take(sb, leadVoice(sb), kLeft);
     return slot;
 }
 
@@ -190,33 +196,37 @@ void blend(const Settings& settings, std::uint64_t loopSeed, const Scratch& scra
 } // namespace
 
 std::optional<std::uint8_t> leadVoice(const Slot& slot) {
-    std::optional<std::uint8_t> lead;
-    double earliest = 0.0;
+    const Stroke* lead = nullptr;
     for (int k = 0; k < slot.count; ++k) {
         const Stroke& stroke = slot.strokes[k];
-        if (stroke.grace > 0) continue;
-        const double time = static_cast<double>(stroke.pos) / stroke.div;
-        if (!lead || time < earliest) {
-            lead = stroke.voice;
-            earliest = time;
-        }
+        // pos / div < lead's pos / div, exactly: both divs are positive.
+        if (stroke.grace == 0 && (!lead || stroke.pos * lead->div < lead->pos * stroke.div))
+            lead = &stroke;
     }
-    return lead;
+    if (!lead) return std::nullopt;
+    return lead->voice;
 }
 
-void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch) {
+void loadRudiments(const Settings& settings, Scratch& scratch) {
     load(settings.textA, settings.perBeatA, settings.rudimentA, scratch.a);
     load(settings.textB, settings.perBeatB, settings.rudimentB, scratch.b);
+    if (scratch.b.length == 0) copyPattern(scratch.a, scratch.b); // an unusable B plays A
+}
+
+void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch) {
     out.length = 0;
     if (scratch.a.length == 0) return;
-    if (scratch.b.length == 0) scratch.b = scratch.a; // an unusable B plays A
-
     phaseB(settings, loop, scratch);
     const std::uint64_t loopSeed = seedOfLoop(settings, loop);
     // Grid sets how many steps make a beat: it changes the tempo of the steps, not their order.
     out.perBeat = settings.grid > 0 ? settings.grid : scratch.a.perBeat;
     blend(settings, loopSeed, scratch, out);
-    applyTransforms(settings, loopSeed, out, scratch.b);
+    applyTransforms(settings, loopSeed, out, scratch.bPhased);
+}
+
+void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch) {
+    loadRudiments(settings, scratch);
+    compileLoaded(settings, loop, out, scratch);
 }
 
 } // namespace plok

@@ -16,15 +16,26 @@ namespace plok {
 
 // The compiler's working storage: reused across calls, its content on entry does not matter.
 struct Scratch {
-    Pattern a;       // rudiment A as parsed
-    Pattern bPhased; // rudiment B rotated by the phase offset: the B every blend reads
-    Pattern b;       // rudiment B as parsed; Rotate's temporary
+    Pattern a;       // rudiment A as loaded
+    Pattern bPhased; // rudiment B rotated by the phase offset: the B every blend reads; then
+                     // Rotate's temporary
+    Pattern b;       // rudiment B as loaded
 };
 
 // Fills out with the pattern of loop (0 for the first; negative loops follow the same
 // formulas). An empty or unreadable A gives length 0 and leaves out.perBeat as it was. The
-// length and perBeat of the result never depend on loop.
+// length and perBeat of the result never depend on loop. The same as loadRudiments followed
+// by compileLoaded.
 void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
+
+// Parses rudiments A and B into scratch.a and scratch.b (an unusable B becomes A). Parsing is
+// most of compile's work: a caller that compiles many loops or settings over the same
+// rudiments may load them once.
+void loadRudiments(const Settings& settings, Scratch& scratch);
+
+// compile on rudiments that loadRudiments loaded for the same rudimentA/B, textA/B and
+// perBeatA/B. Leaves scratch.a and scratch.b as they were.
+void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
 
 // The voice of the slot's earliest main stroke (the first of equal ones), none for a slot
 // without main strokes. Graces belong to it.
