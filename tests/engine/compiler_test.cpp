@@ -1,5 +1,6 @@
 #include "engine/compiler.h"
 #include "engine/notation.h"
+#include "support/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,18 @@ TEST(Compiler, LengthAndGridNeverDependOnTheLoop) {
             EXPECT_EQ(other.length, length) << blend;
             EXPECT_EQ(other.perBeat, perBeat) << blend;
         }
+    }
+}
+
+TEST(Compiler, AllocatesNothing) {
+    Compiled& c = storage();
+    for (int blend = kA; blend <= kChop; ++blend) {
+        Settings settings = paradiddleAndFlamTap(blend);
+        settings.mutate = 0.5;
+        settings.evolve = true;
+        settings.rotate = 3;
+        settings.reverse = settings.invert = true;
+        EXPECT_EQ(test::allocationsDuring([&] { compile(settings, 9, c.pattern, c.scratch); }), 0u);
     }
 }
 
