@@ -1,0 +1,147 @@
+#include "engine/state.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace plok {
+namespace {
+
+constexpr char kHeader[] = "plok v1\n";
+constexpr std::size_t kHeaderSize = sizeof kHeader - 1;
+
+// The longest line: id, space, a "%.17g" value such as -1.2345678901234567e-308, line feed.
+constexpr std::size_t kMaxLineSize = 2 + 1 + 24 + 1;
+static_assert(kHeaderSize + kParamCount * kMaxLineSize <= kStateTextCapacity);
+
+bool isSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const char* skipSpace(const char* p, const char* end) {
+    while (p < end && isSpace(*p))
+        ++p;
+    return p;
+}
+
+// Reads an unsigned decimal id as "%u" does (white space, an optional sign, digits). Values that
+// only wrapping around could bring below kParamCount count as unreadable.
+bool readId(const char*& p, const char* end, std::uint32_t& id) {
+    p = skipSpace(p, end);
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !isDigit(*p)) return false;
+    std::uint64_t value = 0;
+    for (; p < end && isDigit(*p); ++p)
+        value = std::min<std::uint64_t>(value * 10 + (*p - '0'), 1u << 31);
+    if (negative && value != 0) return false;
+    id = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// Whether a number that from_chars found out of range in [first, last) is too large rather than
+// too small: its leading digit's place plus its exponent tells which side of 1 it lies on.
+bool tooLarge(const char* first, const char* last, bool hex) {
+    const int digitBits = hex ? 4 : 1; // hex: digits of 16 scaled by powers of 2
+    std::int64_t place = 0;            // of the first significant digit: 1 = units
+    bool seenPoint = false, seenSignificant = false;
+    const char* p = first;
+    for (; p < last && *p != 'e' && *p != 'E' && *p != 'p' && *p != 'P'; ++p) {
+        if (*p == '.') {
+            seenPoint = true;
+        } else if (!seenSignificant && *p == '0') {
+            if (seenPoint) --place;
+        } else {
+            seenSignificant = true;
+            if (!seenPoint) ++place;
+        }
+    }
+    std::int64_t exponent = 0;
+    if (p < last) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        for (; p < last; ++p)
+            exponent = std::min<std::int64_t>(exponent * 10 + (*p - '0'), 1 << 30);
+        if (negative) exponent = -exponent;
+    }
+    return place * digitBits + exponent > 0;
+}
+
+// Reads a floating-point number as "%lg" does in the "C" locale: white space, an optional sign,
+// then a decimal or "0x" hexadecimal number, an infinity or a NaN. Out-of-range numbers become
+// infinities or zeros of their sign.
+bool readValue(const char*& p, const char* end, double& value) {
+    p = skipSpace(p, end);
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || *p == '+' || *p == '-') return false;
+
+    std::from_chars_result result{p, std::errc::invalid_argument};
+    bool hex = false;
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && p[2] != '+' && p[2] != '-') {
+        result = std::from_chars(p + 2, end, value, std::chars_format::hex);
+        hex = result.ec != std::errc::invalid_argument;
+    }
+    const char* digits = hex ? p + 2 : p;
+    if (!hex) result = std::from_chars(p, end, value);
+    if (result.ec == std::errc::invalid_argument) return false;
+    if (result.ec == std::errc::result_out_of_range)
+        value = tooLarge(digits, result.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
+    if (negative) value = -value;
+    p = result.ptr;
+    return true;
+}
+
+} // namespace
+
+std::size_t writeState(const Params& params, char* buffer, std::size_t size) {
+    char text[kStateTextCapacity];
+    char* p = text;
+    char* const end = text + sizeof text;
+    std::memcpy(p, kHeader, kHeaderSize);
+    p += kHeaderSize;
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        const double value = id == kParamExportMidi ? 0.0 : params.get(id);
+        p = std::to_chars(p, end, id).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, end, value, std::chars_format::general, 17).ptr;
+        *p++ = '\n';
+    }
+    const std::size_t length = static_cast<std::size_t>(p - text);
+    if (length > size) return 0;
+    std::memcpy(buffer, text, length);
+    return length;
+}
+
+bool loadState(Params& params, const char* data, std::size_t size) {
+    size = std::min(size, kStateReadLimit);
+    if (size < kHeaderSize || std::memcmp(data, kHeader, kHeaderSize) != 0) return false;
+    const char* const nul = static_cast<const char*>(std::memchr(data, '\0', size));
+    const char* const end = nul ? nul : data + size;
+
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        applyParam(params, id, kParamDescs[id].defaultValue);
+
+    for (const char* line = data + kHeaderSize; line < end;) {
+        const char* p = line;
+        std::uint32_t id = 0;
+        double value = 0;
+        if (readId(p, end, id) && readValue(p, end, value) && id < kParamCount &&
+            id != kParamExportMidi)
+            applyParam(params, id, value);
+        const char* const feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        if (!feed) break;
+        line = feed + 1;
+    }
+    return true;
+}
+
+} // namespace plok

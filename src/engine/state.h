@@ -1,0 +1,38 @@
+// The saved state: the text a host keeps in its project, holding the 34 parameter values.
+//
+//   plok v1
+//   0 15
+//   1 21
+//   ...
+//
+// One "%u %.17g" line per id in ascending order, so every value reads back bit for bit.
+// "Export MIDI" is always saved as 0: loading a state never starts an export. Both functions
+// read and write numbers as the "C" locale does, whatever locale the host has set, so a state
+// saved under one locale loads under any other. Main thread (they touch only their arguments,
+// so any thread works; neither allocates).
+#pragma once
+
+#include "engine/params.h"
+
+#include <cstddef>
+
+namespace plok {
+
+// The saved text of any store fits in this many bytes.
+constexpr std::size_t kStateTextCapacity = 2048;
+
+// Only this many leading bytes of a saved state are ever read.
+constexpr std::size_t kStateReadLimit = 4095;
+
+// Writes the state text of params (no terminating NUL) into buffer and returns its length, or
+// returns 0 and writes nothing when it does not fit in size bytes.
+std::size_t writeState(const Params& params, char* buffer, std::size_t size);
+
+// Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). False,
+// with params unchanged, when it does not start with the header line "plok v1\n". Otherwise
+// every parameter is reset to its default, then each line of an id up to 33 and a value is
+// applied in order through applyParam, except "Export MIDI", which is never loaded; other lines
+// are skipped. True.
+bool loadState(Params& params, const char* data, std::size_t size);
+
+} // namespace plok

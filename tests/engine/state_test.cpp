@@ -1,0 +1,226 @@
+#include "engine/params.h"
+#include "engine/state.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace plok {
+namespace {
+
+std::string saved(const Params& params) {
+    char buffer[kStateTextCapacity];
+    const std::size_t length = writeState(params, buffer, sizeof buffer);
+    return std::string(buffer, length);
+}
+
+bool load(Params& params, const std::string& text) {
+    return loadState(params, text.data(), text.size());
+}
+
+// A store holding a value other than the default everywhere, non-integers included.
+void setEveryValue(Params& params) {
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        const ParamDesc& d = kParamDescs[id];
+        applyParam(params, id, d.min + (d.max - d.min) * 0.37);
+    }
+    applyParam(params, kParamSwing, 0.26);
+    applyParam(params, kParamGate, 37.5);
+    applyParam(params, kParamGraceGap, 5.0000000000000009);
+    applyParam(params, kParamHumanTime, 1e-300);
+}
+
+void expectSameValues(const Params& a, const Params& b) {
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        const double x = a.get(id), y = b.get(id);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << kParamDescs[id].name << " " << x << " " << y;
+    }
+}
+
+TEST(State, DefaultsAreWrittenOneLineAnId) {
+    const std::string text = saved(Params());
+    EXPECT_EQ(text.substr(0, 40), "plok v1\n0 15\n1 21\n2 5\n3 0.5\n4 1\n5 0\n6 0\n");
+    EXPECT_NE(text.find("\n19 36\n20 78\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 19), "\n31 0\n32 4\n33 2047\n");
+}
+
+TEST(State, ValuesAreWrittenWithSeventeenDigits) {
+    Params params;
+    applyParam(params, kParamSwing, 0.26);
+    applyParam(params, kParamKickNote, -1);
+    applyParam(params, kParamExportMidi, 1);
+    const std::string text = saved(params);
+    EXPECT_NE(text.find("\n14 0.26000000000000001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n19 -1\n"), std::string::npos);
+    EXPECT_NE(text.find("\n31 0\n"), std::string::npos) << "a saved state never exports";
+}
+
+TEST(State, WritingMatchesPrintfAndNeedsTheRoom) {
+    Params params;
+    setEveryValue(params);
+    std::string expected = "plok v1\n";
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%u %.17g\n", id,
+                      id == kParamExportMidi ? 0.0 : params.get(id));
+        expected += line;
+    }
+    EXPECT_EQ(saved(params), expected);
+
+    char small[64];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(writeState(params, small, sizeof small), 0u);
+    EXPECT_EQ(small[0], 'x');
+}
+
+TEST(State, SaveThenLoadRestoresEveryValueBitForBit) {
+    Params params;
+    setEveryValue(params);
+    applyParam(params, kParamExportMidi, 1);
+    const std::string text = saved(params);
+    Params restored;
+    ASSERT_TRUE(load(restored, text));
+    EXPECT_EQ(restored.get(kParamExportMidi), 0);
+    applyParam(params, kParamExportMidi, 0);
+    expectSameValues(params, restored);
+    EXPECT_EQ(restored.get(kParamSwing), 0.26);
+    EXPECT_EQ(restored.get(kParamGate), 37.5);
+    EXPECT_EQ(saved(restored), text);
+}
+
+TEST(State, BadHeadersLeaveTheStoreAlone) {
+    for (const std::string text : {"", "plok v1", "plok v2\n0 3\n", "PLOK V1\n0 3\n",
+                                   "plok v1 \n0 3\n", "plok v1\r\n0 3\n", " plok v1\n0 3\n"}) {
+        Params params;
+        applyParam(params, kParamRudimentA, 7);
+        EXPECT_FALSE(load(params, text)) << text;
+        EXPECT_EQ(params.get(kParamRudimentA), 7) << text;
+    }
+    Params params;
+    EXPECT_FALSE(loadState(params, "plok v1\n", 7)) << "only the given bytes count";
+}
+
+TEST(State, LoadAppliesTheLinesOverTheDefaults) {
+    struct Case {
+        const char* text;
+        std::uint32_t id;
+        double value;
+    };
+    const Case cases[] = {
+        {"plok v1\n", kParamRudimentA, 15},
+        {"plok v1\n0 200\n", kParamRudimentA, 118},
+        {"plok v1\n7 2.6\n", kParamPhase, 3},
+        {"plok v1\n31 1\n", kParamExportMidi, 0},
+        {"plok v1\n40 3\n", kParamRudimentA, 15},
+        {"plok v1\n3 0.25\n3 0.75\n", kParamAmount, 0.75},
+        {"plok v1\n3\n0.25\n", kParamAmount, 0.25}, // the value may follow on the next line
+        {"plok v1\n3 0.25 and more\n", kParamAmount, 0.25},
+        {"plok v1\n3 x\n", kParamAmount, 0.5},
+        {"plok v1\n3 nan\n", kParamAmount, 0.5},
+        {"plok v1\n28 inf\n", kParamGate, 500},
+        {"plok v1\n28 -1e999\n", kParamGate, 5},
+        {"plok v1\n4 1e-999\n", kParamSeed, 1},
+        {"plok v1\n28 1e-999\n", kParamGate, 5},
+        {"plok v1\n28 0x1.8p5\n", kParamGate, 48},
+        {"plok v1\n28 +60\n", kParamGate, 60},
+        {"plok v1\n28 +-60\n", kParamGate, 40},
+        {"plok v1\n28 .5e2\n", kParamGate, 50},
+        {"plok v1\n3.25 9\n", kParamAmount, 0.25}, // "%u" stops at the point, "%lg" reads ".25"
+        {"plok v1\n+2 3\n", kParamBlend, 3},
+        {"plok v1\n-0 3\n", kParamRudimentA, 3},
+        {"plok v1\n-1 3\n", kParamRudimentA, 15},
+        {"plok v1\n4294967296 3\n", kParamRudimentA, 15},
+        {"plok v1\n\t 0 \t 9\r\n", kParamRudimentA, 9},
+    };
+    for (const Case& c : cases) {
+        Params params;
+        applyParam(params, kParamAmount, 0.1);
+        applyParam(params, kParamRudimentA, 7);
+        applyParam(params, kParamGate, 99);
+        applyParam(params, kParamSeed, 5);
+        ASSERT_TRUE(load(params, c.text)) << c.text;
+        EXPECT_EQ(params.get(c.id), c.value) << c.text;
+    }
+}
+
+TEST(State, LoadResetsEveryParameterIncludingExportMidi) {
+    Params params;
+    setEveryValue(params);
+    applyParam(params, kParamExportMidi, 1);
+    ASSERT_TRUE(load(params, "plok v1\nno numbers here\n"));
+    expectSameValues(params, Params());
+}
+
+TEST(State, LineOrderDoesNotMatter) {
+    Params source;
+    setEveryValue(source);
+    const std::string text = saved(source);
+    std::string reversed = "plok v1\n";
+    for (std::size_t end = text.size() - 1; end > 8;) {
+        const std::size_t start = text.rfind('\n', end - 1) + 1;
+        reversed += text.substr(start, end + 1 - start);
+        end = start - 1;
+    }
+    Params a, b;
+    ASSERT_TRUE(load(a, text));
+    ASSERT_TRUE(load(b, reversed));
+    expectSameValues(a, b);
+}
+
+TEST(State, OnlyTheFirst4095BytesAndTheTextBeforeANulAreRead) {
+    // Padding lines push a line across the limit: its first bytes are read, the rest is not.
+    std::string text = "plok v1\n";
+    while (text.size() < kStateReadLimit - 6)
+        text += "99 0\n";
+    text.resize(kStateReadLimit - 6, ' ');
+    text += "\n3 0.123456";
+    ASSERT_EQ(text.substr(kStateReadLimit - 5, 5), "3 0.1");
+    Params params;
+    ASSERT_TRUE(load(params, text + "\n5 1\n"));
+    EXPECT_EQ(params.get(kParamAmount), 0.1);
+    EXPECT_EQ(params.get(kParamEvolve), 0);
+
+    const std::string withNul("plok v1\n3 0.25\n\0"
+                              "5 1\n",
+                              20);
+    ASSERT_TRUE(load(params, withNul));
+    EXPECT_EQ(params.get(kParamAmount), 0.25);
+    EXPECT_EQ(params.get(kParamEvolve), 0);
+}
+
+// A host may run under a locale whose decimal separator is a comma: the state must not change.
+class StateUnderCommaLocale : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR"})
+            if (std::setlocale(LC_ALL, name)) break;
+        char probe[8];
+        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+        if (std::strcmp(probe, "0,5") != 0) {
+            std::setlocale(LC_ALL, "C");
+            GTEST_SKIP() << "no locale with a decimal comma is installed (Debian: locales-all)";
+        }
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_F(StateUnderCommaLocale, SavesAndLoadsTheSameBytes) {
+    Params params;
+    setEveryValue(params);
+    const std::string text = saved(params);
+    EXPECT_NE(text.find("\n14 0.26000000000000001\n"), std::string::npos);
+    EXPECT_EQ(text.find(','), std::string::npos);
+    Params restored;
+    ASSERT_TRUE(load(restored, text));
+    expectSameValues(params, restored);
+
+    ASSERT_TRUE(load(restored, "plok v1\n28 37.5\n3 0,75\n"));
+    EXPECT_EQ(restored.get(kParamGate), 37.5);
+    EXPECT_EQ(restored.get(kParamAmount), 0) << "\"0,75\" reads as 0 as in the C locale";
+}
+
+} // namespace
+} // namespace plok
