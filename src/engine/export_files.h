@@ -1,0 +1,50 @@
+// Exported MIDI files: their names and the folders they are written to.
+//
+// A file is named after what it plays (fileStem + ".mid"), so the same settings always write
+// the same file and replace the previous one. Every write goes to a temporary file beside the
+// target that is renamed over it only once complete, so a failed write never leaves a truncated
+// file in place of a good one. Main thread or editor thread; never the audio thread.
+#pragma once
+
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plok {
+
+// One part of a file stem: ASCII letters and digits in lower case, the accented letters of the
+// library folded to their base letter, every run of anything else one "-" (none at either end).
+std::string slug(std::string_view utf8);
+
+// The lower-case, file-system-safe name of what settings play: rudiment A, then the blend and
+// rudiment B, and the settings that change the result. Pure.
+std::string fileStem(const Settings& settings);
+
+// $PLOK_EXPORT_DIR when set, else home/Documents/PLOK with home $USERPROFILE, else $HOME, else
+// ".". Only reads the environment.
+std::filesystem::path exportFolder();
+
+// The user's own folder for files dragged out of the editor: $XDG_RUNTIME_DIR/PLOK, else
+// PLOK-<user id> in the temporary folder. Only reads the environment.
+std::filesystem::path dragFolder();
+
+// Writes bytes as file, replacing it only once every byte is written and the file closed. The
+// folder must exist. False, leaving any previous file as it was, on any failure.
+bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// Writes bytes as name in the export folder, creating the folder and its missing parents.
+// False when nothing was written.
+bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+
+// Writes bytes as name in the drag folder, creating it private to the user (mode 0700). The
+// folder is refused when it is a link, not a folder or another user's, and the file is not
+// written through a link. Returns the file's full path, or an empty path when nothing was
+// written.
+std::filesystem::path writeDragFile(const std::string& name,
+                                    const std::vector<std::uint8_t>& bytes);
+
+} // namespace plok
