@@ -10,5 +10,7 @@ int usage();
 
 int parseCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
+int paramsCommand(int argc, char** argv);
+int stateCommand(int argc, char** argv);
 
 } // namespace plok::cli

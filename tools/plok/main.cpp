@@ -8,7 +8,13 @@ namespace plok::cli {
 
 int usage() {
     std::fputs("usage: plok parse TEXT\n"
+               "       plok params [SETTINGS]\n"
+               "       plok state [SETTINGS]\n"
                "       plok library\n",
+               stderr);
+    std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
+               "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
+               "  --per-beat-b N\n",
                stderr);
     return kUsageError;
 }
@@ -24,6 +30,8 @@ int main(int argc, char** argv) {
     const Command commands[] = {
         {"parse", parseCommand},
         {"library", libraryCommand},
+        {"params", paramsCommand},
+        {"state", stateCommand},
     };
     if (argc < 2) return usage();
     for (const Command& command : commands)

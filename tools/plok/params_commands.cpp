@@ -1,0 +1,64 @@
+#include "engine/params.h"
+#include "engine/state.h"
+#include "plok/commands.h"
+#include "plok/settings_args.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plok::cli {
+namespace {
+
+// The shortest text that reads back to the same number, the same in every locale.
+std::string number(double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// Reads the SETTINGS of command, which takes no other argument. False after reporting an error.
+bool readOnlySettings(const char* command, int argc, char** argv, SettingsArgs& args) {
+    std::vector<char*> rest;
+    std::string error;
+    if (!readSettingsArgs(argc, argv, args, rest, error)) {
+        std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
+        return false;
+    }
+    if (!rest.empty()) {
+        std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, rest[0]);
+        usage();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// plok params [SETTINGS]: one parameter a line, tab-separated: id, name, range, default, value
+// and the value's display text.
+int paramsCommand(int argc, char** argv) {
+    SettingsArgs args;
+    if (!readOnlySettings("params", argc, argv, args)) return kUsageError;
+    for (const ParamDesc& desc : kParamDescs) {
+        const double value = args.params.get(desc.id);
+        char shown[256] = "";
+        Params::valueToText(desc.id, value, shown, sizeof shown);
+        std::printf("%u\t%s\t%s..%s\t%s\t%s\t%s\n", desc.id, desc.name, number(desc.min).c_str(),
+                    number(desc.max).c_str(), number(desc.defaultValue).c_str(),
+                    number(value).c_str(), shown);
+    }
+    return 0;
+}
+
+// plok state [SETTINGS]: the saved-state text the plug-in would give its host.
+int stateCommand(int argc, char** argv) {
+    SettingsArgs args;
+    if (!readOnlySettings("state", argc, argv, args)) return kUsageError;
+    char text[kStateTextCapacity];
+    const std::size_t length = writeState(args.params, text, sizeof text);
+    std::fwrite(text, 1, length, stdout);
+    return 0;
+}
+
+} // namespace plok::cli

@@ -1,0 +1,151 @@
+#include "plok/settings_args.h"
+
+#include "engine/notation.h"
+#include "engine/state.h"
+#include "plok/options.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace plok::cli {
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameNameIgnoringCase(const char* a, const std::string& b) {
+    if (std::strlen(a) != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// A parameter by its name in any case, or by its id.
+bool findParam(const std::string& name, std::uint32_t& id) {
+    for (const ParamDesc& desc : kParamDescs)
+        if (sameNameIgnoringCase(desc.name, name)) {
+            id = desc.id;
+            return true;
+        }
+    std::int64_t number = 0;
+    if (!readInteger(name.c_str(), number) || number < 0 || number >= kParamCount) return false;
+    id = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+bool applySet(const std::string& assignment, Params& params, std::string& error) {
+    const std::size_t equals = assignment.find('=');
+    if (equals == std::string::npos) {
+        error = "--set needs NAME=VALUE, got " + quoted(assignment);
+        return false;
+    }
+    const std::string name = assignment.substr(0, equals);
+    const std::string value = assignment.substr(equals + 1);
+    std::uint32_t id = 0;
+    if (!findParam(name, id)) {
+        error = "unknown parameter " + quoted(name);
+        return false;
+    }
+    double plain = 0;
+    if (!Params::textToValue(id, value.c_str(), plain)) {
+        error = "cannot read " + quoted(value) + " as a value of " + kParamDescs[id].name;
+        return false;
+    }
+    applyParam(params, id, plain); // the tool never exports, whatever "Export MIDI" is set to
+    return true;
+}
+
+// Reads the file as the plug-in reads a host's state stream: at most the bytes the loader looks
+// at.
+bool applyStateFile(const char* path, Params& params, std::string& error) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+    char text[kStateReadLimit];
+    std::size_t size = 0;
+    if (file) size = std::fread(text, 1, sizeof text, file.get());
+    if (!file || std::ferror(file.get())) {
+        error = "cannot read state file " + quoted(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!loadState(params, text, size)) {
+        error = quoted(path) + " is not a PLOK state (it must start with the line \"plok v1\")";
+        return false;
+    }
+    return true;
+}
+
+bool readText(const char* option, const char* notation, std::string& text, bool& hasText,
+              std::string& error) {
+    const auto pattern = std::make_unique<Pattern>();
+    ParseError parseError;
+    if (!parse(notation, *pattern, parseError)) {
+        error = std::string(option) + ": error at " + std::to_string(parseError.offset) + ": " +
+                parseError.message;
+        return false;
+    }
+    text = notation;
+    hasText = true;
+    return true;
+}
+
+bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat, std::string& error) {
+    std::int64_t number = 0;
+    if (!readInteger(value, number) || number < 1 ||
+        number > std::numeric_limits<std::int32_t>::max()) {
+        error = std::string(option) + " needs a whole number of steps per beat, at least 1; got " +
+                quoted(value);
+        return false;
+    }
+    perBeat = static_cast<std::int32_t>(number);
+    return true;
+}
+
+} // namespace
+
+Settings SettingsArgs::settings() const {
+    Settings s = params.settings();
+    s.textA = hasTextA ? textA.c_str() : nullptr;
+    s.textB = hasTextB ? textB.c_str() : nullptr;
+    s.perBeatA = perBeatA;
+    s.perBeatB = perBeatB;
+    return s;
+}
+
+bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
+                      std::string& error) {
+    static const char* const kOptions[] = {"--set",    "--state",      "--text-a",
+                                           "--text-b", "--per-beat-a", "--per-beat-b"};
+    for (int i = 0; i < argc; ++i) {
+        const std::string option = argv[i];
+        bool isSetting = false;
+        for (const char* known : kOptions)
+            isSetting = isSetting || option == known;
+        if (!isSetting) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 == argc) {
+            error = option + " needs a value";
+            return false;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (option == "--set") ok = applySet(value, out.params, error);
+        if (option == "--state") ok = applyStateFile(value, out.params, error);
+        if (option == "--text-a") ok = readText("--text-a", value, out.textA, out.hasTextA, error);
+        if (option == "--text-b") ok = readText("--text-b", value, out.textB, out.hasTextB, error);
+        if (option == "--per-beat-a") ok = readPerBeat("--per-beat-a", value, out.perBeatA, error);
+        if (option == "--per-beat-b") ok = readPerBeat("--per-beat-b", value, out.perBeatB, error);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+} // namespace plok::cli
