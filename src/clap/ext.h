@@ -1,0 +1,225 @@
+// Our declarations of the CLAP 1.2.10 extensions that the plug-in and plok-host use: params,
+// state, note ports, audio ports, gui on the plug-in side; log, thread check, params, note
+// ports, state and gui on the host side.
+#pragma once
+
+#include "clap/clap.h"
+
+extern "C" {
+
+// ---- params ----
+
+constexpr char CLAP_EXT_PARAMS[] = "clap.params";
+
+enum : std::uint32_t {
+    CLAP_PARAM_IS_STEPPED = 1u << 0,
+    CLAP_PARAM_IS_PERIODIC = 1u << 1,
+    CLAP_PARAM_IS_HIDDEN = 1u << 2,
+    CLAP_PARAM_IS_READONLY = 1u << 3,
+    CLAP_PARAM_IS_BYPASS = 1u << 4,
+    CLAP_PARAM_IS_AUTOMATABLE = 1u << 5,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_NOTE_ID = 1u << 6,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_KEY = 1u << 7,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_CHANNEL = 1u << 8,
+    CLAP_PARAM_IS_AUTOMATABLE_PER_PORT = 1u << 9,
+    CLAP_PARAM_IS_MODULATABLE = 1u << 10,
+    CLAP_PARAM_IS_MODULATABLE_PER_NOTE_ID = 1u << 11,
+    CLAP_PARAM_IS_MODULATABLE_PER_KEY = 1u << 12,
+    CLAP_PARAM_IS_MODULATABLE_PER_CHANNEL = 1u << 13,
+    CLAP_PARAM_IS_MODULATABLE_PER_PORT = 1u << 14,
+    CLAP_PARAM_REQUIRES_PROCESS = 1u << 15,
+    CLAP_PARAM_IS_ENUM = 1u << 16,
+};
+
+struct clap_param_info_t {
+    clap_id id;
+    std::uint32_t flags;
+    void* cookie;
+    char name[CLAP_NAME_SIZE];
+    char module[CLAP_PATH_SIZE];
+    double min_value;
+    double max_value;
+    double default_value;
+};
+
+struct clap_plugin_params_t {
+    std::uint32_t (*count)(const clap_plugin_t* plugin);
+    bool (*get_info)(const clap_plugin_t* plugin, std::uint32_t param_index,
+                     clap_param_info_t* info);
+    bool (*get_value)(const clap_plugin_t* plugin, clap_id param_id, double* out_value);
+    bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value,
+                          char* out_buffer, std::uint32_t out_buffer_capacity);
+    bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id, const char* text,
+                          double* out_value);
+    void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in,
+                  const clap_output_events_t* out);
+};
+
+enum : std::uint32_t {
+    CLAP_PARAM_RESCAN_VALUES = 1u << 0,
+    CLAP_PARAM_RESCAN_TEXT = 1u << 1,
+    CLAP_PARAM_RESCAN_INFO = 1u << 2,
+    CLAP_PARAM_RESCAN_ALL = 1u << 3,
+};
+
+struct clap_host_params_t {
+    void (*rescan)(const clap_host_t* host, std::uint32_t flags);                  // main thread
+    void (*clear)(const clap_host_t* host, clap_id param_id, std::uint32_t flags); // main
+    void (*request_flush)(const clap_host_t* host); // any thread but the audio thread
+};
+
+// ---- state ----
+
+constexpr char CLAP_EXT_STATE[] = "clap.state";
+
+struct clap_plugin_state_t {
+    bool (*save)(const clap_plugin_t* plugin, const clap_ostream_t* stream);
+    bool (*load)(const clap_plugin_t* plugin, const clap_istream_t* stream);
+};
+
+struct clap_host_state_t {
+    void (*mark_dirty)(const clap_host_t* host);
+};
+
+// ---- note ports ----
+
+constexpr char CLAP_EXT_NOTE_PORTS[] = "clap.note-ports";
+
+enum : std::uint32_t {
+    CLAP_NOTE_DIALECT_CLAP = 1u << 0,
+    CLAP_NOTE_DIALECT_MIDI = 1u << 1,
+    CLAP_NOTE_DIALECT_MIDI_MPE = 1u << 2,
+    CLAP_NOTE_DIALECT_MIDI2 = 1u << 3,
+};
+
+struct clap_note_port_info_t {
+    clap_id id;
+    std::uint32_t supported_dialects;
+    std::uint32_t preferred_dialect;
+    char name[CLAP_NAME_SIZE];
+};
+
+struct clap_plugin_note_ports_t {
+    std::uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);
+    bool (*get)(const clap_plugin_t* plugin, std::uint32_t index, bool is_input,
+                clap_note_port_info_t* info);
+};
+
+struct clap_host_note_ports_t {
+    std::uint32_t (*supported_dialects)(const clap_host_t* host); // main thread
+    void (*rescan)(const clap_host_t* host, std::uint32_t flags);
+};
+
+// ---- audio ports ----
+
+constexpr char CLAP_EXT_AUDIO_PORTS[] = "clap.audio-ports";
+
+struct clap_audio_port_info_t {
+    clap_id id;
+    char name[CLAP_NAME_SIZE];
+    std::uint32_t flags;
+    std::uint32_t channel_count;
+    const char* port_type;
+    clap_id in_place_pair;
+};
+
+struct clap_plugin_audio_ports_t {
+    std::uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);
+    bool (*get)(const clap_plugin_t* plugin, std::uint32_t index, bool is_input,
+                clap_audio_port_info_t* info);
+};
+
+// ---- gui ----
+
+constexpr char CLAP_EXT_GUI[] = "clap.gui";
+constexpr char CLAP_WINDOW_API_X11[] = "x11";
+
+struct clap_window_t {
+    const char* api;
+    union {
+        unsigned long x11;
+        void* cocoa;
+        void* win32;
+        void* ptr;
+    };
+};
+
+struct clap_gui_resize_hints_t {
+    bool can_resize_horizontally;
+    bool can_resize_vertically;
+    bool preserve_aspect_ratio;
+    std::uint32_t aspect_ratio_width;
+    std::uint32_t aspect_ratio_height;
+};
+
+struct clap_plugin_gui_t {
+    bool (*is_api_supported)(const clap_plugin_t* plugin, const char* api, bool is_floating);
+    bool (*get_preferred_api)(const clap_plugin_t* plugin, const char** api, bool* is_floating);
+    bool (*create)(const clap_plugin_t* plugin, const char* api, bool is_floating);
+    void (*destroy)(const clap_plugin_t* plugin);
+    bool (*set_scale)(const clap_plugin_t* plugin, double scale);
+    bool (*get_size)(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height);
+    bool (*can_resize)(const clap_plugin_t* plugin);
+    bool (*get_resize_hints)(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints);
+    bool (*adjust_size)(const clap_plugin_t* plugin, std::uint32_t* width, std::uint32_t* height);
+    bool (*set_size)(const clap_plugin_t* plugin, std::uint32_t width, std::uint32_t height);
+    bool (*set_parent)(const clap_plugin_t* plugin, const clap_window_t* window);
+    bool (*set_transient)(const clap_plugin_t* plugin, const clap_window_t* window);
+    void (*suggest_title)(const clap_plugin_t* plugin, const char* title);
+    bool (*show)(const clap_plugin_t* plugin);
+    bool (*hide)(const clap_plugin_t* plugin);
+};
+
+struct clap_host_gui_t {
+    void (*resize_hints_changed)(const clap_host_t* host);
+    bool (*request_resize)(const clap_host_t* host, std::uint32_t width, std::uint32_t height);
+    bool (*request_show)(const clap_host_t* host);
+    bool (*request_hide)(const clap_host_t* host);
+    void (*closed)(const clap_host_t* host, bool was_destroyed);
+};
+
+// ---- log and thread check (host side) ----
+
+constexpr char CLAP_EXT_LOG[] = "clap.log";
+
+typedef std::int32_t clap_log_severity;
+enum : clap_log_severity {
+    CLAP_LOG_DEBUG = 0,
+    CLAP_LOG_INFO = 1,
+    CLAP_LOG_WARNING = 2,
+    CLAP_LOG_ERROR = 3,
+    CLAP_LOG_FATAL = 4,
+    CLAP_LOG_HOST_MISBEHAVING = 5,
+    CLAP_LOG_PLUGIN_MISBEHAVING = 6,
+};
+
+struct clap_host_log_t {
+    void (*log)(const clap_host_t* host, clap_log_severity severity, const char* message);
+};
+
+constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
+
+struct clap_host_thread_check_t {
+    bool (*is_main_thread)(const clap_host_t* host);
+    bool (*is_audio_thread)(const clap_host_t* host);
+};
+
+} // extern "C"
+
+static_assert(offsetof(clap_param_info_t, cookie) == 8);
+static_assert(offsetof(clap_param_info_t, name) == 16);
+static_assert(offsetof(clap_param_info_t, module) == 272);
+static_assert(offsetof(clap_param_info_t, min_value) == 1296);
+static_assert(sizeof(clap_param_info_t) == 1320);
+static_assert(sizeof(clap_plugin_params_t) == 48);
+static_assert(sizeof(clap_host_params_t) == 24);
+static_assert(offsetof(clap_note_port_info_t, name) == 12);
+static_assert(sizeof(clap_note_port_info_t) == 268);
+static_assert(offsetof(clap_audio_port_info_t, flags) == 260);
+static_assert(offsetof(clap_audio_port_info_t, port_type) == 272);
+static_assert(sizeof(clap_audio_port_info_t) == 288);
+static_assert(sizeof(clap_window_t) == 16);
+static_assert(offsetof(clap_gui_resize_hints_t, aspect_ratio_width) == 4);
+static_assert(sizeof(clap_gui_resize_hints_t) == 12);
+static_assert(sizeof(clap_plugin_gui_t) == 15 * sizeof(void*));
+static_assert(sizeof(clap_host_gui_t) == 5 * sizeof(void*));

@@ -1,0 +1,433 @@
+#include "clap/plugin_base.h"
+
+#include <cstring>
+
+namespace plok {
+
+// Defaults for a plug-in that does not implement a call or an extension.
+bool PluginBase::activate(double, std::uint32_t, std::uint32_t) {
+    return true;
+}
+clap_process_status PluginBase::process(const clap_process_t*) {
+    return CLAP_PROCESS_SLEEP;
+}
+bool PluginBase::paramsInfo(std::uint32_t, clap_param_info_t*) const {
+    return false;
+}
+bool PluginBase::paramsValue(clap_id, double*) {
+    return false;
+}
+bool PluginBase::paramsValueToText(clap_id, double, char*, std::uint32_t) {
+    return false;
+}
+bool PluginBase::paramsTextToValue(clap_id, const char*, double*) {
+    return false;
+}
+void PluginBase::paramsFlush(const clap_input_events_t*, const clap_output_events_t*) {}
+bool PluginBase::stateSave(const clap_ostream_t*) {
+    return false;
+}
+bool PluginBase::stateLoad(const clap_istream_t*) {
+    return false;
+}
+std::uint32_t PluginBase::notePortsCount(bool) const {
+    return 0;
+}
+bool PluginBase::notePortsInfo(std::uint32_t, bool, clap_note_port_info_t*) const {
+    return false;
+}
+std::uint32_t PluginBase::audioPortsCount(bool) const {
+    return 0;
+}
+bool PluginBase::audioPortsInfo(std::uint32_t, bool, clap_audio_port_info_t*) const {
+    return false;
+}
+bool PluginBase::guiIsApiSupported(const char*, bool) {
+    return false;
+}
+bool PluginBase::guiGetPreferredApi(const char**, bool*) {
+    return false;
+}
+bool PluginBase::guiCreate(const char*, bool) {
+    return false;
+}
+bool PluginBase::guiSetScale(double) {
+    return false;
+}
+bool PluginBase::guiGetSize(std::uint32_t*, std::uint32_t*) {
+    return false;
+}
+bool PluginBase::guiGetResizeHints(clap_gui_resize_hints_t*) {
+    return false;
+}
+bool PluginBase::guiAdjustSize(std::uint32_t*, std::uint32_t*) {
+    return false;
+}
+bool PluginBase::guiSetSize(std::uint32_t, std::uint32_t) {
+    return false;
+}
+bool PluginBase::guiSetParent(const clap_window_t*) {
+    return false;
+}
+bool PluginBase::guiSetTransient(const clap_window_t*) {
+    return false;
+}
+void PluginBase::guiSuggestTitle(const char*) {}
+
+// The C entry points. Each finds its object, checks the call, and catches every exception:
+// a failing call answers like a refused one (false, 0, null, or an error status).
+struct PluginCalls {
+    static PluginBase* from(const clap_plugin_t* plugin) {
+        return plugin ? static_cast<PluginBase*>(plugin->plugin_data) : nullptr;
+    }
+
+    template <typename R, typename Body>
+    static R guarded(const clap_plugin_t* plugin, R failed, Body body) noexcept {
+        PluginBase* self = from(plugin);
+        if (!self) return failed;
+        try {
+            return body(*self);
+        } catch (...) {
+            self->host_.log(CLAP_LOG_PLUGIN_MISBEHAVING, "a plug-in call failed");
+            return failed;
+        }
+    }
+
+    template <typename Body>
+    static void guardedVoid(const clap_plugin_t* plugin, Body body) noexcept {
+        guarded(plugin, false, [&](PluginBase& self) {
+            body(self);
+            return true;
+        });
+    }
+
+    static void misuse(PluginBase& self, const char* message) {
+        self.host_.log(CLAP_LOG_HOST_MISBEHAVING, message);
+    }
+
+    // ---- clap_plugin_t ----
+
+    static bool init(const clap_plugin_t* plugin) {
+        return guarded(plugin, false, [](PluginBase& self) {
+            if (self.initialized_) {
+                misuse(self, "init called twice");
+                return false;
+            }
+            self.host_.init();
+            self.host_.checkMainThread("init");
+            self.initialized_ = self.init();
+            return self.initialized_;
+        });
+    }
+
+    static void destroy(const clap_plugin_t* plugin) {
+        PluginBase* self = from(plugin);
+        if (!self) return;
+        self->host_.checkMainThread("destroy");
+        if (self->active_) misuse(*self, "destroy called on an active plug-in");
+        delete self; // destructors do not throw
+    }
+
+    static bool activate(const clap_plugin_t* plugin, double rate, std::uint32_t minFrames,
+                         std::uint32_t maxFrames) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("activate");
+            if (self.active_) {
+                misuse(self, "activate called on an active plug-in");
+                return false;
+            }
+            if (!(rate > 0) || rate > 1e7) {
+                misuse(self, "activate called with an invalid sample rate");
+                return false;
+            }
+            self.active_ = self.activate(rate, minFrames, maxFrames);
+            return self.active_;
+        });
+    }
+
+    static void deactivate(const clap_plugin_t* plugin) {
+        guardedVoid(plugin, [](PluginBase& self) {
+            self.host_.checkMainThread("deactivate");
+            if (!self.active_) {
+                misuse(self, "deactivate called on an inactive plug-in");
+                return;
+            }
+            self.deactivate();
+            self.active_ = false;
+            self.processing_ = false;
+        });
+    }
+
+    static bool startProcessing(const clap_plugin_t* plugin) {
+        return guarded(plugin, false, [](PluginBase& self) {
+            self.host_.checkAudioThread("start_processing");
+            if (!self.active_) {
+                misuse(self, "start_processing called on an inactive plug-in");
+                return false;
+            }
+            self.processing_ = self.startProcessing();
+            return self.processing_;
+        });
+    }
+
+    static void stopProcessing(const clap_plugin_t* plugin) {
+        guardedVoid(plugin, [](PluginBase& self) {
+            self.host_.checkAudioThread("stop_processing");
+            if (!self.processing_) misuse(self, "stop_processing called while not processing");
+            self.stopProcessing();
+            self.processing_ = false;
+        });
+    }
+
+    static void reset(const clap_plugin_t* plugin) {
+        guardedVoid(plugin, [](PluginBase& self) {
+            self.host_.checkAudioThread("reset");
+            if (self.active_) self.reset();
+        });
+    }
+
+    static clap_process_status process(const clap_plugin_t* plugin, const clap_process_t* p) {
+        return guarded(plugin, clap_process_status{CLAP_PROCESS_ERROR},
+                       [&](PluginBase& self) -> clap_process_status {
+                           self.host_.checkAudioThread("process");
+                           if (!self.active_ || !p) {
+                               misuse(self,
+                                      "process called on an inactive plug-in or without a block");
+                               return CLAP_PROCESS_ERROR;
+                           }
+                           if (!self.processing_) {
+                               misuse(self, "process called without start_processing");
+                               self.processing_ = true;
+                           }
+                           return self.process(p);
+                       });
+    }
+
+    static const void* getExtension(const clap_plugin_t* plugin, const char* id) {
+        return guarded(
+            plugin, static_cast<const void*>(nullptr), [&](PluginBase& self) -> const void* {
+                if (!id) return nullptr;
+                if (!std::strcmp(id, CLAP_EXT_PARAMS) && self.implementsParams()) return &kParams;
+                if (!std::strcmp(id, CLAP_EXT_STATE) && self.implementsState()) return &kState;
+                if (!std::strcmp(id, CLAP_EXT_NOTE_PORTS) && self.implementsNotePorts())
+                    return &kNotePorts;
+                if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self.implementsAudioPorts())
+                    return &kAudioPorts;
+                if (!std::strcmp(id, CLAP_EXT_GUI) && self.implementsGui()) return &kGui;
+                return nullptr;
+            });
+    }
+
+    static void onMainThread(const clap_plugin_t* plugin) {
+        guardedVoid(plugin, [](PluginBase& self) {
+            self.host_.checkMainThread("on_main_thread");
+            self.onMainThread();
+        });
+    }
+
+    // ---- params ----
+
+    static std::uint32_t paramsCount(const clap_plugin_t* plugin) {
+        return guarded(plugin, 0u, [](PluginBase& self) {
+            self.host_.checkMainThread("params count");
+            return self.paramsCount();
+        });
+    }
+
+    static bool paramsInfo(const clap_plugin_t* plugin, std::uint32_t index,
+                           clap_param_info_t* info) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("params get_info");
+            return info && self.paramsInfo(index, info);
+        });
+    }
+
+    static bool paramsValue(const clap_plugin_t* plugin, clap_id id, double* value) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("params get_value");
+            return value && self.paramsValue(id, value);
+        });
+    }
+
+    static bool paramsValueToText(const clap_plugin_t* plugin, clap_id id, double value, char* text,
+                                  std::uint32_t size) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("params value_to_text");
+            return text && size > 0 && self.paramsValueToText(id, value, text, size);
+        });
+    }
+
+    static bool paramsTextToValue(const clap_plugin_t* plugin, clap_id id, const char* text,
+                                  double* value) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("params text_to_value");
+            return text && value && self.paramsTextToValue(id, text, value);
+        });
+    }
+
+    static void paramsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
+                            const clap_output_events_t* out) {
+        guardedVoid(plugin, [&](PluginBase& self) {
+            if (self.active_)
+                self.host_.checkAudioThread("params flush");
+            else
+                self.host_.checkMainThread("params flush");
+            self.paramsFlush(in, out);
+        });
+    }
+
+    static constexpr clap_plugin_params_t kParams = {
+        paramsCount, paramsInfo, paramsValue, paramsValueToText, paramsTextToValue, paramsFlush};
+
+    // ---- state ----
+
+    static bool stateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("state save");
+            return stream && stream->write && self.stateSave(stream);
+        });
+    }
+
+    static bool stateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("state load");
+            return stream && stream->read && self.stateLoad(stream);
+        });
+    }
+
+    static constexpr clap_plugin_state_t kState = {stateSave, stateLoad};
+
+    // ---- ports ----
+
+    static std::uint32_t notePortsCount(const clap_plugin_t* plugin, bool isInput) {
+        return guarded(plugin, 0u, [&](PluginBase& self) {
+            self.host_.checkMainThread("note_ports count");
+            return self.notePortsCount(isInput);
+        });
+    }
+
+    static bool notePortsInfo(const clap_plugin_t* plugin, std::uint32_t index, bool isInput,
+                              clap_note_port_info_t* info) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("note_ports get");
+            return info && self.notePortsInfo(index, isInput, info);
+        });
+    }
+
+    static constexpr clap_plugin_note_ports_t kNotePorts = {notePortsCount, notePortsInfo};
+
+    static std::uint32_t audioPortsCount(const clap_plugin_t* plugin, bool isInput) {
+        return guarded(plugin, 0u, [&](PluginBase& self) {
+            self.host_.checkMainThread("audio_ports count");
+            return self.audioPortsCount(isInput);
+        });
+    }
+
+    static bool audioPortsInfo(const clap_plugin_t* plugin, std::uint32_t index, bool isInput,
+                               clap_audio_port_info_t* info) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread("audio_ports get");
+            return info && self.audioPortsInfo(index, isInput, info);
+        });
+    }
+
+    static constexpr clap_plugin_audio_ports_t kAudioPorts = {audioPortsCount, audioPortsInfo};
+
+    // ---- gui: every call on the main thread ----
+
+    template <typename Body>
+    static bool gui(const clap_plugin_t* plugin, const char* call, Body body) {
+        return guarded(plugin, false, [&](PluginBase& self) {
+            self.host_.checkMainThread(call);
+            return body(self);
+        });
+    }
+
+    static constexpr clap_plugin_gui_t kGui = {
+        [](const clap_plugin_t* p, const char* api, bool floating) {
+            return gui(p, "gui is_api_supported", [&](PluginBase& self) {
+                return api && self.guiIsApiSupported(api, floating);
+            });
+        },
+        [](const clap_plugin_t* p, const char** api, bool* floating) {
+            return gui(p, "gui get_preferred_api", [&](PluginBase& self) {
+                return api && floating && self.guiGetPreferredApi(api, floating);
+            });
+        },
+        [](const clap_plugin_t* p, const char* api, bool floating) {
+            return gui(p, "gui create",
+                       [&](PluginBase& self) { return api && self.guiCreate(api, floating); });
+        },
+        [](const clap_plugin_t* p) {
+            gui(p, "gui destroy", [](PluginBase& self) {
+                self.guiDestroy();
+                return true;
+            });
+        },
+        [](const clap_plugin_t* p, double scale) {
+            return gui(p, "gui set_scale",
+                       [&](PluginBase& self) { return self.guiSetScale(scale); });
+        },
+        [](const clap_plugin_t* p, std::uint32_t* w, std::uint32_t* h) {
+            return gui(p, "gui get_size",
+                       [&](PluginBase& self) { return w && h && self.guiGetSize(w, h); });
+        },
+        [](const clap_plugin_t* p) {
+            return gui(p, "gui can_resize", [](PluginBase& self) { return self.guiCanResize(); });
+        },
+        [](const clap_plugin_t* p, clap_gui_resize_hints_t* hints) {
+            return gui(p, "gui get_resize_hints",
+                       [&](PluginBase& self) { return hints && self.guiGetResizeHints(hints); });
+        },
+        [](const clap_plugin_t* p, std::uint32_t* w, std::uint32_t* h) {
+            return gui(p, "gui adjust_size",
+                       [&](PluginBase& self) { return w && h && self.guiAdjustSize(w, h); });
+        },
+        [](const clap_plugin_t* p, std::uint32_t w, std::uint32_t h) {
+            return gui(p, "gui set_size", [&](PluginBase& self) { return self.guiSetSize(w, h); });
+        },
+        [](const clap_plugin_t* p, const clap_window_t* window) {
+            return gui(p, "gui set_parent",
+                       [&](PluginBase& self) { return window && self.guiSetParent(window); });
+        },
+        [](const clap_plugin_t* p, const clap_window_t* window) {
+            return gui(p, "gui set_transient",
+                       [&](PluginBase& self) { return window && self.guiSetTransient(window); });
+        },
+        [](const clap_plugin_t* p, const char* title) {
+            gui(p, "gui suggest_title", [&](PluginBase& self) {
+                if (title) self.guiSuggestTitle(title);
+                return true;
+            });
+        },
+        [](const clap_plugin_t* p) {
+            return gui(p, "gui show", [](PluginBase& self) { return self.guiShow(); });
+        },
+        [](const clap_plugin_t* p) {
+            return gui(p, "gui hide", [](PluginBase& self) { return self.guiHide(); });
+        },
+    };
+
+    static void fill(clap_plugin_t& plugin) {
+        plugin.init = init;
+        plugin.destroy = destroy;
+        plugin.activate = activate;
+        plugin.deactivate = deactivate;
+        plugin.start_processing = startProcessing;
+        plugin.stop_processing = stopProcessing;
+        plugin.reset = reset;
+        plugin.process = process;
+        plugin.get_extension = getExtension;
+        plugin.on_main_thread = onMainThread;
+    }
+};
+
+PluginBase::PluginBase(const clap_plugin_descriptor_t* descriptor, const clap_host_t* host)
+    : host_(host) {
+    plugin_ = {};
+    plugin_.desc = descriptor;
+    plugin_.plugin_data = this;
+    PluginCalls::fill(plugin_);
+}
+
+} // namespace plok

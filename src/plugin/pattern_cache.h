@@ -1,0 +1,43 @@
+// The player's compiled patterns, kept while their inputs stay the same. compile is a pure
+// function of the settings and the loop index, so a kept pattern is exactly what compiling
+// afresh would give; a block in steady playback then compiles nothing. Audio thread only;
+// allocates nothing.
+#pragma once
+
+#include "engine/compiler.h"
+#include "engine/pattern.h"
+#include "engine/settings.h"
+
+#include <cstdint>
+
+namespace plok {
+
+class PatternCache {
+  public:
+    // The pattern of loop for settings, compiled now unless it is kept. The reference stays
+    // valid until the next call.
+    const Pattern& get(const Settings& settings, std::int64_t loop);
+
+  private:
+    // Loop 0 (for the loop length) and the two or three loops a block can touch.
+    static constexpr int kEntries = 4;
+
+    struct Entry {
+        bool valid = false;
+        std::int64_t loop = 0;
+        std::uint64_t lastUse = 0;
+        Pattern pattern;
+    };
+
+    Settings settings_;   // what the kept patterns and the loaded rudiments were made from
+    bool loaded_ = false; // scratch_ holds the rudiments of settings_
+    Entry entries_[kEntries];
+    std::uint64_t uses_ = 0;
+    Scratch scratch_;
+};
+
+// Whether two settings compile to the same patterns: every field is compared, the notation
+// texts by content.
+bool sameSettings(const Settings& a, const Settings& b);
+
+} // namespace plok

@@ -1,0 +1,181 @@
+#include "plugin/plok_plugin.h"
+
+#include "engine/export_files.h"
+#include "engine/smf.h"
+#include "engine/state.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace plok {
+
+namespace {
+
+const char* const kFeatures[] = {"note-effect", nullptr};
+
+void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
+    std::snprintf(field, sizeof field, "%s", name);
+}
+
+} // namespace
+
+const clap_plugin_descriptor_t PlokPlugin::descriptor = {
+    CLAP_VERSION,
+    "org.plok-audio.plok",
+    "PLOK",
+    "PLOK Audio",
+    "https://plok-audio.org",
+    "",
+    "",
+    "0.3.0",
+    "rudiment generator: blends and mutates drum rudiments and plays them as General MIDI drum "
+    "notes",
+    kFeatures,
+};
+
+PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
+
+bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
+    sampleRate = rate;
+    sampleCounter = 0;
+    sounding.count = 0;
+    heldKey = -1;
+    releaseSample = -1;
+    wasPlaying = false;
+    return true;
+}
+
+// The notes still sounding get their note-offs at the start of the next block: dropping them
+// silently would leave them hanging in whatever instrument plays them.
+void PlokPlugin::reset() {
+    for (std::uint32_t i = 0; i < sounding.count; ++i)
+        sounding.items[i].offSample = sampleCounter;
+    heldKey = -1;
+    releaseSample = -1;
+}
+
+// ---- ports ----
+
+std::uint32_t PlokPlugin::audioPortsCount(bool) const {
+    return 0;
+}
+
+std::uint32_t PlokPlugin::notePortsCount(bool) const {
+    return 1;
+}
+
+bool PlokPlugin::notePortsInfo(std::uint32_t index, bool isInput,
+                               clap_note_port_info_t* info) const {
+    if (index != 0) return false;
+    info->id = 0;
+    info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
+    info->preferred_dialect = CLAP_NOTE_DIALECT_CLAP;
+    copyName(info->name, isInput ? "Trigger" : "Drums");
+    return true;
+}
+
+// ---- parameters ----
+
+std::uint32_t PlokPlugin::paramsCount() const {
+    return kParamCount;
+}
+
+bool PlokPlugin::paramsInfo(std::uint32_t index, clap_param_info_t* info) const {
+    if (index >= kParamCount) return false;
+    const ParamDesc& desc = kParamDescs[index];
+    *info = {};
+    info->id = desc.id;
+    info->flags = (desc.automatable ? CLAP_PARAM_IS_AUTOMATABLE : 0u) |
+                  (desc.stepped ? CLAP_PARAM_IS_STEPPED : 0u) |
+                  (desc.enumeration ? CLAP_PARAM_IS_ENUM : 0u);
+    info->cookie = nullptr;
+    copyName(info->name, desc.name);
+    info->min_value = desc.min;
+    info->max_value = desc.max;
+    info->default_value = desc.defaultValue;
+    return true;
+}
+
+bool PlokPlugin::paramsValue(clap_id id, double* value) {
+    if (id >= kParamCount) return false;
+    *value = params.get(id);
+    return true;
+}
+
+bool PlokPlugin::paramsValueToText(clap_id id, double value, char* text, std::uint32_t size) {
+    return id < kParamCount && Params::valueToText(id, value, text, size);
+}
+
+bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) {
+    return id < kParamCount && Params::textToValue(id, text, *value);
+}
+
+void PlokPlugin::setParam(std::uint32_t id, double value) {
+    if (!applyParam(params, id, value)) return;
+    exportRequested.exchange(true);
+    host().requestCallback();
+}
+
+// ---- state ----
+
+bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
+    char text[kStateTextCapacity];
+    const std::size_t length = writeState(params, text, sizeof text);
+    if (length == 0) return false;
+    std::size_t written = 0;
+    while (written < length) {
+        const std::int64_t n = stream->write(stream, text + written, length - written);
+        if (n <= 0 || static_cast<std::uint64_t>(n) > length - written) return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
+    char text[kStateReadLimit + 1] = {};
+    std::size_t size = 0;
+    while (size < kStateReadLimit) {
+        const std::int64_t n = stream->read(stream, text + size, kStateReadLimit - size);
+        if (n == 0) break;
+        // A stream that claims more than it was asked for is as broken as one that fails.
+        if (n < 0 || static_cast<std::uint64_t>(n) > kStateReadLimit - size) return false;
+        size += static_cast<std::size_t>(n);
+    }
+    if (!loadState(params, text, size)) return false;
+    // Hosts show parameter values from their own copies: ask them to read the loaded ones.
+    host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
+    return true;
+}
+
+// ---- export and editor messages ----
+
+void PlokPlugin::onMainThread() {
+    if (!exportRequested.exchange(false)) return;
+    try {
+        exportMidi();
+    } catch (...) {
+        // A failed export is quiet: the parameter still returns to 0 below.
+    }
+    exportDone.store(true);
+    host().requestParamsFlush();
+}
+
+void PlokPlugin::exportMidi() {
+    const double bpm = tempo.load();
+    const Settings snapshot = params.settings();
+    Timing exportTiming;
+    Keys exportKeys;
+    fillTimingAndKeys(params, bpm, exportTiming, exportKeys);
+    const ExportShape shape = exportShape(params, bpm);
+    const std::vector<NoteEvent> notes = render(snapshot, exportTiming, exportKeys, shape.loops);
+    writeExportFile(fileStem(snapshot) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm));
+}
+
+void PlokPlugin::handleGuiEvent(const GuiEvent& event) {
+    if (event.id >= kParamCount) return;
+    if (event.kind == GuiEvent::kValue) setParam(event.id, event.value);
+    guiQueue.push(event); // a full queue drops the message; the value is stored all the same
+    host().requestParamsFlush();
+}
+
+} // namespace plok
