@@ -1,0 +1,13 @@
+// The maker's mark, drawn over the frame's whole bounds in kDim.
+#pragma once
+
+#include "ui/frame.h"
+
+namespace plok {
+
+class Mark : public ui::Frame {
+  public:
+    void draw(ui::Canvas& canvas) override;
+};
+
+} // namespace plok

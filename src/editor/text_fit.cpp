@@ -1,0 +1,24 @@
+#include "editor/text_fit.h"
+
+#include "editor/utf32.h"
+
+namespace plok {
+namespace {
+
+void dropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty()) text.pop_back();
+}
+
+} // namespace
+
+std::string fit(const std::string& text, const ui::Font& font, float width) {
+    if (font.nativeStringWidth(u32(text)) <= width) return text;
+    std::string kept = text;
+    while (!kept.empty() && font.nativeStringWidth(u32(kept + "...")) > width)
+        dropLastCharacter(kept);
+    return kept + "...";
+}
+
+} // namespace plok

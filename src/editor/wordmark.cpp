@@ -1,0 +1,15 @@
+#include "editor/wordmark.h"
+
+#include "editor/palette.h"
+#include "editor/resources.h"
+#include "ui/canvas.h"
+
+namespace plok {
+
+void Wordmark::draw(ui::Canvas& canvas) {
+    canvas.setColor(kInk);
+    canvas.svg(resources::kPlokWordmarkSvg.data, resources::kPlokWordmarkSvg.size, 0.0f, 0.0f,
+               width(), height());
+}
+
+} // namespace plok

@@ -1,0 +1,13 @@
+// The product's word mark, PLOK, drawn over the frame's whole bounds in kInk.
+#pragma once
+
+#include "ui/frame.h"
+
+namespace plok {
+
+class Wordmark : public ui::Frame {
+  public:
+    void draw(ui::Canvas& canvas) override;
+};
+
+} // namespace plok

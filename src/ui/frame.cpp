@@ -1,0 +1,105 @@
+#include "ui/frame.h"
+
+#include <algorithm>
+
+namespace plok::ui {
+
+Frame::~Frame() {
+    if (Frame* top = root(); top->host_) top->host_->frameLeaving(*this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        parent_->invalidateArea(bounds_);
+    }
+    for (Frame* child : children_)
+        child->parent_ = nullptr;
+}
+
+void Frame::addChild(Frame* child) {
+    if (child->parent_) child->parent_->removeChild(child);
+    children_.push_back(child);
+    child->parent_ = this;
+    child->setDisplayScale(scale_);
+    child->redraw();
+}
+
+void Frame::removeChild(Frame* child) {
+    if (child->parent_ != this) return;
+    if (Frame* top = root(); top->host_) top->host_->frameLeaving(*child);
+    child->redraw();
+    std::erase(children_, child);
+    child->parent_ = nullptr;
+}
+
+void Frame::setBounds(float x, float y, float width, float height) {
+    const Rect old = bounds_;
+    if (old.x == x && old.y == y && old.width == width && old.height == height) return;
+    if (parent_ && isShowing()) parent_->invalidateArea(old);
+    bounds_ = {x, y, width, height};
+    if (old.width != width || old.height != height) resized();
+    redraw();
+}
+
+void Frame::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    if (!visible) redraw();
+    visible_ = visible;
+    if (visible) redraw();
+}
+
+bool Frame::isShowing() const {
+    for (const Frame* f = this; f; f = f->parent_)
+        if (!f->visible_) return false;
+    return true;
+}
+
+void Frame::setDisplayScale(float scale) {
+    scale_ = scale;
+    for (Frame* child : children_)
+        child->setDisplayScale(scale);
+}
+
+Point Frame::positionInRoot() const {
+    Point p;
+    for (const Frame* f = this; f->parent_; f = f->parent_) {
+        p.x += f->bounds_.x;
+        p.y += f->bounds_.y;
+    }
+    return p;
+}
+
+bool Frame::isInside(const Frame& ancestor) const {
+    for (const Frame* f = this; f; f = f->parent_)
+        if (f == &ancestor) return true;
+    return false;
+}
+
+void Frame::redraw() {
+    if (parent_) {
+        if (isShowing()) parent_->invalidateArea(bounds_);
+    } else {
+        invalidateArea(localBounds());
+    }
+}
+
+Frame* Frame::root() {
+    Frame* f = this;
+    while (f->parent_)
+        f = f->parent_;
+    return f;
+}
+
+// area is in this frame's coordinates; it is clipped by every ancestor on the way up.
+void Frame::invalidateArea(Rect area) {
+    Frame* f = this;
+    while (true) {
+        area = area.intersection(f->localBounds());
+        if (area.isEmpty() || !f->visible_) return;
+        if (!f->parent_) break;
+        area.x += f->bounds_.x;
+        area.y += f->bounds_.y;
+        f = f->parent_;
+    }
+    if (f->host_) f->host_->invalidate(area);
+}
+
+} // namespace plok::ui

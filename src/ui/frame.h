@@ -1,0 +1,93 @@
+// A rectangle of the editor that draws itself and reacts to the mouse. Frames form a tree: a
+// frame's bounds are relative to its parent, later children are drawn over earlier ones and
+// get the mouse first, and a hidden frame hides its whole subtree.
+//
+// Main thread only. A parent does not own its children: they are usually members of the
+// object that adds them, and a frame that is destroyed leaves its tree by itself.
+#pragma once
+
+#include "ui/geometry.h"
+#include "ui/mouse_event.h"
+
+#include <vector>
+
+namespace plok::ui {
+
+class Canvas;
+class Frame;
+
+// The window behind a frame tree: told which parts need painting and which frames leave.
+class FrameHost {
+  public:
+    virtual void invalidate(Rect windowArea) = 0;
+    virtual void frameLeaving(Frame& frame) = 0;
+
+  protected:
+    ~FrameHost() = default;
+};
+
+class Frame {
+  public:
+    Frame() = default;
+    virtual ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // Appends child (removing it from any earlier parent); it takes this frame's display scale.
+    void addChild(Frame* child);
+    void removeChild(Frame* child);
+    Frame* parent() const { return parent_; }
+    const std::vector<Frame*>& children() const { return children_; }
+
+    void setBounds(float x, float y, float width, float height);
+    void setBounds(Rect bounds) { setBounds(bounds.x, bounds.y, bounds.width, bounds.height); }
+    Rect bounds() const { return bounds_; }
+    Rect localBounds() const { return {0.0f, 0.0f, bounds_.width, bounds_.height}; }
+    float width() const { return bounds_.width; }
+    float height() const { return bounds_.height; }
+
+    void setVisible(bool visible);
+    bool isVisible() const { return visible_; }
+    // Visible, and so are all its ancestors.
+    bool isShowing() const;
+
+    // Device pixels per logical pixel; the same for the whole tree.
+    float displayScale() const { return scale_; }
+    void setDisplayScale(float scale);
+
+    // The frame's top-left corner in the coordinates of its tree's root.
+    Point positionInRoot() const;
+    bool isInside(const Frame& ancestor) const;
+
+    // Ask for this frame to be painted again at the next display frame. The window repaints the
+    // whole area, so redraw and redrawAll both bring the frame and its descendants up to date.
+    void redraw();
+    void redrawAll() { redraw(); }
+
+    virtual void draw(Canvas&) {}
+    virtual void resized() {}
+    virtual void mouseEnter(const MouseEvent&) {}
+    virtual void mouseExit(const MouseEvent&) {}
+    virtual void mouseDown(const MouseEvent&) {}
+    virtual void mouseUp(const MouseEvent&) {}
+    virtual void mouseMove(const MouseEvent&) {}
+    virtual void mouseDrag(const MouseEvent&) {} // button held, sent to the frame pressed
+    virtual void mouseWheel(const MouseEvent&) {}
+
+  protected:
+    // Set by the window on its root frame.
+    void setHost(FrameHost* host) { host_ = host; }
+
+  private:
+    Frame* root();
+    void invalidateArea(Rect area);
+
+    Frame* parent_ = nullptr;
+    std::vector<Frame*> children_;
+    FrameHost* host_ = nullptr;
+    Rect bounds_;
+    bool visible_ = true;
+    float scale_ = 1.0f;
+};
+
+} // namespace plok::ui

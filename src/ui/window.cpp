@@ -1,0 +1,328 @@
+#include "ui/window.h"
+
+#include "ui/painter.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace plok::ui {
+namespace {
+
+constexpr unsigned long kDoubleClickMilliseconds = 400;
+constexpr int kDoubleClickDistance = 4; // native pixels
+
+float displayScaleOf(Display* display) {
+    const char* dpi = display ? XGetDefault(display, "Xft", "dpi") : nullptr;
+    const float value = dpi ? std::strtof(dpi, nullptr) : 0.0f;
+    return value > 0.0f ? std::clamp(value / 96.0f, 1.0f, 4.0f) : 1.0f;
+}
+
+// The host may destroy its parent window (and ours with it) before it closes the editor; the
+// errors that our requests on the dead window then cause must not end the host's process.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+void addRect(cairo_region_t* region, int x, int y, int width, int height) {
+    const cairo_rectangle_int_t rect{x, y, width, height};
+    cairo_region_union_rectangle(region, &rect);
+}
+
+void clipToRegion(cairo_t* cr, const cairo_region_t* region) {
+    for (int i = 0; i < cairo_region_num_rectangles(region); ++i) {
+        cairo_rectangle_int_t rect;
+        cairo_region_get_rectangle(region, i, &rect);
+        cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
+    }
+    cairo_clip(cr);
+}
+
+} // namespace
+
+Window::Window()
+    : display_(XOpenDisplay(nullptr)), dirty_(cairo_region_create()),
+      exposed_(cairo_region_create()), router_(*this) {
+    setHost(this);
+    setDisplayScale(displayScaleOf(display_));
+}
+
+Window::~Window() {
+    close();
+    setHost(nullptr);
+    if (display_) XCloseDisplay(display_);
+    cairo_region_destroy(dirty_);
+    cairo_region_destroy(exposed_);
+}
+
+void Window::setWindowDimensions(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    aspectRatio_ = float(width) / float(height);
+    const float scale = displayScale();
+    minimumWidth_ = std::max(1, int(std::lround(width * scale / 2.0f)));
+    minimumHeight_ = std::max(1, int(std::lround(height * scale / 2.0f)));
+    setNativeWindowSize(int(std::lround(width * scale)), int(std::lround(height * scale)));
+    if (isShown() && onContentsResized) onContentsResized();
+}
+
+void Window::setTitle(const std::string& title) {
+    title_ = title;
+    if (!isShown() || !topLevel_) return;
+    XStoreName(display_, window_, title_.c_str());
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False), utf8, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title_.data()),
+                    int(title_.size()));
+    XFlush(display_);
+}
+
+bool Window::show(unsigned long parent) {
+    if (!display_) return false;
+    close();
+    topLevel_ = parent == 0;
+    const ::Window parentWindow = topLevel_ ? DefaultRootWindow(display_) : parent;
+
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None; // X must not clear what we paint: no flicker
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask;
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    window_ = XCreateWindow(display_, parentWindow, 0, 0, unsigned(std::max(1, nativeWidth_)),
+                            unsigned(std::max(1, nativeHeight_)), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    XWindowAttributes created{};
+    const bool usable = XGetWindowAttributes(display_, window_, &created) != 0;
+    XSetErrorHandler(previous);
+    if (!usable) { // a parent id that names no window
+        window_ = 0;
+        return false;
+    }
+
+    if (topLevel_) {
+        deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        Atom protocols[] = {Atom(deleteAtom_)};
+        XSetWMProtocols(display_, window_, protocols, 1);
+        XSizeHints hints{};
+        hints.flags = PMinSize;
+        hints.min_width = minimumWidth_;
+        hints.min_height = minimumHeight_;
+        if (aspectRatio_ > 0.0f) {
+            hints.flags |= PAspect;
+            hints.min_aspect.x = hints.max_aspect.x = std::max(1, nativeWidth_);
+            hints.min_aspect.y = hints.max_aspect.y = std::max(1, nativeHeight_);
+        }
+        XSetWMNormalHints(display_, window_, &hints);
+    }
+    screen_ =
+        cairo_xlib_surface_create(display_, window_, created.visual, created.width, created.height);
+    setTitle(title_);
+    XMapWindow(display_, window_);
+    XFlush(display_);
+    redraw();
+    return true;
+}
+
+void Window::close() {
+    releaseSurfaces();
+    if (window_ == 0 || !display_) return;
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    window_ = 0;
+}
+
+void Window::releaseSurfaces() {
+    if (screen_) cairo_surface_destroy(screen_);
+    if (backing_) cairo_surface_destroy(backing_);
+    screen_ = nullptr;
+    backing_ = nullptr;
+}
+
+void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResize,
+                                    bool verticalResize) const {
+    width = std::max(width, minimumWidth_);
+    height = std::max(height, minimumHeight_);
+    if (aspectRatio_ <= 0.0f || (!horizontalResize && !verticalResize)) return;
+    bool widthLeads = horizontalResize;
+    if (horizontalResize && verticalResize && nativeWidth_ > 0 && nativeHeight_ > 0) {
+        const float widthChange = std::abs(float(width) / float(nativeWidth_) - 1.0f);
+        const float heightChange = std::abs(float(height) / float(nativeHeight_) - 1.0f);
+        widthLeads = widthChange >= heightChange;
+    }
+    if (widthLeads)
+        height = int(std::lround(float(width) / aspectRatio_));
+    else
+        width = int(std::lround(float(height) * aspectRatio_));
+    if (width < minimumWidth_ || height < minimumHeight_) {
+        width = minimumWidth_;
+        height = minimumHeight_;
+    }
+}
+
+void Window::setNativeWindowSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (isShown()) XResizeWindow(display_, window_, unsigned(width), unsigned(height));
+    applyNativeSize(width, height);
+}
+
+void Window::setNativeBounds(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (isShown()) XMoveResizeWindow(display_, window_, x, y, unsigned(width), unsigned(height));
+    applyNativeSize(width, height);
+}
+
+void Window::applyNativeSize(int width, int height) {
+    if (width == nativeWidth_ && height == nativeHeight_) return;
+    nativeWidth_ = width;
+    nativeHeight_ = height;
+    if (backing_) cairo_surface_destroy(backing_);
+    backing_ = nullptr;
+    if (screen_) cairo_xlib_surface_set_size(screen_, width, height);
+    const float scale = displayScale();
+    setBounds(0.0f, 0.0f, float(width) / scale, float(height) / scale);
+    redraw();
+    if (display_) XFlush(display_);
+}
+
+int Window::fileDescriptor() const {
+    return display_ ? ConnectionNumber(display_) : -1;
+}
+
+void Window::processEvents() {
+    if (!display_) return;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        handleEvent(&event);
+    }
+}
+
+void Window::handleEvent(const void* xevent) {
+    const XEvent& event = *static_cast<const XEvent*>(xevent);
+    if (window_ == 0 || event.xany.window != window_) return;
+    const float scale = displayScale();
+    switch (event.type) {
+    case Expose:
+        addRect(exposed_, event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                event.xexpose.height);
+        break;
+    case ConfigureNotify:
+        applyNativeSize(event.xconfigure.width, event.xconfigure.height);
+        break;
+    case DestroyNotify: // the host destroyed our parent window
+        releaseSurfaces();
+        window_ = 0;
+        break;
+    case ClientMessage:
+        if (topLevel_ && Atom(event.xclient.data.l[0]) == deleteAtom_) close();
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        handleButton(xevent, event.type == ButtonPress);
+        break;
+    case MotionNotify:
+        router_.move({event.xmotion.x / scale, event.xmotion.y / scale},
+                     (event.xmotion.state & ShiftMask) != 0);
+        break;
+    case EnterNotify:
+        router_.move({event.xcrossing.x / scale, event.xcrossing.y / scale},
+                     (event.xcrossing.state & ShiftMask) != 0);
+        break;
+    case LeaveNotify:
+        router_.leave({event.xcrossing.x / scale, event.xcrossing.y / scale},
+                      (event.xcrossing.state & ShiftMask) != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Button 1 is the only clicking button; buttons 4 and 5 are the vertical wheel's notches.
+void Window::handleButton(const void* xevent, bool pressed) {
+    const XButtonEvent& button = static_cast<const XEvent*>(xevent)->xbutton;
+    const float scale = displayScale();
+    const Point position{button.x / scale, button.y / scale};
+    const bool shift = (button.state & ShiftMask) != 0;
+    if (button.button == Button4 || button.button == Button5) {
+        if (pressed) router_.wheel(position, shift, button.button == Button4 ? 1.0f : -1.0f);
+        return;
+    }
+    if (button.button != Button1) return;
+    if (!pressed) {
+        router_.up(position, shift);
+        return;
+    }
+    const bool repeat = clickCount_ > 0 &&
+                        button.time - lastPressTime_ <= kDoubleClickMilliseconds &&
+                        std::abs(button.x - lastPressX_) <= kDoubleClickDistance &&
+                        std::abs(button.y - lastPressY_) <= kDoubleClickDistance;
+    clickCount_ = repeat ? clickCount_ + 1 : 1;
+    lastPressTime_ = button.time;
+    lastPressX_ = button.x;
+    lastPressY_ = button.y;
+    router_.down(position, shift, clickCount_);
+}
+
+void Window::tick() {
+    processEvents();
+    if (isShown()) paint();
+}
+
+void Window::paint() {
+    if (!backing_) {
+        backing_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, nativeWidth_),
+                                              std::max(1, nativeHeight_));
+        addRect(dirty_, 0, 0, nativeWidth_, nativeHeight_);
+    }
+    if (cairo_region_is_empty(dirty_) && cairo_region_is_empty(exposed_)) return;
+
+    // Frames may ask for another redraw while they draw: that goes to the next frame.
+    cairo_region_t* painting = dirty_;
+    dirty_ = cairo_region_create();
+    if (!cairo_region_is_empty(painting)) {
+        cairo_t* cr = cairo_create(backing_);
+        clipToRegion(cr, painting);
+        cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+        cairo_paint(cr);
+        paintTree(cr, *this);
+        cairo_destroy(cr);
+        cairo_surface_flush(backing_);
+    }
+    cairo_region_union(painting, exposed_);
+    cairo_region_destroy(exposed_);
+    exposed_ = cairo_region_create();
+
+    cairo_t* cr = cairo_create(screen_);
+    clipToRegion(cr, painting);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, backing_, 0.0, 0.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(screen_);
+    cairo_region_destroy(painting);
+    XFlush(display_);
+}
+
+void Window::invalidate(Rect area) {
+    const float scale = displayScale();
+    const int left = int(std::floor(area.x * scale));
+    const int top = int(std::floor(area.y * scale));
+    const int right = int(std::ceil(area.right() * scale));
+    const int bottom = int(std::ceil(area.bottom() * scale));
+    if (right > left && bottom > top) addRect(dirty_, left, top, right - left, bottom - top);
+}
+
+void Window::frameLeaving(Frame& frame) {
+    router_.forget(frame);
+}
+
+} // namespace plok::ui

@@ -1,0 +1,105 @@
+// An X11 window that shows a frame tree: the window is the tree's root frame. It is either a
+// top-level window or embedded in a host's parent window.
+//
+// It has no thread of its own. Whoever hosts it calls processEvents() when the X connection's
+// file descriptor is readable and tick() from a timer (about 60 Hz): a CLAP host's
+// posix-fd-support and timer-support do both on the main thread. tick() paints what frames
+// asked to redraw into an offscreen copy of the window and then copies only those areas to the
+// screen, so nothing flickers.
+//
+// Main thread only.
+#pragma once
+
+#include "ui/frame.h"
+#include "ui/mouse_router.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct _XDisplay;
+typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace plok::ui {
+
+class Window : public Frame, private FrameHost {
+  public:
+    // Connects to the X display named by DISPLAY when there is one, to learn the display scale
+    // (Xft.dpi / 96) before the window is shown. Without a display the window can still lay
+    // out and be rendered offscreen, but not shown.
+    Window();
+    ~Window() override;
+
+    // The size in logical pixels; the native size is the logical size x the display scale.
+    // Also fixes the aspect ratio and the smallest size (half of this) of host-driven resizing.
+    // When the window is shown, onContentsResized tells the host about the new size.
+    void setWindowDimensions(int width, int height);
+    void setTitle(const std::string& title);
+
+    // Creates and maps the X window inside parent (a window id), or as a top-level window when
+    // parent is 0. Returns false when there is no display or the window cannot be made.
+    bool show(unsigned long parent = 0);
+    // Destroys the X window; the frame tree stays. Safe when not shown.
+    void close();
+    bool isShown() const { return window_ != 0; }
+
+    // Host-driven resizing, in native pixels. Adjusts a proposed size to the aspect ratio,
+    // following the side that changed most (or the only adjustable side), and never below the
+    // smallest size.
+    void adjustWindowDimensions(int& width, int& height, bool horizontalResize,
+                                bool verticalResize) const;
+    void setNativeWindowSize(int width, int height);
+    void setNativeBounds(int x, int y, int width, int height);
+    int nativeWidth() const { return nativeWidth_; }
+    int nativeHeight() const { return nativeHeight_; }
+
+    // Called after the window's contents changed their own size while shown.
+    std::function<void()> onContentsResized;
+
+    // The X connection's file descriptor, -1 without a display.
+    int fileDescriptor() const;
+    // Handles every X event that has arrived (pointer, exposure, size, close requests).
+    void processEvents();
+    // One display frame: handles pending events, then paints what needs painting.
+    void tick();
+
+    // For code that runs its own X event loop on this window (a drag-and-drop source).
+    _XDisplay* display() const { return display_; }
+    unsigned long nativeWindow() const { return window_; }
+
+  private:
+    void invalidate(Rect windowArea) override;
+    void frameLeaving(Frame& frame) override;
+
+    void applyNativeSize(int width, int height);
+    void handleEvent(const void* xevent);
+    void handleButton(const void* xevent, bool pressed);
+    void releaseSurfaces();
+    void paint();
+
+    _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+    bool topLevel_ = false;
+    unsigned long deleteAtom_ = 0;
+    std::string title_;
+
+    int nativeWidth_ = 0;
+    int nativeHeight_ = 0;
+    float aspectRatio_ = 0.0f; // width / height, 0 = free
+    int minimumWidth_ = 1;
+    int minimumHeight_ = 1;
+
+    cairo_surface_t* backing_ = nullptr; // the offscreen copy of the window
+    cairo_surface_t* screen_ = nullptr;  // the X window itself
+    cairo_region_t* dirty_ = nullptr;    // to paint, in device pixels
+    cairo_region_t* exposed_ = nullptr;  // to copy to the screen, in device pixels
+
+    MouseRouter router_;
+    unsigned long lastPressTime_ = 0;
+    int lastPressX_ = 0;
+    int lastPressY_ = 0;
+    int clickCount_ = 0;
+};
+
+} // namespace plok::ui

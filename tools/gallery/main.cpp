@@ -1,0 +1,57 @@
+// plok-gallery: draws a sample of the editor's look to a PNG file, or shows it in a window.
+//
+//   plok-gallery OUT.png     renders the 1000 x 680 page offscreen (no display needed)
+//   plok-gallery --window    shows the page in a window until it is closed
+#include "gallery.h"
+
+#include "ui/image.h"
+#include "ui/run_loop.h"
+#include "ui/window.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 680;
+
+int usage() {
+    std::fputs("usage: plok-gallery OUT.png | plok-gallery --window\n", stderr);
+    return 2;
+}
+
+int showWindow() {
+    plok::ui::Window window;
+    plok::gallery::Gallery gallery;
+    window.addChild(&gallery);
+    window.setWindowDimensions(kWidth, kHeight);
+    window.setTitle("PLOK gallery");
+    if (!window.show()) {
+        std::fputs("plok-gallery: cannot open a window (is DISPLAY set?)\n", stderr);
+        return 1;
+    }
+    gallery.setBounds(0.0f, 0.0f, float(kWidth), float(kHeight));
+    plok::ui::runUntilClosed(window);
+    return 0;
+}
+
+int renderPng(const std::string& path) {
+    plok::gallery::Gallery gallery;
+    const plok::ui::Image image = plok::ui::renderToImage(gallery, kWidth, kHeight);
+    if (!image.savePng(path)) {
+        std::fprintf(stderr, "plok-gallery: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return usage();
+    const std::string argument = argv[1];
+    if (argument == "--window") return showWindow();
+    if (argument.empty() || argument[0] == '-') return usage();
+    return renderPng(argument);
+}
