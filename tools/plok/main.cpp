@@ -10,7 +10,9 @@ int usage() {
     std::fputs("usage: plok parse TEXT\n"
                "       plok params [SETTINGS]\n"
                "       plok state [SETTINGS]\n"
-               "       plok library\n",
+               "       plok library\n"
+               "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
+               "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n",
                stderr);
     std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
                "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         {"library", libraryCommand},
         {"params", paramsCommand},
         {"state", stateCommand},
+        {"notes", notesCommand},
+        {"render", renderCommand},
     };
     if (argc < 2) return usage();
     for (const Command& command : commands)

@@ -1,0 +1,257 @@
+// plok notes and plok render as scripts use them, with the written files read back by
+// third-party MIDI readers: Debian's python3-mido and midicsv.
+#include "engine/params.h"
+#include "engine/render.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace plok {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+// mido is Debian's package: only Debian's own interpreter can import it.
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kMidicsv = "/usr/bin/midicsv";
+
+test::ProcessResult plok(const std::string& command, Args args) {
+    args.insert(args.begin(), {PLOK_TOOL, command});
+    return test::runProcess(args);
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Prints what a MIDI file holds as mido reads it: its shape, then one line per note with the
+// absolute ticks of its note-on and of the note-off that ends it.
+constexpr const char* kMidoScript = R"(
+import sys, mido
+f = mido.MidiFile(sys.argv[1])
+print('type', f.type, 'division', f.ticks_per_beat, 'tracks', len(f.tracks))
+tick, sounding, notes, unmatched = 0, {}, [], 0
+for m in f.tracks[0]:
+    tick += m.time
+    if m.type == 'set_tempo':
+        print('tempo', m.tempo)
+    elif m.type == 'note_on' and m.velocity > 0:
+        notes.append([tick, None, m.channel, m.note, m.velocity])
+        sounding.setdefault((m.channel, m.note), []).append(notes[-1])
+    elif m.type in ('note_off', 'note_on'):
+        queue = sounding.get((m.channel, m.note))
+        if queue: queue.pop(0)[1] = tick
+        else: unmatched += 1
+    elif m.type != 'end_of_track':
+        print('unexpected', m)
+for n in notes: print('note', *n)
+print('unmatched', unmatched + sum(len(q) for q in sounding.values()))
+)";
+
+struct Render {
+    Args settings;
+    double bpm;
+    int loops;
+    double gateMs;
+    int channel; // 1..16 as the parameter has it
+};
+
+// The lines kMidoScript should print for a file of these notes.
+std::string expectedMidoReading(const Render& r, const std::string& notesText) {
+    const long gate = std::max(1L, std::lround(r.gateMs * 0.001 * r.bpm / 60 * 960));
+    std::ostringstream out;
+    out << "type 0 division 960 tracks 1\ntempo " << std::lround(60e6 / r.bpm) << "\n";
+    std::istringstream lines(notesText);
+    double beat = 0;
+    int key = 0, velocity = 0;
+    while (lines >> beat >> key >> velocity) {
+        const long on = std::lround(beat * 960);
+        out << "note " << on << " " << on + gate << " " << r.channel - 1 << " " << key << " "
+            << velocity << "\n";
+    }
+    out << "unmatched 0\n";
+    return out.str();
+}
+
+class PlokRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plok-render-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path folder;
+};
+
+const std::vector<Render> kRenders = {
+    {{}, 120, 4, 40, 10},
+    {{"--set", "Blend=Chimera", "--set", "Buzz bounces=12", "--set", "Human vel=20", "--set",
+      "Human time=15", "--set", "Kick note=35", "--set", "Channel=3", "--set", "Gate=120",
+      "--text-b", "K . @ K+R~"},
+     93.5,
+     3,
+     120,
+     3},
+    {{"--set", "Voicing=Custom", "--set", "Note R=50", "--set", "Note L=47", "--set", "Rate=x2",
+      "--set", "Swing=40%", "--set", "Channel=16", "--set", "Gate=5", "--set", "Mutate=0.5",
+      "--set", "Evolve=On"},
+     200,
+     7,
+     5,
+     16},
+};
+
+TEST_F(PlokRender, MidoReadsTheNotesThatPlokNotesPrints) {
+    ASSERT_TRUE(fs::exists(kPython)) << "install python3-mido (scripts/install-deps.sh)";
+    for (const Render& r : kRenders) {
+        Args args = r.settings;
+        args.insert(args.end(),
+                    {"--bpm", std::to_string(r.bpm), "--loops", std::to_string(r.loops)});
+        const auto notes = plok("notes", args);
+        ASSERT_EQ(notes.exitStatus, 0) << notes.err;
+        ASSERT_FALSE(notes.out.empty());
+
+        const fs::path file = folder / "out.mid";
+        args.insert(args.end(), {"-o", file.string()});
+        const auto rendered = plok("render", args);
+        ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+
+        const auto mido = test::runProcess({kPython, "-c", kMidoScript, file.string()});
+        ASSERT_EQ(mido.exitStatus, 0) << mido.err;
+        EXPECT_EQ(mido.out, expectedMidoReading(r, notes.out)) << r.bpm;
+    }
+}
+
+TEST_F(PlokRender, MidicsvSeesOneTrackOfMatchedNotes) {
+    ASSERT_TRUE(fs::exists(kMidicsv)) << "install midicsv (scripts/install-deps.sh)";
+    const Render& r = kRenders[1];
+    Args args = r.settings;
+    const fs::path file = folder / "x.mid";
+    args.insert(args.end(), {"--bpm", "93.5", "--loops", "3", "-o", file.string()});
+    ASSERT_EQ(plok("render", args).exitStatus, 0);
+
+    const auto csv = test::runProcess({kMidicsv, file.string()});
+    ASSERT_EQ(csv.exitStatus, 0) << csv.err;
+    std::istringstream lines(csv.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "0, 0, Header, 0, 1, 960");
+    int tracks = 0, tempos = 0, ons = 0, offs = 0, ends = 0;
+    while (std::getline(lines, line)) {
+        tracks += line.find("Start_track") != std::string::npos;
+        ends += line.find("End_track") != std::string::npos;
+        if (line.find("Tempo") != std::string::npos) {
+            EXPECT_EQ(line, "1, 0, Tempo, " + std::to_string(std::lround(60e6 / 93.5)));
+            ++tempos;
+        }
+        const bool on = line.find("Note_on_c, 2,") != std::string::npos;
+        const bool off = line.find("Note_off_c, 2,") != std::string::npos;
+        ons += on;
+        offs += off;
+        if (!on && !off && line.find("_c,") != std::string::npos) ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(tracks, 1);
+    EXPECT_EQ(tempos, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_GT(ons, 0);
+    EXPECT_EQ(ons, offs);
+}
+
+TEST_F(PlokRender, NotesMatchTheEngineAndDefaultToTheExportLoops) {
+    auto params = std::make_unique<Params>();
+    Timing timing;
+    Keys keys;
+    fillTimingAndKeys(*params, 120, timing, keys);
+    std::string expected;
+    char line[64];
+    for (const NoteEvent& n : render(params->settings(), timing, keys, 4)) {
+        std::snprintf(line, sizeof line, "%.17g %d %d\n", n.beat, n.note, n.velocity);
+        expected += line;
+    }
+    const auto notes = plok("notes", {});
+    EXPECT_EQ(notes.exitStatus, 0);
+    EXPECT_EQ(notes.out, expected);
+    EXPECT_EQ(plok("notes", {"--set", "Export loops=4"}).out, expected);
+    EXPECT_NE(plok("notes", {"--set", "Export loops=5"}).out, expected);
+}
+
+TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const auto result = plok("render", {"--set", "Blend=Chop", "--set", "Reverse=On"});
+    fs::current_path(before);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const fs::path file = folder / "single-paradiddle_chop_50_s1_rev.mid";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_NE(result.out.find("single-paradiddle_chop_50_s1_rev.mid"), std::string::npos);
+
+    const auto piped = plok("render", {"--set", "Blend=Chop", "--set", "Reverse=On", "-o", "-"});
+    EXPECT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.out, readFile(file));
+}
+
+TEST_F(PlokRender, BadInputExitsWith2AndWritesNothing) {
+    const std::string out = (folder / "x.mid").string();
+    const std::vector<Args> cases = {
+        {"--loops", "0"},
+        {"--loops", "4097"},
+        {"--loops", "2.5"},
+        {"--loops"},
+        {"--bpm", "0"},
+        {"--bpm", "-120"},
+        {"--bpm", "nan"},
+        {"--bpm", "1e9"},
+        {"--bpm", "fast"},
+        {"--set", "Nope=1"},
+        {"--set", "Gate=loud"},
+        {"--text-a", "R X"},
+        {"--state", "/missing"},
+        {"--frobnicate"},
+        {"-o"},
+    };
+    for (const Args& c : cases) {
+        for (const char* command : {"notes", "render"}) {
+            Args args = c;
+            if (std::string(command) == "render" && c != Args{"-o"})
+                args.insert(args.end(), {"-o", out});
+            const auto result = plok(command, args);
+            EXPECT_EQ(result.exitStatus, 2) << command << " " << c[0];
+            EXPECT_FALSE(result.err.empty()) << command << " " << c[0];
+            EXPECT_EQ(result.out, "") << command << " " << c[0];
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(PlokRender, AFailedWriteKeepsWhatWasThere) {
+    std::ofstream(folder / "file") << "keep";
+    fs::create_directories(folder / "taken.mid" / "inside");
+    for (const fs::path& target : {folder / "file" / "x.mid", folder / "taken.mid"}) {
+        const auto result = plok("render", {"-o", target.string()});
+        EXPECT_EQ(result.exitStatus, 1) << target;
+        EXPECT_NE(result.err.find("cannot write"), std::string::npos) << target;
+    }
+    EXPECT_EQ(readFile(folder / "file"), "keep");
+    EXPECT_TRUE(fs::is_directory(folder / "taken.mid" / "inside"));
+}
+
+} // namespace
+} // namespace plok

@@ -1,0 +1,137 @@
+// plok notes and plok render: the notes an export plays, as text or as the MIDI file itself.
+#include "engine/compiler.h"
+#include "engine/export_files.h"
+#include "engine/render.h"
+#include "engine/smf.h"
+#include "plok/commands.h"
+#include "plok/options.h"
+#include "plok/settings_args.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace plok::cli {
+namespace {
+
+// Far beyond any export (at most 64 loops), low enough to keep a rendering in memory.
+constexpr std::int64_t kMaxLoops = 4096;
+constexpr double kMaxBpm = 1000.0;
+
+struct Job {
+    SettingsArgs args; // holds a parameter store: allocated, not on the stack
+    double bpm = 120.0;
+    std::int32_t loops = 0; // the Export loops parameter unless --loops is given
+    const char* output = nullptr;
+    Timing timing;
+    Keys keys;
+};
+
+bool readLoops(const char* text, std::int32_t& loops) {
+    std::int64_t value = 0;
+    if (!text || !readInteger(text, value) || value < 1 || value > kMaxLoops) return false;
+    loops = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool readBpm(const char* text, double& bpm) {
+    double value = 0;
+    if (!text || !readNumber(text, value) || !(value > 0) || value > kMaxBpm) return false;
+    bpm = value;
+    return true;
+}
+
+// Reads SETTINGS, --loops and --bpm, and -o when output is allowed. False after printing why.
+bool readJob(const char* command, int argc, char** argv, bool allowOutput, Job& job) {
+    std::vector<char*> rest;
+    std::string error;
+    if (!readSettingsArgs(argc, argv, job.args, rest, error)) {
+        std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
+        return false;
+    }
+    bool loopsGiven = false;
+    for (std::size_t i = 0; i < rest.size(); i += 2) {
+        const std::string option = rest[i];
+        const char* value = i + 1 < rest.size() ? rest[i + 1] : nullptr;
+        const char* problem = nullptr;
+        if (option == "--loops") {
+            loopsGiven = readLoops(value, job.loops);
+            if (!loopsGiven) problem = "a whole number of loops from 1 to 4096";
+        } else if (option == "--bpm") {
+            if (!readBpm(value, job.bpm)) problem = "a tempo above 0 and at most 1000";
+        } else if (option == "-o" && allowOutput) {
+            job.output = value;
+            if (!value) problem = "a file name, or - for standard output";
+        } else {
+            std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, option.c_str());
+            usage();
+            return false;
+        }
+        if (problem) {
+            std::fprintf(stderr, "plok %s: %s needs %s, got %s%s%s\n", command, option.c_str(),
+                         problem, value ? "\"" : "", value ? value : "nothing", value ? "\"" : "");
+            return false;
+        }
+    }
+    if (!loopsGiven) job.loops = exportShape(job.args.params, job.bpm).loops;
+    fillTimingAndKeys(job.args.params, job.bpm, job.timing, job.keys);
+    return true;
+}
+
+// One line for a person: what was written and what it plays.
+void printSummary(const std::string& file, const Job& job, const std::vector<NoteEvent>& notes) {
+    const auto pattern = std::make_unique<Pattern>();
+    const auto scratch = std::make_unique<Scratch>();
+    compile(job.args.settings(), 0, *pattern, *scratch); // every loop is as long as loop 0
+    const double beats = job.loops * pattern->length * stepLength(*pattern, job.timing.rate);
+    std::map<std::int32_t, int> perKey;
+    for (const NoteEvent& note : notes)
+        ++perKey[note.note];
+    std::string keys;
+    for (const auto& [key, count] : perKey)
+        keys +=
+            (keys.empty() ? "; keys " : ", ") + std::to_string(key) + " x" + std::to_string(count);
+    std::printf("wrote %s: %zu notes in %d loops, %.6g beats at %.6g bpm, channel %d%s\n",
+                file.c_str(), notes.size(), job.loops, beats, job.bpm,
+                exportShape(job.args.params, job.bpm).channel + 1, keys.c_str());
+}
+
+} // namespace
+
+// plok notes [SETTINGS] [--loops N] [--bpm X]: one note a line, "BEAT KEY VELOCITY".
+int notesCommand(int argc, char** argv) {
+    const auto job = std::make_unique<Job>();
+    if (!readJob("notes", argc, argv, false, *job)) return kUsageError;
+    for (const NoteEvent& note : render(job->args.settings(), job->timing, job->keys, job->loops))
+        std::printf("%.17g %d %d\n", note.beat, note.note, note.velocity);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]: the file an export would write,
+// by default under the export's name in the current folder.
+int renderCommand(int argc, char** argv) {
+    const auto job = std::make_unique<Job>();
+    if (!readJob("render", argc, argv, true, *job)) return kUsageError;
+    const std::vector<NoteEvent> notes =
+        render(job->args.settings(), job->timing, job->keys, job->loops);
+    const ExportShape shape = exportShape(job->args.params, job->bpm);
+    const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job->bpm);
+
+    if (job->output && std::strcmp(job->output, "-") == 0) {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        if (written && std::fflush(stdout) == 0) return 0;
+        std::fputs("plok render: cannot write to standard output\n", stderr);
+        return 1;
+    }
+    const std::string file = job->output ? job->output : fileStem(job->args.settings()) + ".mid";
+    if (!writeFile(file, bytes)) {
+        std::fprintf(stderr, "plok render: cannot write \"%s\"\n", file.c_str());
+        return 1;
+    }
+    printSummary(file, *job, notes);
+    return 0;
+}
+
+} // namespace plok::cli
