@@ -1,0 +1,477 @@
+// plok-host: a minimal CLAP host. It loads a plug-in library through dlopen and clap_entry as
+// a DAW does, drives it offline block by block with a transport or a held key, prints or saves
+// what it played, and checks every answer of the plug-in it can. Exit status: 0 when all went
+// well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
+#include "checks.h"
+#include "engine/smf.h"
+#include "event_lists.h"
+#include "host.h"
+#include "plugin_library.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plok::host;
+
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+const char* const kUsage =
+    "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
+    "                 [--save-state FILE] [--rate HZ] [--block N] [--bpm X] [--start BEAT]\n"
+    "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
+    "                 [-o FILE.mid]\n";
+
+struct Setting {
+    bool isState = false; // a --state FILE, else a --set NAME=VALUE
+    std::string text;
+};
+
+struct Hold {
+    int key = -1;
+    std::int64_t on = 0;
+    std::int64_t off = -1; // never
+};
+
+struct Options {
+    std::string plugin;
+    bool info = false;
+    std::vector<Setting> settings;
+    std::string saveState;
+    double rate = 48000.0;
+    std::uint32_t block = 256;
+    double bpm = 120.0;
+    double start = 0.0;
+    double beats = 16.0;
+    bool transport = true;
+    std::optional<Hold> hold;
+    bool events = false;
+    std::string midiFile;
+};
+
+// The whole text must be the number.
+bool readNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(out);
+}
+
+bool readInteger(const std::string& text, std::int64_t& out) {
+    double value = 0.0;
+    if (!readNumber(text.c_str(), value) || value != std::floor(value) || std::abs(value) > 1e15)
+        return false;
+    out = static_cast<std::int64_t>(value);
+    return true;
+}
+
+bool readHold(const std::string& text, Hold& hold) {
+    const std::size_t at = text.find('@');
+    std::int64_t key = 0;
+    if (!readInteger(text.substr(0, at), key) || key < 0 || key > 127) return false;
+    hold.key = static_cast<int>(key);
+    if (at == std::string::npos) return true;
+    const std::string times = text.substr(at + 1);
+    const std::size_t colon = times.find(':');
+    if (!readInteger(times.substr(0, colon), hold.on) || hold.on < 0) return false;
+    if (colon == std::string::npos) return true;
+    return readInteger(times.substr(colon + 1), hold.off) && hold.off >= hold.on;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](double& out, double low, double high) {
+            if (i + 1 >= argc || !readNumber(argv[i + 1], out) || out < low || out > high) {
+                error = arg + " needs a number from " + std::to_string(low) + " to " +
+                        std::to_string(high);
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        auto text = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        double number = 0.0;
+        std::string word;
+        if (arg == "--info") {
+            o.info = true;
+        } else if (arg == "--set" || arg == "--state") {
+            if (!text(word)) return false;
+            o.settings.push_back({arg == "--state", word});
+        } else if (arg == "--save-state") {
+            if (!text(o.saveState)) return false;
+        } else if (arg == "--rate") {
+            if (!value(o.rate, 1000.0, 1e7)) return false;
+        } else if (arg == "--block") {
+            if (!value(number, 1.0, 1 << 20) || number != std::floor(number)) return false;
+            o.block = static_cast<std::uint32_t>(number);
+        } else if (arg == "--bpm") {
+            if (!value(o.bpm, 1.0, 10000.0)) return false;
+        } else if (arg == "--start") {
+            if (!value(o.start, -1e6, 1e9)) return false;
+        } else if (arg == "--beats") {
+            if (!value(o.beats, 0.0, 1e6)) return false;
+        } else if (arg == "--no-transport") {
+            o.transport = false;
+        } else if (arg == "--hold") {
+            Hold hold;
+            if (!text(word) || !readHold(word, hold)) {
+                error = "--hold needs KEY[@ON[:OFF]] with KEY 0..127 and ON <= OFF";
+                return false;
+            }
+            o.hold = hold;
+        } else if (arg == "--events") {
+            o.events = true;
+        } else if (arg == "-o") {
+            if (!text(o.midiFile)) return false;
+        } else if (o.plugin.empty() && !arg.empty() && arg[0] != '-') {
+            o.plugin = arg;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (o.plugin.empty()) error = "no plug-in library given";
+    return error.empty();
+}
+
+// ---- parameters by name ----
+
+bool sameName(const char* a, const std::string& b) {
+    if (std::strlen(a) != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::optional<clap_param_info_t> findParam(const PluginInstance& instance,
+                                           const std::string& name) {
+    const clap_plugin_params_t* params = instance.params();
+    if (!params) return std::nullopt;
+    std::int64_t id = -1;
+    const bool byId = readInteger(name, id);
+    const std::uint32_t count = params->count(instance.plugin());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        clap_param_info_t info{};
+        if (!params->get_info(instance.plugin(), i, &info)) continue;
+        if (byId ? info.id == id : sameName(info.name, name)) return info;
+    }
+    return std::nullopt;
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+bool writeFile(const std::string& path, const void* data, std::size_t size) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+// --set goes through the parameter flush before activation, as a host restoring a project
+// does; --state through the state extension.
+bool applySettings(const Options& o, PluginInstance& instance, std::string& error) {
+    for (const Setting& setting : o.settings) {
+        if (setting.isState) {
+            std::string bytes;
+            if (!readFile(setting.text, bytes)) {
+                error = "cannot read " + setting.text;
+                return false;
+            }
+            if (!instance.loadState(bytes)) {
+                error = "the plug-in refused the state in " + setting.text;
+                return false;
+            }
+            continue;
+        }
+        const std::size_t equals = setting.text.find('=');
+        const std::string name = setting.text.substr(0, equals);
+        const auto info = findParam(instance, name);
+        if (equals == std::string::npos || !info) {
+            error = "unknown parameter in --set " + setting.text;
+            return false;
+        }
+        double value = 0.0;
+        const std::string text = setting.text.substr(equals + 1);
+        if (!instance.params()->text_to_value(instance.plugin(), info->id, text.c_str(), &value)) {
+            error = "unreadable value in --set " + setting.text;
+            return false;
+        }
+        InputEvents in;
+        clap_event_param_value_t event{};
+        event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        event.param_id = info->id;
+        event.note_id = -1;
+        event.port_index = event.channel = event.key = -1;
+        event.value = value;
+        in.add(event);
+        OutputEvents out;
+        instance.flush(in, out);
+    }
+    return true;
+}
+
+// ---- reports ----
+
+const char* dialects(std::uint32_t mask) {
+    static std::string text;
+    text.clear();
+    const char* names[] = {"clap", "midi", "midi-mpe", "midi2"};
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1u << i)) text += std::string(text.empty() ? "" : ",") + names[i];
+    return text.c_str();
+}
+
+void printInfo(const PluginInstance& instance) {
+    const clap_plugin_descriptor_t& d = *instance.plugin()->desc;
+    std::printf("id: %s\nname: %s\nvendor: %s\nurl: %s\nversion: %s\ndescription: %s\n", d.id,
+                d.name, d.vendor, d.url, d.version, d.description);
+    std::printf("clap: %u.%u.%u\nfeatures:", d.clap_version.major, d.clap_version.minor,
+                d.clap_version.revision);
+    for (const char* const* f = d.features; f && *f; ++f)
+        std::printf(" %s", *f);
+    std::printf("\n");
+    if (const auto* ports = instance.notePorts()) {
+        for (bool input : {true, false}) {
+            const std::uint32_t count = ports->count(instance.plugin(), input);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                clap_note_port_info_t info{};
+                if (ports->get(instance.plugin(), i, input, &info))
+                    std::printf("note %s %u: %s (%s)\n", input ? "input" : "output", info.id,
+                                info.name, dialects(info.supported_dialects));
+            }
+        }
+    }
+    if (const auto* audio = instance.audioPorts())
+        std::printf("audio ports: %u in, %u out\n", audio->count(instance.plugin(), true),
+                    audio->count(instance.plugin(), false));
+    if (const auto* params = instance.params())
+        std::printf("parameters: %u\n", params->count(instance.plugin()));
+}
+
+struct Note {
+    std::int64_t sample;
+    int key;
+    int velocity;
+    int channel;
+};
+
+void record(const OutputEvents& out, std::int64_t blockStart, bool print,
+            std::vector<Note>& notes) {
+    for (std::uint32_t i = 0; i < out.size(); ++i) {
+        const clap_event_header_t& h = *out.get(i);
+        const std::int64_t sample = blockStart + h.time;
+        bool on = false;
+        int key = 0, velocity = 0, channel = 0;
+        switch (h.type) {
+        case CLAP_EVENT_NOTE_ON:
+        case CLAP_EVENT_NOTE_OFF: {
+            const auto& e = out.as<clap_event_note_t>(i);
+            on = h.type == CLAP_EVENT_NOTE_ON;
+            key = e.key;
+            channel = e.channel;
+            velocity = on ? static_cast<int>(std::llround(e.velocity * 127.0)) : 0;
+            break;
+        }
+        case CLAP_EVENT_MIDI: {
+            const auto& e = out.as<clap_event_midi_t>(i);
+            on = (e.data[0] & 0xF0) == 0x90 && e.data[2] > 0;
+            key = e.data[1];
+            channel = e.data[0] & 0x0F;
+            velocity = on ? e.data[2] : 0;
+            break;
+        }
+        case CLAP_EVENT_PARAM_VALUE:
+            if (print)
+                std::printf("%lld param %u %.17g\n", static_cast<long long>(sample),
+                            out.as<clap_event_param_value_t>(i).param_id,
+                            out.as<clap_event_param_value_t>(i).value);
+            continue;
+        case CLAP_EVENT_PARAM_GESTURE_BEGIN:
+        case CLAP_EVENT_PARAM_GESTURE_END:
+            if (print)
+                std::printf("%lld %s %u\n", static_cast<long long>(sample),
+                            h.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "begin" : "end",
+                            out.as<clap_event_param_gesture_t>(i).param_id);
+            continue;
+        default:
+            continue;
+        }
+        if (print)
+            std::printf("%lld %s %d %d %d\n", static_cast<long long>(sample), on ? "on" : "off",
+                        key, velocity, channel);
+        if (on) notes.push_back({sample, key, velocity, channel});
+    }
+}
+
+bool writeMidi(const Options& o, const PluginInstance& instance, const std::vector<Note>& notes) {
+    std::vector<plok::NoteEvent> events;
+    const double beatsPerSample = o.bpm / 60.0 / o.rate;
+    for (const Note& n : notes)
+        events.push_back({static_cast<double>(n.sample) * beatsPerSample, n.key, n.velocity});
+    const auto gate = findParam(instance, "Gate");
+    const double gateMs = gate ? instance.paramValue(gate->id) : 40.0;
+    const auto channel = findParam(instance, "Channel");
+    const int midiChannel =
+        notes.empty() ? (channel ? static_cast<int>(instance.paramValue(channel->id)) - 1 : 9)
+                      : notes.front().channel;
+    const auto bytes =
+        plok::toSmf(events, plok::msToBeats(gateMs, o.bpm), midiChannel & 0x0F, o.bpm);
+    return writeFile(o.midiFile, bytes.data(), bytes.size());
+}
+
+// ---- the run ----
+
+clap_event_transport_t transportAt(const Options& o, std::int64_t sample) {
+    clap_event_transport_t t{};
+    t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+              CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE |
+              CLAP_TRANSPORT_IS_PLAYING;
+    const double seconds = static_cast<double>(sample) / o.rate;
+    const double beat = o.start + seconds * o.bpm / 60.0;
+    t.song_pos_beats = std::llround(beat * CLAP_BEATTIME_FACTOR);
+    t.song_pos_seconds = std::llround((o.start * 60.0 / o.bpm + seconds) * CLAP_SECTIME_FACTOR);
+    t.tempo = o.bpm;
+    t.tsig_num = 4;
+    t.tsig_denom = 4;
+    const double bar = std::floor(beat / 4.0);
+    t.bar_number = static_cast<std::int32_t>(bar);
+    t.bar_start = std::llround(bar * 4.0 * CLAP_BEATTIME_FACTOR);
+    return t;
+}
+
+void addHoldEvent(InputEvents& in, int key, bool on, std::uint32_t time) {
+    clap_event_note_t e{};
+    e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID,
+                static_cast<std::uint16_t>(on ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF), 0};
+    e.note_id = -1;
+    e.port_index = 0;
+    e.channel = 0;
+    e.key = static_cast<std::int16_t>(key);
+    e.velocity = on ? 100.0 / 127.0 : 0.0;
+    in.add(e);
+}
+
+int run(const Options& o, PluginInstance& instance, Problems& problems, std::vector<Note>& notes) {
+    const std::uint32_t paramCount =
+        instance.params() ? instance.params()->count(instance.plugin()) : 0;
+    OutputEvents out;
+    instance.serveMainThread(out); // an export started by --set runs before activation
+    record(out, 0, o.events, notes);
+    if (!instance.activate(o.rate, o.block)) {
+        problems.push_back("activate failed");
+        return kFailed;
+    }
+    const auto total = static_cast<std::int64_t>(std::ceil(o.beats * 60.0 / o.bpm * o.rate));
+    for (std::int64_t blockStart = 0; blockStart < total; blockStart += o.block) {
+        const auto frames =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(o.block, total - blockStart));
+        InputEvents in;
+        if (o.hold) {
+            const std::int64_t end = blockStart + frames;
+            if (o.hold->on >= blockStart && o.hold->on < end)
+                addHoldEvent(in, o.hold->key, true,
+                             static_cast<std::uint32_t>(o.hold->on - blockStart));
+            if (o.hold->off >= blockStart && o.hold->off < end)
+                addHoldEvent(in, o.hold->key, false,
+                             static_cast<std::uint32_t>(o.hold->off - blockStart));
+        }
+        const clap_event_transport_t transport = transportAt(o, blockStart);
+        out.clear();
+        if (instance.process(frames, o.transport ? &transport : nullptr, in, out) ==
+            CLAP_PROCESS_ERROR)
+            problems.push_back("process failed at sample " + std::to_string(blockStart));
+        checkBlockOutput(out, frames, paramCount, problems);
+        record(out, blockStart, o.events, notes);
+        out.clear();
+        instance.serveMainThread(out);
+        record(out, blockStart + frames, o.events, notes);
+    }
+    instance.deactivate();
+    return 0;
+}
+
+int reportProblems(const Host& host, Problems& problems) {
+    for (const LogEntry& entry : host.logs) {
+        std::fprintf(stderr, "plug-in log (%d): %s\n", entry.severity, entry.message.c_str());
+        if (entry.severity >= CLAP_LOG_ERROR) problems.push_back("log: " + entry.message);
+    }
+    for (const std::string& violation : host.violations)
+        problems.push_back(violation);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "violation: %s\n", problem.c_str());
+    return problems.empty() ? 0 : kFailed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "plok-host: %s\n%s", error.c_str(), kUsage);
+        return kUsageError;
+    }
+    auto library = PluginLibrary::open(o.plugin, error);
+    if (!library) {
+        std::fprintf(stderr, "plok-host: %s\n", error.c_str());
+        return kFailed;
+    }
+    Host host;
+    auto instance = PluginInstance::create(*library, host, "", error);
+    if (!instance) {
+        std::fprintf(stderr, "plok-host: %s\n", error.c_str());
+        return kFailed;
+    }
+    Problems problems;
+    checkDescriptors(*library, *instance, problems);
+    checkPortsAndParams(*instance, problems);
+    if (o.info) {
+        printInfo(*instance);
+        instance.reset(); // destroys the plug-in, whose last words may still reach the log
+        return reportProblems(host, problems);
+    }
+    if (!applySettings(o, *instance, error)) {
+        std::fprintf(stderr, "plok-host: %s\n", error.c_str());
+        return kUsageError;
+    }
+    std::vector<Note> notes;
+    if (run(o, *instance, problems, notes) != 0) return reportProblems(host, problems) | kFailed;
+    if (!o.saveState.empty()) {
+        std::string bytes;
+        if (!instance->saveState(bytes) || !writeFile(o.saveState, bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "plok-host: cannot save the state to %s\n", o.saveState.c_str());
+            return kFailed;
+        }
+    }
+    if (!o.midiFile.empty() && !writeMidi(o, *instance, notes)) {
+        std::fprintf(stderr, "plok-host: cannot write %s\n", o.midiFile.c_str());
+        return kFailed;
+    }
+    instance.reset(); // destroys the plug-in, whose last words may still reach the log
+    return reportProblems(host, problems);
+}

@@ -1,0 +1,75 @@
+// A CLAP plug-in library loaded as a DAW loads it (dlopen, clap_entry, init, the plug-in
+// factory), and one plug-in instance created from it.
+#pragma once
+
+#include "clap/ext.h"
+#include "event_lists.h"
+#include "host.h"
+
+#include <memory>
+#include <string>
+
+namespace plok::host {
+
+class PluginLibrary {
+  public:
+    // Null, with error set, when the file cannot be loaded or is no CLAP library.
+    static std::unique_ptr<PluginLibrary> open(const std::string& path, std::string& error);
+    ~PluginLibrary(); // deinit, then dlclose
+
+    const clap_plugin_entry_t& entry() const { return *entry_; }
+    const clap_plugin_factory_t& factory() const { return *factory_; }
+
+  private:
+    PluginLibrary() = default;
+    void* handle_ = nullptr;
+    const clap_plugin_entry_t* entry_ = nullptr;
+    const clap_plugin_factory_t* factory_ = nullptr;
+};
+
+class PluginInstance {
+  public:
+    // Creates and initialises the plug-in with the given id (the first of the factory's when
+    // empty). Null, with error set, on any refusal.
+    static std::unique_ptr<PluginInstance> create(const PluginLibrary& library, Host& host,
+                                                  const std::string& id, std::string& error);
+    ~PluginInstance(); // deactivates when active, then destroys
+
+    const clap_plugin_t* plugin() const { return plugin_; }
+    const clap_plugin_params_t* params() const { return params_; }
+    const clap_plugin_state_t* state() const { return state_; }
+    const clap_plugin_note_ports_t* notePorts() const { return notePorts_; }
+    const clap_plugin_audio_ports_t* audioPorts() const { return audioPorts_; }
+
+    bool activate(double sampleRate, std::uint32_t maxFrames = 16384);
+    void deactivate();
+    bool active() const { return active_; }
+
+    // One block on the audio thread; the plug-in's output is appended to out.
+    clap_process_status process(std::uint32_t frames, const clap_event_transport_t* transport,
+                                const InputEvents& in, OutputEvents& out);
+    // The parameter flush: on the audio thread while active, else on the main thread.
+    void flush(const InputEvents& in, OutputEvents& out);
+    void reset();
+    // What a host's main loop does between blocks: serve a requested callback, and flush when
+    // the plug-in asked for it while inactive (an active one is flushed by the next block).
+    void serveMainThread(OutputEvents& out);
+
+    double paramValue(clap_id id) const;
+    // The saved state, or false when the plug-in refused to write it.
+    bool saveState(std::string& bytes, std::size_t maxPerWrite = SIZE_MAX) const;
+    bool loadState(const std::string& bytes, std::size_t maxPerRead = SIZE_MAX) const;
+
+  private:
+    PluginInstance(Host& host) : host_(host) {}
+    Host& host_;
+    const clap_plugin_t* plugin_ = nullptr;
+    const clap_plugin_params_t* params_ = nullptr;
+    const clap_plugin_state_t* state_ = nullptr;
+    const clap_plugin_note_ports_t* notePorts_ = nullptr;
+    const clap_plugin_audio_ports_t* audioPorts_ = nullptr;
+    bool active_ = false;
+    bool processing_ = false;
+};
+
+} // namespace plok::host
