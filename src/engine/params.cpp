@@ -260,18 +260,18 @@ bool Params::valueToText(std::uint32_t id, double value, char* buffer, std::uint
     case kParamInvert:
         return write("%s", n == 0 ? "Off" : "On");
     case kParamDrift:
-        if (n == 0) return write("Off");
-        if (n == 1) return write("1 step / loop");
+        if (n == 0) return write("%s", "Off");
+        if (n == 1) return write("%s", "1 step / loop");
         return write("1 step / %d loops", n);
     case kParamGrid:
-        return n == 0 ? write("Natural") : write("%d / beat", n);
+        return n == 0 ? write("%s", "Natural") : write("%d / beat", n);
     case kParamRate:
         return write("%s", kRateTexts[n < 0 ? 0 : n > 2 ? 2 : n]);
     case kParamTrigger:
         return write("%s", n == 0 ? "Hold key" : "Transport");
     case kParamKickNote:
     case kParamCallNote:
-        return n < 0 ? write("Off") : write("%d", n);
+        return n < 0 ? write("%s", "Off") : write("%d", n);
     case kParamGraceGap:
     case kParamGate:
     case kParamHumanTime:

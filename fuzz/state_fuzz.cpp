@@ -1,0 +1,57 @@
+// Saved states from a host: loading any bytes never crashes, leaves every value valid, never
+// loads "Export MIDI", and what loaded saves and loads again to the same values.
+#include "engine/params.h"
+#include "engine/state.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void checkInvariant(const plok::Params& params) {
+    for (std::uint32_t id = 0; id < plok::kParamCount; ++id) {
+        const plok::ParamDesc& desc = plok::kParamDescs[id];
+        const double value = params.get(id);
+        check(value >= desc.min && value <= desc.max); // false for NaN too
+        check(!desc.stepped || value == std::nearbyint(value));
+    }
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    // Half of the inputs get the header, so that most of the time goes into the lines.
+    std::string input(reinterpret_cast<const char*>(data), size);
+    if (size > 0 && (data[0] & 1)) input = "plok v1\n" + input.substr(1);
+
+    plok::Params params;
+    plok::applyParam(params, plok::kParamExportMidi, 1);
+    plok::applyParam(params, plok::kParamGate, 123.25);
+    const bool loaded = plok::loadState(params, input.data(), input.size());
+    checkInvariant(params);
+    if (!loaded) {
+        check(params.get(plok::kParamExportMidi) == 1 && params.get(plok::kParamGate) == 123.25);
+        return 0;
+    }
+    check(params.get(plok::kParamExportMidi) == 0);
+
+    char text[plok::kStateTextCapacity];
+    const std::size_t length = plok::writeState(params, text, sizeof text);
+    check(length > 0);
+    plok::Params again;
+    check(plok::loadState(again, text, length));
+    for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
+        check(sameBits(params.get(id), again.get(id)));
+    return 0;
+}
