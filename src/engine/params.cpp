@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace plok {
 
@@ -124,12 +125,13 @@ int voicingIndex(const char* text) {
     return -1;
 }
 
-// The display texts that name one value without a number that reads as that value, by id.
-bool wordValue(std::uint32_t id, const char* text, double& out) {
-    struct Word {
-        const char* text;
-        double value;
-    };
+struct Word {
+    const char* text;
+    double value;
+};
+
+// The display texts that name one value without holding it as a number, by id.
+std::span<const Word> wordsOf(std::uint32_t id) {
     static const Word offOn[] = {{"Off", 0}, {"On", 1}};
     static const Word trigger[] = {{"Hold key", 0}, {"Transport", 1}};
     static const Word noKey[] = {{"Off", -1}};
@@ -137,40 +139,27 @@ bool wordValue(std::uint32_t id, const char* text, double& out) {
     static const Word rate[] = {{"x1/2", 0}, {"x1", 1}, {"x2", 2}};
     static const Word drift[] = {{"Off", 0}, {"1 step / loop", 1}};
     static const Word exportMidi[] = {{"Press", 0}, {"Writing", 1}};
-    struct Words {
-        const Word* words;
-        int count;
-    };
-    auto wordsOf = [](std::uint32_t param) -> Words {
-        switch (param) {
-        case kParamEvolve:
-        case kParamReverse:
-        case kParamInvert:
-            return {offOn, 2};
-        case kParamTrigger:
-            return {trigger, 2};
-        case kParamKickNote:
-        case kParamCallNote:
-            return {noKey, 1};
-        case kParamGrid:
-            return {natural, 1};
-        case kParamRate:
-            return {rate, 3};
-        case kParamDrift:
-            return {drift, 2};
-        case kParamExportMidi:
-            return {exportMidi, 2};
-        default:
-            return {nullptr, 0};
-        }
-    };
-    const Words words = wordsOf(id);
-    for (int i = 0; i < words.count; ++i)
-        if (std::strcmp(text, words.words[i].text) == 0) {
-            out = words.words[i].value;
-            return true;
-        }
-    return false;
+    switch (id) {
+    case kParamEvolve:
+    case kParamReverse:
+    case kParamInvert:
+        return offOn;
+    case kParamTrigger:
+        return trigger;
+    case kParamKickNote:
+    case kParamCallNote:
+        return noKey;
+    case kParamGrid:
+        return natural;
+    case kParamRate:
+        return rate;
+    case kParamDrift:
+        return drift;
+    case kParamExportMidi:
+        return exportMidi;
+    default:
+        return {};
+    }
 }
 
 // The leading number of text as strtod reads it; false when there is none or it is not finite.
@@ -296,7 +285,11 @@ bool Params::textToValue(std::uint32_t id, const char* text, double& out) {
         return true;
     }
     if (id == kParamRollStyles) return rollStylesMask(text, out);
-    if (wordValue(id, text, out)) return true;
+    for (const Word& word : wordsOf(id))
+        if (std::strcmp(text, word.text) == 0) {
+            out = word.value;
+            return true;
+        }
     if (id == kParamDrift && driftLoops(text, out)) return true;
 
     double value = 0;
@@ -311,6 +304,7 @@ bool applyParam(Params& params, std::uint32_t id, double value) {
     if (id >= kParamCount || std::isnan(value)) return false;
     const ParamDesc& desc = kParamDescs[id];
     if (id == kParamExportMidi) {
+        // Below 0 stores 0, the rest is clamped to 1 and rounded: below 0.5 is 0, the rest 1.
         const double stored = value < 0.5 ? 0.0 : 1.0;
         const double previous = params.values[id].exchange(stored, std::memory_order_relaxed);
         return value >= 0.5 && previous < 0.5;
