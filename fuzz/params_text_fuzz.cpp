@@ -1,10 +1,12 @@
 // Parameter text typed by a user: textToValue never crashes, gives only finite values, and what
-// it gives goes through the apply rule into a store that keeps its invariant and can show it.
+// it gives goes through the apply rule into a store that keeps its invariant and shows it as a
+// text that reads back to the same text.
 #include "engine/params.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,5 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check(!desc.stepped || stored == std::nearbyint(stored));
     char shown[256];
     check(plok::Params::valueToText(id, stored, shown, sizeof shown));
+
+    // What is shown reads back to a value shown the same way (Roll styles shows a count of
+    // families, which names many masks).
+    if (id == plok::kParamRollStyles) return 0;
+    double typed = 0;
+    check(plok::Params::textToValue(id, shown, typed));
+    plok::applyParam(params, id, typed);
+    char again[256];
+    check(plok::Params::valueToText(id, params.get(id), again, sizeof again));
+    check(std::strcmp(shown, again) == 0);
     return 0;
 }
