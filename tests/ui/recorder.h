@@ -1,0 +1,52 @@
+// A frame that fills itself with a colour and writes down every mouse call it gets.
+#pragma once
+
+#include "ui/canvas.h"
+#include "ui/frame.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plok::test {
+
+struct Heard {
+    std::string what; // "enter", "exit", "down", "up", "move", "drag" or "wheel"
+    ui::MouseEvent event;
+};
+
+class Recorder : public ui::Frame {
+  public:
+    explicit Recorder(std::uint32_t argb = 0xFF000000) : argb_(argb) {}
+
+    void draw(ui::Canvas& canvas) override {
+        ++draws;
+        canvas.setColor(argb_);
+        canvas.fill(0.0f, 0.0f, width(), height());
+        canvas.setColor(0xFFFFFFFF);
+        canvas.circle(width() / 2.0f - 10.0f, height() / 2.0f - 10.0f, 20.0f);
+    }
+    void mouseEnter(const ui::MouseEvent& e) override { heard.push_back({"enter", e}); }
+    void mouseExit(const ui::MouseEvent& e) override { heard.push_back({"exit", e}); }
+    void mouseDown(const ui::MouseEvent& e) override { heard.push_back({"down", e}); }
+    void mouseUp(const ui::MouseEvent& e) override { heard.push_back({"up", e}); }
+    void mouseMove(const ui::MouseEvent& e) override { heard.push_back({"move", e}); }
+    void mouseDrag(const ui::MouseEvent& e) override { heard.push_back({"drag", e}); }
+    void mouseWheel(const ui::MouseEvent& e) override { heard.push_back({"wheel", e}); }
+
+    // The names of the calls heard so far, space-separated.
+    std::string names() const {
+        std::string out;
+        for (const Heard& h : heard)
+            out += (out.empty() ? "" : " ") + h.what;
+        return out;
+    }
+
+    std::vector<Heard> heard;
+    int draws = 0;
+
+  private:
+    std::uint32_t argb_;
+};
+
+} // namespace plok::test

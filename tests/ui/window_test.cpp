@@ -1,0 +1,258 @@
+// The X11 window under a private Xvfb server: embedded in a parent window made by the test,
+// resized the way a host resizes it, driven by synthetic pointer events (XTest), and compared
+// with its offscreen render.
+#include "recorder.h"
+#include "ui/image.h"
+#include "ui/window.h"
+#include "virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace plok {
+namespace {
+
+using test::Recorder;
+
+// A window whose root splits into two halves, with a hidden frame over the right half.
+class SplitWindow : public ui::Window {
+  public:
+    SplitWindow() {
+        addChild(&left);
+        addChild(&right);
+        right.addChild(&hidden);
+        hidden.setVisible(false);
+    }
+    void resized() override {
+        left.setBounds(0, 0, width() / 2, height());
+        right.setBounds(width() / 2, 0, width() / 2, height());
+        hidden.setBounds(0, 0, width() / 2, height());
+    }
+    Recorder left{0xFF2040A0};
+    Recorder right{0xFFA04020};
+    Recorder hidden{0xFFFF0000};
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+        x = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(x, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+        XTestFakeMotionEvent(x, DefaultScreen(x), 0, 0, CurrentTime); // away from the window
+        parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 40, 30, 1100, 900, 0, 0, 0);
+        XMapWindow(x, parent);
+        XSync(x, False);
+        window = std::make_unique<SplitWindow>();
+        window->setWindowDimensions(1000, 680);
+        ASSERT_TRUE(window->show(parent));
+        waitFor([&] { return isViewable(); });
+    }
+
+    void TearDown() override {
+        window.reset();
+        if (x) XCloseDisplay(x);
+    }
+
+    bool isViewable() {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(x, window->nativeWindow(), &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // Runs the window's event handling and display frames until the condition holds.
+    void waitFor(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            window->tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        window->tick();
+        ASSERT_TRUE(condition());
+    }
+
+    // Pointer actions at window coordinates in native pixels.
+    void moveTo(int wx, int wy) {
+        int sx = 0, sy = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, window->nativeWindow(), DefaultRootWindow(x), wx, wy, &sx, &sy,
+                              &child);
+        XTestFakeMotionEvent(x, DefaultScreen(x), sx, sy, CurrentTime);
+        XSync(x, False);
+    }
+    void button(unsigned number, bool press) {
+        XTestFakeButtonEvent(x, number, press, CurrentTime);
+        XSync(x, False);
+    }
+    void click(unsigned number = 1) {
+        button(number, true);
+        button(number, false);
+    }
+
+    test::VirtualDisplay server;
+    Display* x = nullptr;
+    ::Window parent = 0;
+    std::unique_ptr<SplitWindow> window;
+};
+
+TEST_F(WindowTest, HostDrivenResizingKeepsTheAspectRatio) {
+    struct Case {
+        int width, height;
+        bool horizontal, vertical;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        {1200, 700, true, true, 1200, 816}, // the width changed most: it leads
+        {1010, 500, true, true, 735, 500},  // the height changed most
+        {800, 900, true, false, 800, 544},  // only the width may change... the height follows
+        {800, 900, false, true, 1324, 900}, //  ...and the other way round
+        {100, 100, true, true, 500, 340},   // never below half the size
+    };
+    for (const Case& c : cases) {
+        int w = c.width, h = c.height;
+        window->adjustWindowDimensions(w, h, c.horizontal, c.vertical);
+        EXPECT_EQ(w, c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(h, c.expectedHeight) << c.width << "x" << c.height;
+    }
+
+    int w = 800, h = 600;
+    window->adjustWindowDimensions(w, h, true, true);
+    window->setNativeWindowSize(w, h);
+    EXPECT_EQ(window->nativeWidth(), 800);
+    EXPECT_EQ(window->nativeHeight(), 544);
+    EXPECT_FLOAT_EQ(window->right.bounds().x, 400);
+    waitFor([&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, window->nativeWindow(), &a);
+        return a.width == 800 && a.height == 544;
+    });
+
+    int notified = 0;
+    window->onContentsResized = [&] { ++notified; };
+    window->setWindowDimensions(900, 612);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(window->nativeWidth(), 900);
+}
+
+// The calls of one kind that a frame heard, in order.
+std::vector<ui::MouseEvent> heardAs(const Recorder& frame, const std::string& what) {
+    std::vector<ui::MouseEvent> events;
+    for (const test::Heard& h : frame.heard)
+        if (h.what == what) events.push_back(h.event);
+    return events;
+}
+
+TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
+    int w = 500, h = 400;
+    window->adjustWindowDimensions(w, h, true, true); // 500 x 340: each half is 250 wide
+    window->setNativeWindowSize(w, h);
+    waitFor([&] { return window->right.bounds().x == 250; });
+    const Recorder& left = window->left;
+    const Recorder& right = window->right;
+
+    moveTo(100, 120);
+    waitFor([&] { return !heardAs(left, "move").empty(); });
+    EXPECT_EQ(left.heard.front().what, "enter");
+    EXPECT_FLOAT_EQ(heardAs(left, "move").back().position.x, 100);
+    EXPECT_FLOAT_EQ(heardAs(left, "move").back().position.y, 120);
+
+    click();
+    click();
+    waitFor([&] { return heardAs(left, "up").size() == 2; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    click();
+    waitFor([&] { return heardAs(left, "up").size() == 3; });
+    const auto downs = heardAs(left, "down");
+    ASSERT_EQ(downs.size(), 3u);
+    EXPECT_EQ(downs[0].repeatClickCount, 1);
+    EXPECT_EQ(downs[1].repeatClickCount, 2);
+    EXPECT_EQ(downs[2].repeatClickCount, 1); // too late for a double click
+    EXPECT_FLOAT_EQ(downs[2].position.x, 100);
+
+    moveTo(300, 50); // into the right half, under its hidden child
+    waitFor([&] { return !heardAs(right, "move").empty(); });
+    EXPECT_EQ(left.heard.back().what, "exit");
+    EXPECT_EQ(right.heard.front().what, "enter");
+    EXPECT_FLOAT_EQ(heardAs(right, "move").back().position.x, 50);
+    EXPECT_FLOAT_EQ(heardAs(right, "move").back().windowPosition.x, 300);
+
+    click(4); // the wheel turned away from the user, then towards
+    click(5);
+    waitFor([&] { return heardAs(right, "wheel").size() == 2; });
+    EXPECT_FLOAT_EQ(heardAs(right, "wheel")[0].wheelDeltaY, 1.0f);
+    EXPECT_FLOAT_EQ(heardAs(right, "wheel")[1].wheelDeltaY, -1.0f);
+    EXPECT_TRUE(heardAs(right, "down").empty()); // wheel notches are not clicks
+
+    // Shift held, press on the right, drag across to the left half, release there.
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Shift_L), True, CurrentTime);
+    button(1, true);
+    moveTo(200, 60);
+    button(1, false);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Shift_L), False, CurrentTime);
+    XSync(x, False);
+    waitFor([&] { return right.heard.back().what == "exit"; });
+    ASSERT_EQ(heardAs(right, "drag").size(), 1u);
+    const ui::MouseEvent drag = heardAs(right, "drag")[0];
+    EXPECT_FLOAT_EQ(drag.position.x, -50);
+    EXPECT_FLOAT_EQ(drag.windowPosition.x, 200);
+    EXPECT_TRUE(drag.shift);
+    EXPECT_FLOAT_EQ(heardAs(right, "up").at(0).position.x, -50);
+    EXPECT_EQ(heardAs(left, "drag").size(), 0u);
+    EXPECT_EQ(left.heard.back().what, "enter");
+    EXPECT_TRUE(window->hidden.heard.empty());
+}
+
+TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
+    waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
+    const int w = window->nativeWidth(), h = window->nativeHeight();
+    XImage* shot =
+        XGetImage(x, window->nativeWindow(), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    ui::Image image(w, h);
+    ui::paintInto(image, *window);
+    int different = 0;
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            different += (XGetPixel(shot, px, py) & 0xFFFFFF) != (image.pixel(px, py) & 0xFFFFFF);
+    XDestroyImage(shot);
+    EXPECT_EQ(different, 0);
+}
+
+TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
+    waitFor([&] { return window->left.draws > 0; });
+    const int leftDraws = window->left.draws, rightDraws = window->right.draws;
+    window->tick();
+    EXPECT_EQ(window->left.draws, leftDraws); // nothing asked, nothing drawn
+    window->right.redraw();
+    window->tick();
+    EXPECT_EQ(window->right.draws, rightDraws + 1);
+    EXPECT_EQ(window->left.draws, leftDraws);
+}
+
+TEST_F(WindowTest, ClosesAndSurvivesItsParentGoingFirst) {
+    XDestroyWindow(x, parent); // a host may destroy its window before closing the editor
+    XSync(x, False);
+    waitFor([&] { return !window->isShown(); });
+    window->close();
+    EXPECT_FALSE(window->show(0xDEAD)); // no such parent
+    EXPECT_TRUE(window->show(0));       // top-level
+    window->close();
+    EXPECT_FALSE(window->isShown());
+}
+
+} // namespace
+} // namespace plok
