@@ -156,6 +156,8 @@ TEST(Text, WidthsGrowWithTheTextAndTheSize) {
     EXPECT_NEAR(mono, 4 * monoFont(12).nativeStringWidth(U"R"), 0.01f); // a monospaced font
     EXPECT_NEAR(monoFont(24).nativeStringWidth(U"RLRR"), 2 * mono, 0.01f);
     EXPECT_EQ(monoFont(12).nativeStringWidth(U""), 0.0f);
+    EXPECT_EQ(monoFont(12).face(), monoFont(30).face()); // one face for all sizes
+    EXPECT_NE(monoFont(12).face(), displayFont(12).face());
 }
 
 TEST(Text, JustificationPlacesTheInkInTheBox) {

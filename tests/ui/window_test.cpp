@@ -16,6 +16,7 @@
 #include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -241,6 +242,27 @@ TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
     window->tick();
     EXPECT_EQ(window->right.draws, rightDraws + 1);
     EXPECT_EQ(window->left.draws, leftDraws);
+}
+
+TEST_F(WindowTest, FollowsTheDisplayScaleOfTheServer) {
+    window.reset();
+    const char resources[] = "Xft.dpi:\t192\n";
+    XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), int(sizeof resources - 1));
+    XSync(x, False);
+    window = std::make_unique<SplitWindow>();
+    EXPECT_FLOAT_EQ(window->displayScale(), 2.0f);
+    EXPECT_FLOAT_EQ(window->left.displayScale(), 2.0f);
+    window->setWindowDimensions(300, 200);
+    EXPECT_EQ(window->nativeWidth(), 600);
+    EXPECT_EQ(window->nativeHeight(), 400);
+    EXPECT_FLOAT_EQ(window->width(), 300);
+    ASSERT_TRUE(window->show(parent));
+    waitFor([&] { return isViewable(); });
+    moveTo(200, 100); // native pixels: logical (100, 50)
+    waitFor([&] { return !heardAs(window->left, "move").empty(); });
+    EXPECT_FLOAT_EQ(heardAs(window->left, "move").back().position.x, 100);
+    EXPECT_FLOAT_EQ(heardAs(window->left, "move").back().position.y, 50);
 }
 
 TEST_F(WindowTest, ClosesAndSurvivesItsParentGoingFirst) {
