@@ -41,7 +41,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     posix_spawn_file_actions_adddup2(&actions, err.fds[1], 2);
 
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -63,8 +64,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
             if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP))) continue;
             char buffer[65536];
             const ssize_t n = read(fds[k].fd, buffer, sizeof buffer);
-            if (n > 0) sinks[k]->append(buffer, static_cast<size_t>(n));
-            else fds[k].fd = -1;
+            if (n > 0)
+                sinks[k]->append(buffer, static_cast<size_t>(n));
+            else
+                fds[k].fd = -1;
         }
         if (in.fds[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR))) {
             const ssize_t n = write(in.fds[1], input.data() + written, input.size() - written);

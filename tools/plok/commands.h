@@ -12,6 +12,7 @@ int parseCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
 int paramsCommand(int argc, char** argv);
 int stateCommand(int argc, char** argv);
+int patternCommand(int argc, char** argv);
 int notesCommand(int argc, char** argv);
 int renderCommand(int argc, char** argv); // 1 when the file cannot be written
 

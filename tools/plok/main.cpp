@@ -11,6 +11,7 @@ int usage() {
                "       plok params [SETTINGS]\n"
                "       plok state [SETTINGS]\n"
                "       plok library\n"
+               "       plok pattern [SETTINGS] [--loop N]\n"
                "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
                "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n",
                stderr);
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         {"library", libraryCommand},
         {"params", paramsCommand},
         {"state", stateCommand},
+        {"pattern", patternCommand},
         {"notes", notesCommand},
         {"render", renderCommand},
     };

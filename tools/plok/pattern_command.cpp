@@ -1,0 +1,38 @@
+#include "engine/compiler.h"
+#include "plok/commands.h"
+#include "plok/options.h"
+#include "plok/settings_args.h"
+#include "plok/text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace plok::cli {
+
+// plok pattern [SETTINGS] [--loop N]: the compiled pattern of one loop, in notation.
+int patternCommand(int argc, char** argv) {
+    static SettingsArgs args; // holds a parameter store: too large for the stack
+    std::vector<char*> rest;
+    std::string error;
+    if (!readSettingsArgs(argc, argv, args, rest, error)) {
+        std::fprintf(stderr, "plok pattern: %s\n", error.c_str());
+        return kUsageError;
+    }
+    std::int64_t loop = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (std::strcmp(rest[i], "--loop") == 0 && i + 1 < rest.size() &&
+            readInteger(rest[i + 1], loop)) {
+            ++i;
+            continue;
+        }
+        std::fprintf(stderr, "plok pattern: unexpected argument \"%s\"\n", rest[i]);
+        return usage();
+    }
+    static Pattern pattern;
+    static Scratch scratch;
+    compile(args.settings(), loop, pattern, scratch);
+    std::printf("%s\n", formatted(pattern).c_str());
+    return 0;
+}
+
+} // namespace plok::cli
