@@ -3,6 +3,7 @@
 #include "engine/compiler.h"
 #include "engine/params.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,22 +13,39 @@ namespace {
 // Notes closer than this are one onset: it absorbs the rounding of the beat formulas.
 constexpr double kSameBeat = 1e-9;
 
-std::vector<NoteEvent> mergeDuplicates(const std::vector<NoteEvent>& sorted) {
-    std::vector<NoteEvent> merged;
-    merged.reserve(sorted.size());
-    for (const NoteEvent& note : sorted) {
-        bool dropped = false;
-        for (auto it = merged.rbegin();
-             it != merged.rend() && std::fabs(it->beat - note.beat) < kSameBeat; ++it) {
-            if (it->note == note.note) {
-                it->velocity = std::max(it->velocity, note.velocity);
-                dropped = true;
+// A function object rather than a function, so that the sorts inline the comparison.
+constexpr auto earlier = [](const NoteEvent& a, const NoteEvent& b) { return a.beat < b.beat; };
+
+// Sorts the notes from index from on (one loop's) into the sorted notes before them, stably.
+// Loops overlap only where graces and timing humanisation reach across a boundary, so sorting
+// each loop alone and merging the overlap gives the same list as one stable sort of everything,
+// at a fraction of the cost for long exports.
+void sortIn(std::vector<NoteEvent>& notes, std::size_t from) {
+    const auto loopStart = notes.begin() + static_cast<std::ptrdiff_t>(from);
+    if (loopStart == notes.end()) return;
+    std::stable_sort(loopStart, notes.end(), earlier);
+    const auto overlap = std::upper_bound(notes.begin(), loopStart, *loopStart, earlier);
+    std::inplace_merge(overlap, loopStart, notes.end(), earlier);
+}
+
+// Merges each note into an earlier kept note of the same key less than kSameBeat before it,
+// keeping the louder velocity. In place: the kept notes never overtake the one being read.
+void mergeDuplicates(std::vector<NoteEvent>& sorted) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const NoteEvent note = sorted[i];
+        bool merged = false;
+        for (std::size_t j = kept; j > 0 && std::fabs(sorted[j - 1].beat - note.beat) < kSameBeat;
+             --j) {
+            if (sorted[j - 1].note == note.note) {
+                sorted[j - 1].velocity = std::max(sorted[j - 1].velocity, note.velocity);
+                merged = true;
                 break;
             }
         }
-        if (!dropped) merged.push_back(note);
+        if (!merged) sorted[kept++] = note;
     }
-    return merged;
+    sorted.resize(kept);
 }
 
 std::int32_t nearestInt(const Params& params, ParamId id) {
@@ -79,15 +97,18 @@ std::vector<NoteEvent> render(const Settings& settings, const Timing& timing, co
     for (std::int32_t loop = 0; loop < loops; ++loop) {
         compileLoaded(settings, loop, *pattern, *scratch);
         if (pattern->length == 0) break;
+        const std::size_t firstOfLoop = notes.size();
         forEachHit(*pattern, timing, loop, [&](double beatInLoop, int voice, int velocity) {
             const std::int32_t key = voice < 4 ? keys.notes[voice] : -1;
             if (key >= 0) notes.push_back({std::max(beatInLoop + loopStart, 0.0), key, velocity});
         });
+        // Loops rarely differ much in size: one reservation spares the copies of growth.
+        if (loop == 0) notes.reserve(notes.size() * static_cast<std::size_t>(loops));
+        sortIn(notes, firstOfLoop);
         loopStart += pattern->length * stepLength(*pattern, timing.rate);
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const NoteEvent& a, const NoteEvent& b) { return a.beat < b.beat; });
-    return mergeDuplicates(notes);
+    mergeDuplicates(notes);
+    return notes;
 }
 
 } // namespace plok

@@ -84,11 +84,13 @@ inline double stepLength(const Pattern& pattern, double rate) {
     return 1.0 / (perBeat * rate);
 }
 
-// Rounds half away from zero and keeps the result a playable velocity.
+// Rounds half away from zero and keeps the result a playable velocity. Between 1 and 127,
+// truncating velocity + 0.5 rounds exactly as llround does, without a call into the maths
+// library for every note.
 inline std::int32_t playableVelocity(double velocity) {
     if (!(velocity >= 1.0)) return 1; // NaN as well
     if (velocity >= 127.0) return 127;
-    return static_cast<std::int32_t>(std::lround(velocity));
+    return static_cast<std::int32_t>(velocity + 0.5);
 }
 
 // Calls emit(beatInLoop, voice, velocity) once for every note the pattern plays in this loop:

@@ -6,20 +6,20 @@
 namespace plok {
 namespace {
 
-// One channel event before encoding. At equal ticks note-offs (order 0) go before note-ons, so a
-// note repeated right at the end of the previous one is not cut short by its own note-off.
-struct Raw {
-    std::int64_t tick;
-    std::int32_t order;
-    std::uint8_t status;
-    std::uint8_t data1;
-    std::uint8_t data2;
-};
-
 constexpr std::uint32_t kLargestTempo = 0xFFFFFF; // microseconds per quarter note in 24 bits
+constexpr std::size_t kTrackLengthAt = 18;
+constexpr std::size_t kTrackDataAt = 22;
+constexpr std::size_t kLongestEvent = 5 + 3; // a 32-bit delta and three bytes
 
+// Rounds half away from zero like llround, but inline: it runs twice per note. Exact for every
+// beat a rendering can hold (the fraction x - trunc(x) of a double is exact).
 std::int64_t ticks(double beats) {
-    return std::llround(beats * kTicksPerBeat);
+    const double x = beats * kTicksPerBeat;
+    auto tick = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(tick);
+    if (fraction >= 0.5) ++tick;
+    if (fraction <= -0.5) --tick;
+    return tick;
 }
 
 std::uint32_t microsecondsPerBeat(double bpm) {
@@ -42,47 +42,65 @@ void putVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0x7F));
 }
 
-std::vector<Raw> channelEvents(const std::vector<NoteEvent>& events, double gate,
-                               std::int32_t channel) {
-    const std::int64_t gateTicks = std::max<std::int64_t>(ticks(gate), 1);
-    std::vector<Raw> raws;
-    raws.reserve(events.size() * 2);
-    for (const NoteEvent& e : events) {
-        const std::int64_t on = ticks(e.beat);
-        const auto key = static_cast<std::uint8_t>(e.note);
-        raws.push_back({on, 1, static_cast<std::uint8_t>(0x90 | channel), key,
-                        static_cast<std::uint8_t>(e.velocity)});
-        raws.push_back({on + gateTicks, 0, static_cast<std::uint8_t>(0x80 | channel), key, 0});
-    }
-    std::stable_sort(raws.begin(), raws.end(), [](const Raw& a, const Raw& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-    });
-    return raws;
-}
-
-std::vector<std::uint8_t> trackData(const std::vector<Raw>& raws, double bpm) {
-    std::vector<std::uint8_t> track = {0x00, 0xFF, 0x51, 0x03};
-    putBigEndian(track, microsecondsPerBeat(bpm), 3);
-    std::int64_t previous = 0; // the first delta is the first event's own time
-    for (const Raw& r : raws) {
-        putVariableLength(track, static_cast<std::uint32_t>(r.tick - previous));
-        track.insert(track.end(), {r.status, r.data1, r.data2});
-        previous = r.tick;
-    }
-    track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return track;
-}
+// Rounding keeps the order of beats, so notes sorted by beat are sorted by tick as well.
+constexpr auto earlierBeat = [](const NoteEvent& a, const NoteEvent& b) { return a.beat < b.beat; };
+constexpr auto earlierTick = [](const NoteEvent& a, const NoteEvent& b) {
+    return ticks(a.beat) < ticks(b.beat);
+};
 
 } // namespace
 
 std::vector<std::uint8_t> toSmf(const std::vector<NoteEvent>& events, double gate,
                                 std::int32_t channel, double bpm) {
-    const std::vector<std::uint8_t> track = trackData(channelEvents(events, gate, channel), bpm);
+    const std::int64_t gateTicks = std::max<std::int64_t>(ticks(gate), 1);
+    const auto noteOn = static_cast<std::uint8_t>(0x90 | channel);
+    const auto noteOff = static_cast<std::uint8_t>(0x80 | channel);
+    // Notes in time order, equal ticks in list order. A rendered list already is.
+    std::vector<NoteEvent> sortedCopy;
+    const std::vector<NoteEvent>* notes = &events;
+    if (!std::is_sorted(events.begin(), events.end(), earlierBeat)) {
+        sortedCopy = events;
+        std::stable_sort(sortedCopy.begin(), sortedCopy.end(), earlierTick);
+        notes = &sortedCopy;
+    }
+
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
+    file.reserve(kTrackDataAt + 7 + 2 * kLongestEvent * notes->size() + 4);
     putBigEndian(file, kTicksPerBeat, 2);
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    putBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
-    file.insert(file.end(), track.begin(), track.end());
+    file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0}); // the length is filled in last
+    file.insert(file.end(), {0x00, 0xFF, 0x51, 0x03});
+    putBigEndian(file, microsecondsPerBeat(bpm), 3);
+
+    // Every note lasts the same, so the note-offs follow in the notes' order. Merging the two
+    // sequences, note-offs first at equal ticks, keeps a note repeated right at the end of the
+    // previous one from being cut short by that one's note-off.
+    std::int64_t previous = 0; // the first delta is the first event's own time
+    auto put = [&](std::int64_t tick, std::uint8_t status, std::int32_t key,
+                   std::int32_t velocity) {
+        putVariableLength(file, static_cast<std::uint32_t>(tick - previous));
+        file.push_back(status);
+        file.push_back(static_cast<std::uint8_t>(key));
+        file.push_back(static_cast<std::uint8_t>(velocity));
+        previous = tick;
+    };
+    const std::vector<NoteEvent>& n = *notes;
+    std::size_t on = 0, off = 0;
+    std::int64_t onTick = n.empty() ? 0 : ticks(n[0].beat);
+    std::int64_t offTick = onTick + gateTicks;
+    while (off < n.size()) {
+        if (on < n.size() && onTick < offTick) {
+            put(onTick, noteOn, n[on].note, n[on].velocity);
+            if (++on < n.size()) onTick = ticks(n[on].beat);
+        } else {
+            put(offTick, noteOff, n[off].note, 0);
+            if (++off < n.size()) offTick = ticks(n[off].beat) + gateTicks;
+        }
+    }
+    file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+
+    const auto trackLength = static_cast<std::uint32_t>(file.size() - kTrackDataAt);
+    for (int i = 0; i < 4; ++i)
+        file[kTrackLengthAt + i] = static_cast<std::uint8_t>(trackLength >> (24 - 8 * i));
     return file;
 }
 
