@@ -222,8 +222,11 @@ void PlokPlugin::generate(double beat, double beatsPerSample, std::uint32_t fram
             const double noteBeat = loopStart + beatInLoop;
             if (held && noteBeat < -1e-9) return; // nothing sounds before the key press
             // Rounding half up puts a note lying exactly between two samples on the later one,
-            // in whichever block holds it: no note is lost or doubled at a block boundary.
-            const double offset = std::floor((noteBeat - beat) / beatsPerSample + 0.5);
+            // in whichever block holds it: no note is lost or doubled at a block boundary. The
+            // host's fixed-point position is a few millionths of a sample off from block to
+            // block, so the position is first snapped to 1/1024 sample.
+            const double samples = std::round((noteBeat - beat) / beatsPerSample * 1024.0) / 1024.0;
+            const double offset = std::floor(samples + 0.5);
             if (!(offset >= 0.0) || offset >= frames || offset >= endFrame) return;
             const std::int32_t note = blockKeys.notes[voice & 3];
             if (note < 0 || note > 127 || ons.full()) return;

@@ -36,6 +36,11 @@ class EventStore {
         words_.clear();
         offsets_.clear();
     }
+    // Room for this many events of up to 64 bytes, so that adding them allocates nothing.
+    void reserve(std::size_t events) {
+        words_.reserve(events * 8);
+        offsets_.reserve(events);
+    }
 
   private:
     std::vector<std::uint64_t> words_;

@@ -1,0 +1,154 @@
+// The editor's messages and the compiled-pattern cache, tested in-process against the plug-in
+// class itself (the editor is compiled into the library and has no C entry of its own).
+#include "engine/compiler.h"
+#include "host.h"
+#include "plugin/entry.h"
+#include "plugin/pattern_cache.h"
+#include "plugin/plok_plugin.h"
+#include "plugin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace plok::test {
+namespace {
+
+class EditorMessages : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* factory = static_cast<const clap_plugin_factory_t*>(
+            plok_entry_get_factory(CLAP_PLUGIN_FACTORY_ID));
+        clap = factory->create_plugin(factory, host.clapHost(), PlokPlugin::descriptor.id);
+        ASSERT_TRUE(clap->init(clap));
+        params =
+            static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
+        plugin = static_cast<PlokPlugin*>(static_cast<PluginBase*>(clap->plugin_data));
+    }
+    void TearDown() override { clap->destroy(clap); }
+
+    void send(std::int32_t kind, std::uint32_t id, double value = 0) {
+        plugin->handleGuiEvent({kind, id, value});
+    }
+
+    void flush(OutputEvents& out) { params->flush(clap, InputEvents{}.list(), out.list()); }
+
+    host::Host host;
+    const clap_plugin_t* clap = nullptr;
+    const clap_plugin_params_t* params = nullptr;
+    PlokPlugin* plugin = nullptr;
+};
+
+TEST_F(EditorMessages, AGestureReachesTheHostWithTheStoresValuesBeforeTheNotes) {
+    ASSERT_TRUE(clap->activate(clap, 48000, 1, 4096));
+    double store = 0;
+    send(GuiEvent::kBegin, kParamTrigger);
+    send(GuiEvent::kValue, kParamTrigger, 1);
+    send(GuiEvent::kEnd, kParamTrigger);
+    send(GuiEvent::kBegin, kParamSwing);
+    send(GuiEvent::kValue, kParamSwing, 0.1);
+    send(GuiEvent::kValue, kParamSwing, 0.2);
+    send(GuiEvent::kValue, kParamSwing, 0.3);
+    send(GuiEvent::kEnd, kParamSwing);
+    EXPECT_TRUE(host.takeFlushRequest());
+    params->get_value(clap, kParamSwing, &store);
+    EXPECT_EQ(store, 0.3);
+
+    OutputEvents out;
+    InputEvents in;
+    const clap_event_transport_t transport = playingAt(0);
+    clap_process_t block{};
+    block.frames_count = 64;
+    block.transport = &transport;
+    block.in_events = in.list();
+    block.out_events = out.list();
+    {
+        host::Host::AudioScope audio(host);
+        ASSERT_TRUE(clap->start_processing(clap));
+        ASSERT_EQ(clap->process(clap, &block), CLAP_PROCESS_CONTINUE);
+        clap->stop_processing(clap);
+    }
+    const std::uint16_t expected[] = {
+        CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,       CLAP_EVENT_PARAM_GESTURE_END,
+        CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,       CLAP_EVENT_PARAM_VALUE,
+        CLAP_EVENT_PARAM_VALUE,         CLAP_EVENT_PARAM_GESTURE_END, CLAP_EVENT_NOTE_ON};
+    ASSERT_EQ(out.size(), std::size(expected));
+    for (std::uint32_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out.get(i)->type, expected[i]) << i;
+        EXPECT_EQ(out.get(i)->time, 0u);
+    }
+    for (std::uint32_t i : {4u, 5u, 6u}) {
+        EXPECT_EQ(out.as<clap_event_param_value_t>(i).param_id, kParamSwing);
+        EXPECT_EQ(out.as<clap_event_param_value_t>(i).value, 0.3); // the store's, at drain time
+    }
+    EXPECT_TRUE(host.logs.empty());
+    clap->deactivate(clap);
+}
+
+TEST_F(EditorMessages, AFullQueueDropsMessagesButKeepsEveryValue) {
+    for (int i = 0; i < 600; ++i)
+        send(GuiEvent::kValue, kParamSeed, 1 + i);
+    OutputEvents out;
+    flush(out);
+    ASSERT_EQ(out.size(), 511u);
+    for (std::uint32_t i = 0; i < out.size(); ++i) {
+        EXPECT_EQ(out.as<clap_event_param_value_t>(i).param_id, kParamSeed);
+        EXPECT_EQ(out.as<clap_event_param_value_t>(i).value, 600); // the last value stored
+    }
+    double seed = 0;
+    params->get_value(clap, kParamSeed, &seed);
+    EXPECT_EQ(seed, 600);
+    out.clear();
+    flush(out);
+    EXPECT_EQ(out.size(), 0u);
+    // Messages for unknown ids are ignored entirely.
+    send(GuiEvent::kBegin, kParamCount);
+    flush(out);
+    EXPECT_EQ(out.size(), 0u);
+}
+
+TEST_F(EditorMessages, TwoExportClicksInARowExportOnce) {
+    send(GuiEvent::kValue, kParamExportMidi, 1);
+    send(GuiEvent::kValue, kParamExportMidi, 1);
+    EXPECT_TRUE(host.takeCallbackRequest());
+    EXPECT_FALSE(host.takeCallbackRequest());
+}
+
+// Kept patterns are exactly what compiling afresh gives, through changes of settings and a
+// walk over loops in any order.
+TEST(PatternCache, KeptPatternsEqualFreshCompiles) {
+    PatternCache cache;
+    static Pattern fresh;
+    static Scratch scratch;
+    std::mt19937 random(11);
+    Settings settings;
+    for (int step = 0; step < 600; ++step) {
+        if (step % 37 == 0) {
+            settings.rudimentA = static_cast<int>(random() % 119);
+            settings.rudimentB = static_cast<int>(random() % 119);
+            settings.blend = static_cast<int>(random() % 9);
+        }
+        if (step % 11 == 0) {
+            settings.evolve = random() % 2;
+            settings.drift = static_cast<int>(random() % 4);
+            settings.mutate = (random() % 5) / 10.0;
+            settings.seed = 1 + static_cast<int>(random() % 999);
+        }
+        const std::int64_t loop = static_cast<std::int64_t>(random() % 9) - 2;
+        const Pattern& kept = cache.get(settings, loop);
+        compile(settings, loop, fresh, scratch);
+        ASSERT_EQ(kept.length, fresh.length);
+        ASSERT_EQ(kept.perBeat, fresh.perBeat);
+        for (int i = 0; i < fresh.length; ++i) {
+            ASSERT_EQ(kept.slots[i].count, fresh.slots[i].count) << step;
+            ASSERT_EQ(std::memcmp(kept.slots[i].strokes, fresh.slots[i].strokes,
+                                  sizeof(Stroke) * fresh.slots[i].count),
+                      0)
+                << step;
+        }
+    }
+}
+
+} // namespace
+} // namespace plok::test

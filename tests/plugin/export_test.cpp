@@ -1,0 +1,91 @@
+// The export through the "Export MIDI" parameter, run in the host's main-thread callback.
+#include "plugin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace plok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Export : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("plok-export-test-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+    }
+    void TearDown() override {
+        unsetenv("PLOK_EXPORT_DIR");
+        fs::remove_all(folder);
+    }
+
+    // Requests an export, serves the callback, and returns how many times the next flushes
+    // and blocks reported "Export MIDI" back to 0.
+    int exportAndCountResets(Session& s) {
+        s.set(kParamExportMidi, 1);
+        EXPECT_EQ(s.value(kParamExportMidi), 1);
+        OutputEvents out;
+        s.plugin->serveMainThread(out); // the export, then the flush it asks for
+        int resets = 0;
+        auto count = [&](const OutputEvents& events) {
+            for (std::uint32_t i = 0; i < events.size(); ++i)
+                if (events.get(i)->type == CLAP_EVENT_PARAM_VALUE &&
+                    events.as<clap_event_param_value_t>(i).param_id == kParamExportMidi) {
+                    EXPECT_EQ(events.as<clap_event_param_value_t>(i).value, 0);
+                    ++resets;
+                }
+        };
+        count(out);
+        out.clear();
+        s.plugin->flush(InputEvents{}, out);
+        count(out);
+        s.activate();
+        count(s.block(64, nullptr));
+        return resets;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(Export, WritesTheFileAndReturnsTheParameterOnce) {
+    const fs::path target = folder / "a" / "b";
+    setenv("PLOK_EXPORT_DIR", target.c_str(), 1);
+    Session s;
+    EXPECT_EQ(exportAndCountResets(s), 1);
+    EXPECT_EQ(s.value(kParamExportMidi), 0);
+    const fs::path file = target / "single-paradiddle_hocket_flam-tap.mid";
+    ASSERT_TRUE(fs::exists(file)) << file;
+    std::ifstream in(file, std::ios::binary);
+    char header[4] = {};
+    in.read(header, 4);
+    EXPECT_EQ(std::string(header, 4), "MThd");
+    EXPECT_TRUE(s.host.logs.empty());
+}
+
+TEST_F(Export, AFolderThatCannotBeCreatedStillReturnsTheParameter) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "file") << "not a folder";
+    setenv("PLOK_EXPORT_DIR", (folder / "file" / "sub").c_str(), 1);
+    Session s;
+    EXPECT_EQ(exportAndCountResets(s), 1);
+    EXPECT_EQ(s.value(kParamExportMidi), 0);
+    EXPECT_FALSE(fs::exists(folder / "file" / "sub"));
+}
+
+TEST_F(Export, ARequestWhileTheParameterIsUpExportsOnce) {
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    Session s;
+    s.set(kParamExportMidi, 1);
+    s.set(kParamExportMidi, 1); // no new rising edge
+    s.set(kParamExportMidi, 0.6);
+    EXPECT_TRUE(s.host.takeCallbackRequest());
+    EXPECT_FALSE(s.host.takeCallbackRequest());
+}
+
+} // namespace
+} // namespace plok::test

@@ -1,0 +1,390 @@
+// The real-time player through the built library: the notes it plays for given settings,
+// transports and keys, sample for sample.
+#include "plugin_fixture.h"
+#include "support/allocation_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+
+namespace plok::test {
+namespace {
+
+constexpr int kSingleStrokeRoll = 0;
+constexpr int kSingleStrokeFour = 1;
+constexpr int kFlamTap = 21;
+constexpr int kMaqsum = 69;
+constexpr int kBlendA = 0;
+constexpr int kBlendDuet = 7;
+
+// An active session in Transport mode playing rudiment A alone.
+struct TransportSession : Session {
+    explicit TransportSession(int rudiment = kSingleStrokeRoll, HostConfig config = {})
+        : Session(config) {
+        set(kParamTrigger, 1);
+        set(kParamRudimentA, rudiment);
+        set(kParamBlend, kBlendA);
+    }
+};
+
+void expectClean(const Session& s) {
+    EXPECT_TRUE(s.problems.empty()) << s.problems.front();
+    for (const auto& entry : s.host.logs)
+        ADD_FAILURE() << "logged: " << entry.message;
+}
+
+TEST(Player, SingleStrokeRollEvery6000SamplesWithItsGate) {
+    TransportSession s;
+    s.activate();
+    s.playTransport(48000, {256});
+    std::vector<Played> expected;
+    for (int n = 0; n < 8; ++n) {
+        expected.push_back({n * 6000, true, 38, 84, 9});
+        expected.push_back({n * 6000 + 1920, false, 38, 0, 9});
+    }
+    EXPECT_EQ(s.played, expected);
+    expectClean(s);
+}
+
+TEST(Player, TransportStopEndsSoundingNotesAtTheStartOfTheNextBlock) {
+    TransportSession s;
+    s.activate();
+    s.playTransport(6100, {256}); // the note of 6000 sounds
+    const OutputEvents& stopped = s.block(256, nullptr);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped.get(0)->type, CLAP_EVENT_NOTE_OFF);
+    EXPECT_EQ(stopped.get(0)->time, 0u);
+    clap_event_transport_t paused = playingAt(2.0);
+    paused.flags &= ~CLAP_TRANSPORT_IS_PLAYING;
+    EXPECT_EQ(s.block(4096, &paused).size(), 0u);
+    EXPECT_EQ(s.block(4096, nullptr).size(), 0u);
+    expectClean(s);
+}
+
+TEST(Player, TransportModePassesNotesThroughUngated) {
+    TransportSession s;
+    s.activate();
+    InputEvents in;
+    addNote(in, true, 64, 17, 3, 0.5);
+    addMidi(in, 0x92, 65, 127, 30);
+    addMidi(in, 0xB2, 7, 100, 31);  // a controller: not a note, ignored
+    addNote(in, true, 200, 32, 3);  // no such key
+    addNote(in, false, 64, 40, -1); // the wildcard channel becomes 0
+    s.block(64, nullptr, in);
+    const std::vector<Played> expected = {
+        {17, true, 64, 64, 3}, {30, true, 65, 127, 2}, {40, false, 64, 0, 0}};
+    EXPECT_EQ(s.played, expected);
+    expectClean(s);
+}
+
+TEST(Player, HoldKeyStartsAtThePressWithoutEarlierGraces) {
+    Session s;
+    s.set(kParamRudimentA, kFlamTap);
+    s.set(kParamBlend, kBlendA);
+    s.activate();
+    InputEvents in;
+    addNote(in, true, 50, 100);
+    s.block(1024, nullptr, in);
+    const auto ons = s.notesOn();
+    ASSERT_FALSE(ons.empty());
+    EXPECT_EQ(ons.front().sample, 100);
+    EXPECT_EQ(ons.front().velocity, 120); // the accented main stroke; its flam would be early
+    expectClean(s);
+}
+
+TEST(Player, ReleaseStopsNewNotesAndLetsStartedOnesRunTheirGate) {
+    Session s;
+    s.set(kParamRudimentA, kSingleStrokeRoll);
+    s.set(kParamBlend, kBlendA);
+    s.activate();
+    InputEvents press, release;
+    addNote(press, true, 40, 0);
+    addNote(release, false, 40, 500); // the release lies in the third block, at sample 12500
+    s.block(6000, nullptr, press);
+    s.block(6000, nullptr);
+    s.block(6000, nullptr, release);
+    for (int i = 0; i < 4; ++i)
+        s.block(6000, nullptr);
+    const std::vector<Played> expected = {{0, true, 38, 84, 9},     {1920, false, 38, 0, 9},
+                                          {6000, true, 38, 84, 9},  {7920, false, 38, 0, 9},
+                                          {12000, true, 38, 84, 9}, {13920, false, 38, 0, 9}};
+    EXPECT_EQ(s.played, expected);
+    expectClean(s);
+}
+
+TEST(Player, RetriggerEndsTheSoundingNoteFirst) {
+    TransportSession s;
+    s.set(kParamGate, 500); // longer than the 6000-sample spacing
+    s.activate();
+    s.playTransport(12001, {1000});
+    const std::vector<Played> expected = {{0, true, 38, 84, 9},
+                                          {6000, false, 38, 0, 9},
+                                          {6000, true, 38, 84, 9},
+                                          {12000, false, 38, 0, 9},
+                                          {12000, true, 38, 84, 9}};
+    EXPECT_EQ(s.played, expected);
+    expectClean(s);
+}
+
+TEST(Player, EqualKeysAtOneSampleMergeIntoTheLouder) {
+    for (const int voicing : {0, 1}) { // Snare: R and L both 38; Snare / Side Stick: 38 and 37
+        TransportSession s(kSingleStrokeRoll);
+        s.set(kParamRudimentB, kSingleStrokeFour);
+        s.set(kParamBlend, kBlendDuet);
+        s.set(kParamVoicing, voicing);
+        s.activate();
+        s.playTransport(64, {64});
+        std::map<int, int> velocityByKey;
+        for (const Played& p : s.played)
+            velocityByKey[p.key] = std::max(velocityByKey[p.key], p.velocity);
+        if (voicing == 0) {
+            ASSERT_EQ(s.played.size(), 1u); // one note-on; its off comes later
+            EXPECT_EQ(s.played[0].velocity, 120);
+        } else {
+            EXPECT_EQ(velocityByKey.size(), 2u);
+        }
+        s.playTransport(6000, {64});
+        EXPECT_EQ(std::count_if(s.played.begin(), s.played.end(),
+                                [](const Played& p) { return !p.on && p.sample == 1920; }),
+                  voicing == 0 ? 1 : 2);
+        expectClean(s);
+    }
+}
+
+TEST(Player, CustomVoicingFollowsTheHeldKey) {
+    Session s;
+    s.set(kParamRudimentA, kSingleStrokeRoll);
+    s.set(kParamBlend, kBlendA);
+    s.set(kParamVoicing, 16);
+    s.set(kParamNoteR, 38);
+    s.set(kParamNoteL, 40);
+    s.activate();
+    InputEvents in;
+    addNote(in, true, 60, 0);
+    s.block(24000, nullptr, in);
+    const auto ons = s.notesOn();
+    ASSERT_EQ(ons.size(), 4u);
+    for (std::size_t i = 0; i < ons.size(); ++i)
+        EXPECT_EQ(ons[i].key, i % 2 ? 62 : 60);
+}
+
+TEST(Player, KickNoteOffSilencesKickStrokesOnly) {
+    for (const int kick : {36, -1}) {
+        TransportSession s(kMaqsum);
+        s.set(kParamKickNote, kick);
+        s.activate();
+        s.playTransport(96000, {512});
+        const auto ons = s.notesOn();
+        const auto kicks =
+            std::count_if(ons.begin(), ons.end(), [](auto& p) { return p.key == 36; });
+        const auto hands =
+            std::count_if(ons.begin(), ons.end(), [](auto& p) { return p.key == 38; });
+        EXPECT_EQ(kicks > 0, kick == 36);
+        EXPECT_GT(hands, 0);
+    }
+}
+
+// Every note at the same absolute sample, whatever the block sizes: a note half a sample
+// before a boundary lands in exactly one block.
+TEST(Player, BlockSizeDoesNotChangeTheNotes) {
+    const std::vector<std::vector<std::uint32_t>> sizes = {
+        {1}, {10}, {17}, {256}, {1024}, {2027}, {4096}, {16384}, {1, 999, 64, 3000, 7, 512}};
+    for (const bool held : {false, true}) {
+        std::vector<Played> reference;
+        for (const auto& blocks : sizes) {
+            Session s;
+            s.set(kParamTrigger, held ? 0 : 1);
+            s.set(kParamRudimentA, kFlamTap);
+            s.set(kParamHumanTime, 7);
+            s.set(kParamHumanVel, 9);
+            s.set(kParamSwing, 0.3);
+            s.set(kParamEvolve, 1);
+            s.activate(44100);
+            if (held) {
+                InputEvents in;
+                addNote(in, true, 50, 0);
+                s.block(1, nullptr, in);
+                for (std::size_t i = 0; s.position < 100000; ++i)
+                    s.block(
+                        std::min<std::uint32_t>(blocks[i % blocks.size()],
+                                                static_cast<std::uint32_t>(100000 - s.position)),
+                        nullptr);
+            } else {
+                // Half-sample positions: at 120 bpm and 44.1 kHz a sixteenth is 5512.5 samples.
+                s.playTransport(100000, blocks);
+            }
+            expectClean(s);
+            if (reference.empty()) {
+                reference = s.played;
+                ASSERT_GT(reference.size(), 20u);
+            } else {
+                EXPECT_EQ(s.played, reference) << "blocks of " << blocks.front();
+            }
+        }
+    }
+}
+
+TEST(Player, SampleRatesFrom8kTo768k) {
+    for (const double rate : {8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
+                              176400.0, 192000.0, 384000.0, 768000.0, 44099.5, 47999.99}) {
+        TransportSession s;
+        s.activate(rate);
+        s.playTransport(static_cast<std::int64_t>(rate), {512}); // two beats: eight notes
+        const auto ons = s.notesOn();
+        ASSERT_EQ(ons.size(), 8u) << rate;
+        EXPECT_EQ(ons[4].sample, std::llround(std::floor(rate / 2 + 0.5))) << rate;
+        const auto gate = std::max<std::int64_t>(1, std::llround(0.04 * rate));
+        EXPECT_EQ(s.played[1].sample, gate) << rate;
+        expectClean(s);
+    }
+}
+
+TEST(Player, ResetEndsSoundingNotesAtTheNextBlock) {
+    TransportSession s;
+    s.activate();
+    s.playTransport(6100, {256});
+    const auto before = s.played.size();
+    s.plugin->reset();
+    const OutputEvents& next = s.block(64, nullptr);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.get(0)->type, CLAP_EVENT_NOTE_OFF);
+    EXPECT_EQ(next.get(0)->time, 0u);
+    EXPECT_EQ(s.played.size(), before + 1);
+    EXPECT_EQ(s.block(64000, nullptr).size(), 0u);
+    expectClean(s);
+}
+
+TEST(Player, ReactivationAtAnotherRateChangesTheGateAndKeepsParameters) {
+    TransportSession s;
+    s.set(kParamGate, 100);
+    s.activate(48000);
+    s.playTransport(1000, {256});
+    s.plugin->deactivate();
+    s.played.clear();
+    s.activate(96000);
+    s.playTransport(20000, {256});
+    ASSERT_GE(s.played.size(), 2u);
+    EXPECT_EQ(s.played[1], (Played{9600, false, 38, 0, 9}));
+    EXPECT_EQ(s.value(kParamGate), 100);
+}
+
+TEST(Player, MissingOrBrokenTransportsPlayAt120) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Hold key mode follows the tempo: at 120 bpm the second stroke is at 6000.
+    auto secondStroke = [](const clap_event_transport_t* transport) {
+        Session s;
+        s.set(kParamRudimentA, kSingleStrokeRoll);
+        s.set(kParamBlend, kBlendA);
+        s.activate();
+        InputEvents in;
+        addNote(in, true, 40, 0);
+        s.block(8000, transport, in);
+        expectClean(s);
+        const auto ons = s.notesOn();
+        return ons.size() >= 2 ? ons[1].sample : -1;
+    };
+    EXPECT_EQ(secondStroke(nullptr), 6000);
+    clap_event_transport_t garbage = playingAt(0);
+    garbage.flags = CLAP_TRANSPORT_IS_PLAYING; // no tempo, no timeline: the fields mean nothing
+    garbage.tempo = nan;
+    garbage.tsig_denom = 0;
+    EXPECT_EQ(secondStroke(&garbage), 6000);
+    for (const double tempo : {nan, inf, -inf, 0.0, -120.0}) {
+        clap_event_transport_t t = playingAt(0);
+        t.tempo = tempo;
+        EXPECT_EQ(secondStroke(&t), 6000) << tempo;
+    }
+    clap_event_transport_t fast = playingAt(0, 240);
+    EXPECT_EQ(secondStroke(&fast), 3000);
+    // Transport mode without a usable timeline does not play.
+    TransportSession s;
+    s.activate();
+    s.block(8000, &garbage);
+    EXPECT_TRUE(s.played.empty());
+}
+
+TEST(Player, MidiOnlyHostGetsMidiNotes) {
+    HostConfig config;
+    config.noteDialects = CLAP_NOTE_DIALECT_MIDI;
+    TransportSession midi(kSingleStrokeRoll, config), clap;
+    midi.activate();
+    clap.activate();
+    midi.playTransport(48000, {256});
+    clap.playTransport(48000, {256});
+    EXPECT_EQ(midi.played, clap.played);
+    const OutputEvents& block = midi.block(1, nullptr); // nothing sounds now
+    EXPECT_EQ(block.size(), 0u);
+    expectClean(midi);
+    // And the events really are MIDI.
+    TransportSession again(kSingleStrokeRoll, config);
+    again.activate();
+    const clap_event_transport_t t = playingAt(0);
+    const OutputEvents& out = again.block(64, &t);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.get(0)->type, CLAP_EVENT_MIDI);
+    EXPECT_EQ(out.as<clap_event_midi_t>(0).data[0], 0x99);
+}
+
+TEST(Player, ProcessAllocatesNothing) {
+    TransportSession s;
+    s.set(kParamEvolve, 1);
+    s.set(kParamHumanTime, 5);
+    s.activate();
+    s.playTransport(256, {256}); // the first block may fault pages in, not allocate; still warm up
+    std::size_t allocations = 0;
+    OutputEvents out;
+    out.reserve(4096); // the host's queue must not allocate either
+    for (int i = 0; i < 400; ++i) {
+        InputEvents in;
+        addParam(in, kParamMutate, (i % 10) / 10.0);
+        addParam(in, kParamRudimentA, i % 119);
+        addNote(in, true, 60, 3);
+        out.clear();
+        const clap_event_transport_t t = playingAtSample(s.position, 48000);
+        allocations += allocationsDuring([&] { s.plugin->process(256, &t, in, out); });
+        s.position += 256;
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
+// Random note streams of both dialects, consistent or not, with random block sizes: the
+// output stays well formed.
+TEST(Player, RandomNoteStreamsKeepTheOutputWellFormed) {
+    std::mt19937 random(7);
+    for (const int trigger : {0, 1}) {
+        Session s;
+        s.set(kParamTrigger, trigger);
+        s.set(kParamGate, 300);
+        s.activate();
+        for (int b = 0; b < 300; ++b) {
+            const std::uint32_t frames = 1 + random() % 2048;
+            InputEvents in;
+            const int count = random() % 6;
+            std::vector<std::uint32_t> times;
+            for (int i = 0; i < count; ++i)
+                times.push_back(random() % frames);
+            std::sort(times.begin(), times.end());
+            for (std::uint32_t time : times) {
+                const int key = static_cast<int>(random() % 140) - 6;
+                if (random() % 2)
+                    addNote(in, random() % 2, key, time, static_cast<int>(random() % 18) - 1,
+                            (random() % 100) / 99.0);
+                else
+                    addMidi(in, static_cast<std::uint8_t>(0x80 + random() % 0x30),
+                            static_cast<std::uint8_t>(key & 0x7f),
+                            static_cast<std::uint8_t>(random() % 128), time);
+            }
+            const clap_event_transport_t t = playingAtSample(s.position, 48000);
+            s.block(frames, random() % 5 ? &t : nullptr, in);
+        }
+        expectClean(s);
+    }
+}
+
+} // namespace
+} // namespace plok::test

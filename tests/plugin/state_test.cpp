@@ -1,0 +1,145 @@
+// The state extension: the saved text, its round trip bit for bit, and the stream rules.
+#include "plugin_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace plok::test {
+namespace {
+
+const clap_plugin_state_t& stateOf(const Session& s) {
+    return *s.plugin->state();
+}
+
+TEST(State, SavesTheHeaderAndOneLinePerParameter) {
+    Session s;
+    std::string text;
+    ASSERT_TRUE(s.plugin->saveState(text));
+    EXPECT_EQ(text.rfind("plok v1\n0 15\n1 21\n2 5\n3 0.5\n4 1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\n19 36\n"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(State, RoundTripIsBitIdenticalEvenThroughSmallStreams) {
+    Session first;
+    first.set(kParamSwing, 0.26);
+    first.set(kParamGate, 37.5);
+    first.set(kParamAmount, 0.1 + 0.2);
+    first.set(kParamKickNote, -1);
+    first.set(kParamExportMidi, 1);
+    std::string saved;
+    ASSERT_TRUE(first.plugin->saveState(saved, 23));
+    EXPECT_NE(saved.find("\n31 0\n"), std::string::npos); // a saved state never exports
+
+    Session second;
+    ASSERT_TRUE(second.plugin->loadState(saved, 17));
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        if (id != kParamExportMidi) {
+            EXPECT_EQ(first.value(id), second.value(id)) << id;
+        }
+    EXPECT_EQ(second.value(kParamExportMidi), 0);
+    std::string again;
+    ASSERT_TRUE(second.plugin->saveState(again, 23));
+    EXPECT_EQ(again, saved);
+}
+
+TEST(State, SuccessfulLoadAsksTheHostToRescanValues) {
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n0 3\n"));
+    ASSERT_EQ(s.host.rescans.size(), 1u);
+    EXPECT_EQ(s.host.rescans[0], CLAP_PARAM_RESCAN_VALUES);
+    EXPECT_FALSE(s.plugin->loadState("PLOK v1\n0 4\n"));
+    EXPECT_EQ(s.host.rescans.size(), 1u);
+    EXPECT_TRUE(s.host.violations.empty());
+}
+
+TEST(State, RefusedStatesChangeNothing) {
+    Session s;
+    s.set(kParamSeed, 77);
+    for (const std::string text : {"", "plok v2\n4 1\n", "PLOK V1\n4 1\n", "plok v1", "plok"})
+        EXPECT_FALSE(s.plugin->loadState(text)) << text;
+    EXPECT_EQ(s.value(kParamSeed), 77);
+}
+
+TEST(State, LinesAreClampedSkippedOrIgnored) {
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n0 200\n31 1\n40 3\n7 2.6\nnonsense\n14 0.2 extra\n"));
+    EXPECT_EQ(s.value(kParamRudimentA), 118);
+    EXPECT_EQ(s.value(kParamExportMidi), 0);
+    EXPECT_EQ(s.value(kParamPhase), 3);
+    EXPECT_EQ(s.value(kParamSwing), 0.2);
+    EXPECT_EQ(s.value(kParamSeed), 1); // missing: the default
+}
+
+// A stream's write or read failing at any point.
+struct FailingStreams {
+    int callsBeforeFailure;
+    std::int64_t failure; // 0 or a negative count
+};
+
+TEST(State, StreamFailuresAreReported) {
+    Session s;
+    s.set(kParamSeed, 42);
+    for (const FailingStreams f : {FailingStreams{0, 0}, {0, -1}, {2, 0}, {3, -5}}) {
+        FailingStreams state = f;
+        clap_ostream_t out{
+            &state, [](const clap_ostream_t* o, const void*, std::uint64_t size) -> std::int64_t {
+                auto* st = static_cast<FailingStreams*>(o->ctx);
+                if (st->callsBeforeFailure-- <= 0) return st->failure;
+                return static_cast<std::int64_t>(std::min<std::uint64_t>(size, 10));
+            }};
+        EXPECT_FALSE(stateOf(s).save(s.plugin->plugin(), &out));
+
+        state = f;
+        clap_istream_t in{
+            &state, [](const clap_istream_t* i, void* buffer, std::uint64_t size) -> std::int64_t {
+                auto* st = static_cast<FailingStreams*>(i->ctx);
+                if (st->callsBeforeFailure-- <= 0) return st->failure;
+                const char text[] = "plok v1\n4 9\n";
+                const auto n = std::min<std::uint64_t>(size, sizeof text - 1);
+                std::memcpy(buffer, text, n);
+                return static_cast<std::int64_t>(n);
+            }};
+        const bool loaded = stateOf(s).load(s.plugin->plugin(), &in);
+        // A read error fails; an early end of a valid text is simply the end.
+        EXPECT_EQ(loaded, f.failure == 0 && f.callsBeforeFailure > 0);
+        EXPECT_EQ(s.value(kParamSeed), loaded ? 9 : 42);
+        s.set(kParamSeed, 42);
+    }
+    // A stream that claims more bytes than asked for is broken too.
+    clap_istream_t liar{nullptr,
+                        [](const clap_istream_t*, void*, std::uint64_t size) -> std::int64_t {
+                            return static_cast<std::int64_t>(size + 1);
+                        }};
+    EXPECT_FALSE(stateOf(s).load(s.plugin->plugin(), &liar));
+}
+
+TEST(State, OnlyTheFirst4095BytesAreRead) {
+    Session s;
+    std::string text = "plok v1\n";
+    text += std::string(4095 - text.size() - 4, ' ') + "\n4 7";
+    ASSERT_EQ(text.size(), 4095u);
+    text += "5\n4 9\n"; // "4 75" straddles the limit: only "4 7" is read
+    ASSERT_TRUE(s.plugin->loadState(text, 100));
+    EXPECT_EQ(s.value(kParamSeed), 7);
+}
+
+TEST(State, RandomMegabyteStatesAreSurvived) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 4; ++round) {
+        Session s;
+        std::string bytes(1 << 20, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        if (round % 2) bytes.replace(0, 8, "plok v1\n");
+        const bool loaded = s.plugin->loadState(bytes, 1 + random() % 5000);
+        EXPECT_EQ(loaded, round % 2 == 1);
+        host::Problems problems;
+        host::checkPortsAndParams(*s.plugin, problems);
+        EXPECT_TRUE(problems.empty());
+    }
+}
+
+} // namespace
+} // namespace plok::test
