@@ -9,7 +9,6 @@ namespace {
 constexpr std::uint32_t kLargestTempo = 0xFFFFFF; // microseconds per quarter note in 24 bits
 constexpr std::size_t kTrackLengthAt = 18;
 constexpr std::size_t kTrackDataAt = 22;
-constexpr std::size_t kLongestEvent = 5 + 3; // a 32-bit delta and three bytes
 
 // Rounds half away from zero like llround, but inline: it runs twice per note. Exact for every
 // beat a rendering can hold (the fraction x - trunc(x) of a double is exact).
@@ -42,6 +41,19 @@ void putVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0x7F));
 }
 
+// The most bytes the track of these sorted notes can take: every message has three bytes and a
+// delta of at least one, and as the deltas add up to the last tick, at most lastTick / 128 of
+// them need a second byte, lastTick / 128^2 a third, and so on. Reserving this (and no more, which
+// would leave the allocator mapping fresh memory for every export) spares the copies of growth.
+std::size_t largestTrackLength(const std::vector<NoteEvent>& notes, std::int64_t gateTicks) {
+    constexpr std::size_t kTempoAndEnd = 7 + 4;
+    if (notes.empty()) return kTempoAndEnd;
+    std::size_t length = kTempoAndEnd + 2 * 4 * notes.size();
+    for (std::int64_t t = (ticks(notes.back().beat) + gateTicks) >> 7; t > 0; t >>= 7)
+        length += static_cast<std::size_t>(t);
+    return length;
+}
+
 // Rounding keeps the order of beats, so notes sorted by beat are sorted by tick as well.
 constexpr auto earlierBeat = [](const NoteEvent& a, const NoteEvent& b) { return a.beat < b.beat; };
 constexpr auto earlierTick = [](const NoteEvent& a, const NoteEvent& b) {
@@ -65,7 +77,7 @@ std::vector<std::uint8_t> toSmf(const std::vector<NoteEvent>& events, double gat
     }
 
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
-    file.reserve(kTrackDataAt + 7 + 2 * kLongestEvent * notes->size() + 4);
+    file.reserve(kTrackDataAt + largestTrackLength(*notes, gateTicks));
     putBigEndian(file, kTicksPerBeat, 2);
     file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0}); // the length is filled in last
     file.insert(file.end(), {0x00, 0xFF, 0x51, 0x03});
