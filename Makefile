@@ -15,9 +15,17 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The main job.
+# The main job: installs plok.clap where Linux hosts look for CLAP plug-ins, renders the default
+# settings to a MIDI file as the export would, and plays them in plok-host for four bars with a
+# key held, writing what the plug-in played to plok-played.mid.
+CLAP_DIR ?= $(HOME)/.clap
+
 run: build
-	$(BUILD)/tools/plok library
+	install -D -m 0755 $(BUILD)/src/plugin/plok.clap $(CLAP_DIR)/plok.clap
+	@echo "installed $(CLAP_DIR)/plok.clap"
+	@printf "the pattern of the first loop: "; $(BUILD)/tools/plok pattern
+	$(BUILD)/tools/plok render
+	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 -o plok-played.mid
 
 # Fuzz first so that the test runner's summary is the last thing printed.
 test: build fuzz

@@ -472,6 +472,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plok-host: cannot write %s\n", o.midiFile.c_str());
         return kFailed;
     }
+    if (!o.midiFile.empty())
+        std::printf("wrote %s: %zu notes played in %g beats at %g bpm\n", o.midiFile.c_str(),
+                    notes.size(), o.beats, o.bpm);
     instance.reset(); // destroys the plug-in, whose last words may still reach the log
     return reportProblems(host, problems);
 }
