@@ -93,15 +93,31 @@ inline std::int32_t playableVelocity(double velocity) {
     return static_cast<std::int32_t>(velocity + 0.5);
 }
 
-// Calls emit(beatInLoop, voice, velocity) once for every note the pattern plays in this loop:
-// graces once, ordinary strokes once, buzz strokes once per bounce; in slot order, then stroke
-// order. beatInLoop counts from the start of the loop and already holds swing and timing
-// humanisation (a grace of the first slot may lie before 0); velocity is 1..127.
+// How far the notes of a slot reach beyond its step, in beats: every note forEachHit gives for
+// slot i lies within [i * step - before, (i + 1) * step + after], for a timing whose swing is
+// 0..0.5 and whose grace gap and humanisation are not negative (as the parameters give).
+// Swing delays a slot by at most half a step, a stroke and its bounces sound within the step
+// from the slot's start, at most twelve graces lead into a slot, and humanisation moves a note
+// by up to humanTime.
+struct SlotReach {
+    double before = 0.0;
+    double after = 0.0;
+};
+inline SlotReach slotReach(const Timing& timing, double step) {
+    return {kMaxStrokes * timing.graceGap + timing.humanTime, 0.5 * step + timing.humanTime};
+}
+
+// Calls emit(beatInLoop, voice, velocity) once for every note that slots first .. end - 1 of the
+// pattern play in this loop (the range is clamped to the pattern): graces once, ordinary strokes
+// once, buzz strokes once per bounce; in slot order, then stroke order. beatInLoop counts from
+// the start of the loop and already holds swing and timing humanisation (a grace of the first
+// slot may lie before 0); velocity is 1..127.
 template <class Emit>
-void forEachHit(const Pattern& pattern, const Timing& timing, std::int64_t loop, Emit&& emit) {
+void forEachHitOfSlots(const Pattern& pattern, const Timing& timing, std::int64_t loop,
+                       std::int32_t first, std::int32_t end, Emit&& emit) {
     const double step = stepLength(pattern, timing.rate);
     const std::int32_t length = std::clamp(pattern.length, 0, kMaxSlots);
-    for (std::int32_t i = 0; i < length; ++i) {
+    for (std::int32_t i = std::max(first, 0); i < std::min(end, length); ++i) {
         const Slot& slot = pattern.slots[i];
         const int count = std::min<int>(slot.count, kMaxStrokes);
         if (count == 0) continue;
@@ -140,6 +156,12 @@ void forEachHit(const Pattern& pattern, const Timing& timing, std::int64_t loop,
                      playableVelocity((1.0 - 0.6 * l / bounces) * base));
         }
     }
+}
+
+// forEachHitOfSlots over every slot: all the notes the pattern plays in this loop.
+template <class Emit>
+void forEachHit(const Pattern& pattern, const Timing& timing, std::int64_t loop, Emit&& emit) {
+    forEachHitOfSlots(pattern, timing, loop, 0, kMaxSlots, emit);
 }
 
 // The notes of loops 0 .. loops-1 played back to back, sorted by beat (equal beats keep the

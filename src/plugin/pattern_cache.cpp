@@ -39,6 +39,7 @@ const Pattern& PatternCache::get(const Settings& settings, std::int64_t loop) {
         loaded_ = reusable;
         settings_ = settings;
     }
+    lastLoop_ = loop;
     Entry* victim = &entries_[0];
     for (Entry& entry : entries_) {
         if (entry.valid && entry.loop == loop) {

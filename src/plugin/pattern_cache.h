@@ -18,8 +18,13 @@ class PatternCache {
     // valid until the next call.
     const Pattern& get(const Settings& settings, std::int64_t loop);
 
+    // The pattern of some loop, for a caller that needs only what all loops share (length and
+    // perBeat): the loop asked for last, which is kept, or compiled for a loop about to be
+    // asked for again. Same validity as get.
+    const Pattern& anyLoop(const Settings& settings) { return get(settings, lastLoop_); }
+
   private:
-    // Loop 0 (for the loop length) and the two or three loops a block can touch.
+    // The two or three loops a block can touch, and one to spare.
     static constexpr int kEntries = 4;
 
     struct Entry {
@@ -33,6 +38,7 @@ class PatternCache {
     bool loaded_ = false; // scratch_ holds the rudiments of settings_
     Entry entries_[kEntries];
     std::uint64_t uses_ = 0;
+    std::int64_t lastLoop_ = 0;
     Scratch scratch_;
 };
 

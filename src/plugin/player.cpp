@@ -24,6 +24,12 @@ std::int32_t nearestInt(double value) {
     return static_cast<std::int32_t>(nearest(value));
 }
 
+// A slot index from a count of steps, kept within 0..length.
+std::int32_t slotIndex(double steps, std::int32_t length) {
+    if (!(steps > 0.0)) return 0;
+    return steps < length ? static_cast<std::int32_t>(steps) : length;
+}
+
 clap_event_header_t header(std::uint32_t size, std::uint32_t time, std::uint16_t type) {
     return {size, time, CLAP_CORE_EVENT_SPACE_ID, type, 0};
 }
@@ -182,15 +188,17 @@ void PlokPlugin::handleInput(const clap_event_header_t* event, bool transportMod
 
 void PlokPlugin::generate(double beat, double beatsPerSample, std::uint32_t frames, bool held,
                           std::uint32_t endFrame, std::int32_t key) {
-    const Pattern& first = patterns.get(settings, 0);
-    if (first.length == 0) return;
-    const std::int32_t length = first.length;
-    const double loopLength = length * stepLength(first, timing.rate);
+    // Every loop has the same length and steps per beat, so any compiled loop gives them.
+    const Pattern& shape = patterns.anyLoop(settings);
+    if (shape.length == 0) return;
+    const std::int32_t length = shape.length;
+    const double step = stepLength(shape, timing.rate);
+    const double loopLength = length * step;
     const double endBeat = beat + frames * beatsPerSample;
 
-    if (loopLength > 0.0) {
-        const double b = std::max(beat, 0.0);
-        const double n = std::floor(b / loopLength);
+    const double b = std::max(beat, 0.0);
+    const double n = std::floor(b / loopLength);
+    if (loopLength > 0.0 && n < 1e15) { // an absurd tempo has no loop index to show
         view.loop.store(static_cast<std::int64_t>(n), std::memory_order_relaxed);
         view.position.store(b - n * loopLength, std::memory_order_relaxed);
         view.running.store(true, std::memory_order_relaxed);
@@ -213,12 +221,21 @@ void PlokPlugin::generate(double beat, double beatsPerSample, std::uint32_t fram
 
     const auto from = static_cast<std::int64_t>(firstLoop);
     const auto to = std::min(static_cast<std::int64_t>(lastLoop), from + kMaxLoopsPerBlock);
+    const SlotReach reach = slotReach(timing, step);
     for (std::int64_t loop = from; loop <= to; ++loop) {
         if (held && loop < 0) continue;
+        const double loopStart = static_cast<double>(loop) * loopLength;
+        // Only the slots whose notes can land in this block are walked, and a loop without
+        // any is not compiled. A note lands in the block only if it lies within a sample of
+        // the block's beats; the extra slot on each side covers the rounding of the divisions.
+        const double reachedFrom = beat - beatsPerSample - loopStart - reach.after;
+        const double reachedUntil = endBeat + beatsPerSample - loopStart + reach.before;
+        const std::int32_t firstSlot = slotIndex(std::floor(reachedFrom / step) - 1.0, length);
+        const std::int32_t endSlot = slotIndex(std::floor(reachedUntil / step) + 2.0, length);
+        if (firstSlot >= endSlot) continue;
         const Pattern& pattern = patterns.get(settings, loop);
         if (pattern.length == 0) continue;
-        const double loopStart = static_cast<double>(loop) * loopLength;
-        forEachHit(pattern, timing, loop, [&](double beatInLoop, int voice, int velocity) {
+        auto play = [&](double beatInLoop, int voice, int velocity) {
             const double noteBeat = loopStart + beatInLoop;
             if (held && noteBeat < -1e-9) return; // nothing sounds before the key press
             // Rounding half up puts a note lying exactly between two samples on the later one,
@@ -231,7 +248,8 @@ void PlokPlugin::generate(double beat, double beatsPerSample, std::uint32_t fram
             const std::int32_t note = blockKeys.notes[voice & 3];
             if (note < 0 || note > 127 || ons.full()) return;
             ons.push({static_cast<std::uint32_t>(offset), true, note, velocity / 127.0, channel});
-        });
+        };
+        forEachHitOfSlots(pattern, timing, loop, firstSlot, endSlot, play);
     }
 }
 

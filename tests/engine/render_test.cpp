@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include "engine/compiler.h"
+#include "engine/library.h"
 #include "engine/notation.h"
 #include "engine/params.h"
 
@@ -180,6 +181,48 @@ TEST(ForEachHit, HumanisationIsKeyedBySlotStrokeLoopAndSeed) {
         }
         const double ht0 = 0.02 * jitter(0, kTimeStream, loop, 7);
         EXPECT_DOUBLE_EQ(hits[0].beat, ht0);
+    }
+}
+
+// The reach is what lets the player walk only the slots near a block, so no compiled pattern
+// may put a note outside it: every library entry through blends and every transform, and a
+// custom slot of eleven graces, at the widest timing the parameters allow.
+TEST(ForEachHit, EveryNoteStaysWithinItsSlotsReach) {
+    static Pattern pattern;
+    static Scratch scratch;
+    const double slowBpm = 20;
+    Timing timing;
+    timing.swing = 0.5;
+    timing.graceGap = msToBeats(80, slowBpm);
+    timing.humanTime = msToBeats(20, slowBpm);
+    timing.humanVelocity = 30;
+    timing.buzzBounces = 12;
+    const char* const graces = "rlrlrlrlrlrR~ (R+L~+K) - - - - - (rR l@) llR";
+    for (int a = -1; a < kLibrarySize; ++a) {
+        Settings settings;
+        settings.rudimentA = std::max(a, 0);
+        if (a < 0) settings.textA = graces;
+        settings.rudimentB = (a * 37 + 60) % kLibrarySize;
+        settings.blend = (a + 9) % 9;
+        settings.mutate = 1;
+        settings.evolve = true;
+        settings.drift = 1;
+        settings.rotate = (a + 1) % 7;
+        settings.reverse = a % 2 == 0;
+        settings.invert = true;
+        timing.rate = kRates[(a + 3) % 3];
+        for (std::int64_t loop : {0, 1, -3}) {
+            compile(settings, loop, pattern, scratch);
+            ASSERT_GT(pattern.length, 0) << a;
+            const double step = stepLength(pattern, timing.rate);
+            const SlotReach reach = slotReach(timing, step);
+            for (int i = 0; i < pattern.length; ++i) {
+                forEachHitOfSlots(pattern, timing, loop, i, i + 1, [&](double beat, int, int) {
+                    EXPECT_GE(beat, i * step - reach.before) << a << " slot " << i;
+                    EXPECT_LE(beat, (i + 1) * step + reach.after) << a << " slot " << i;
+                });
+            }
+        }
     }
 }
 

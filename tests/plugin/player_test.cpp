@@ -16,8 +16,10 @@ namespace {
 
 constexpr int kSingleStrokeRoll = 0;
 constexpr int kSingleStrokeFour = 1;
+constexpr int kMultipleBounceRoll = 3;
 constexpr int kFlamTap = 21;
 constexpr int kMaqsum = 69;
+constexpr int kSankeernaDhruva29 = 110;
 constexpr int kBlendA = 0;
 constexpr int kBlendDuet = 7;
 
@@ -188,42 +190,64 @@ TEST(Player, KickNoteOffSilencesKickStrokesOnly) {
     }
 }
 
+using Values = std::vector<std::pair<clap_id, double>>;
+
+// The notes of the first 100000 samples at 44.1 kHz in blocks of the given sizes (repeated), with
+// the transport playing from beat 0 or a key held from sample 0.
+std::vector<Played> playedInBlocks(const Values& values, bool held,
+                                   const std::vector<std::uint32_t>& blocks) {
+    Session s;
+    s.set(kParamTrigger, held ? 0 : 1);
+    for (const auto& [id, value] : values)
+        s.set(id, value);
+    s.activate(44100);
+    if (held) {
+        InputEvents in;
+        addNote(in, true, 50, 0);
+        s.block(1, nullptr, in);
+        for (std::size_t i = 0; s.position < 100000; ++i)
+            s.block(std::min<std::uint32_t>(blocks[i % blocks.size()],
+                                            static_cast<std::uint32_t>(100000 - s.position)),
+                    nullptr);
+    } else {
+        // Half-sample positions: at 120 bpm and 44.1 kHz a sixteenth is 5512.5 samples.
+        s.playTransport(100000, blocks);
+    }
+    expectClean(s);
+    return s.played;
+}
+
 // Every note at the same absolute sample, whatever the block sizes: a note half a sample
-// before a boundary lands in exactly one block.
+// before a boundary lands in exactly one block, and a block walks every slot that can reach it.
+// The second settings stretch each slot's reach as far as the parameters go.
 TEST(Player, BlockSizeDoesNotChangeTheNotes) {
     const std::vector<std::vector<std::uint32_t>> sizes = {
         {1}, {10}, {17}, {256}, {1024}, {2027}, {4096}, {16384}, {1, 999, 64, 3000, 7, 512}};
-    for (const bool held : {false, true}) {
-        std::vector<Played> reference;
-        for (const auto& blocks : sizes) {
-            Session s;
-            s.set(kParamTrigger, held ? 0 : 1);
-            s.set(kParamRudimentA, kFlamTap);
-            s.set(kParamHumanTime, 7);
-            s.set(kParamHumanVel, 9);
-            s.set(kParamSwing, 0.3);
-            s.set(kParamEvolve, 1);
-            s.activate(44100);
-            if (held) {
-                InputEvents in;
-                addNote(in, true, 50, 0);
-                s.block(1, nullptr, in);
-                for (std::size_t i = 0; s.position < 100000; ++i)
-                    s.block(
-                        std::min<std::uint32_t>(blocks[i % blocks.size()],
-                                                static_cast<std::uint32_t>(100000 - s.position)),
-                        nullptr);
-            } else {
-                // Half-sample positions: at 120 bpm and 44.1 kHz a sixteenth is 5512.5 samples.
-                s.playTransport(100000, blocks);
-            }
-            expectClean(s);
-            if (reference.empty()) {
-                reference = s.played;
-                ASSERT_GT(reference.size(), 20u);
-            } else {
-                EXPECT_EQ(s.played, reference) << "blocks of " << blocks.front();
-            }
+    const std::vector<Values> settings = {
+        {{kParamRudimentA, kFlamTap},
+         {kParamHumanTime, 7},
+         {kParamHumanVel, 9},
+         {kParamSwing, 0.3},
+         {kParamEvolve, 1}},
+        {{kParamRudimentA, kMultipleBounceRoll},
+         {kParamRudimentB, kSankeernaDhruva29},
+         {kParamBlend, kBlendDuet},
+         {kParamMutate, 1},
+         {kParamEvolve, 1},
+         {kParamDrift, 1},
+         {kParamReverse, 1},
+         {kParamSwing, 0.5},
+         {kParamGraceGap, 80},
+         {kParamBuzzBounces, 12},
+         {kParamHumanTime, 20}},
+    };
+    for (const Values& values : settings) {
+        for (const bool held : {false, true}) {
+            const std::vector<Played> reference = playedInBlocks(values, held, sizes.front());
+            ASSERT_GT(reference.size(), 20u);
+            for (std::size_t i = 1; i < sizes.size(); ++i)
+                EXPECT_EQ(playedInBlocks(values, held, sizes[i]), reference)
+                    << "blocks of " << sizes[i].front();
         }
     }
 }
