@@ -14,10 +14,15 @@ namespace {
 // A block can touch only a few loops at any sane tempo; an absurd one must not stall the block.
 constexpr std::int64_t kMaxLoopsPerBlock = 1024;
 
+// The fastest tempo taken from a host, as plok render's limit: far above any host's, and low
+// enough that every position and length in beats stays a number the renderer and the MIDI
+// writer can hold.
+constexpr double kMaxTempo = 1000.0;
+
 double hostTempo(const clap_event_transport_t* transport) {
     if (!transport || !(transport->flags & CLAP_TRANSPORT_HAS_TEMPO)) return 120.0;
     const double bpm = transport->tempo;
-    return std::isfinite(bpm) && bpm > 0.0 ? bpm : 120.0;
+    return bpm > 0.0 && bpm <= kMaxTempo ? bpm : 120.0; // NaN fails both
 }
 
 std::int32_t nearestInt(double value) {
@@ -196,9 +201,9 @@ void PlokPlugin::generate(double beat, double beatsPerSample, std::uint32_t fram
     const double loopLength = length * step;
     const double endBeat = beat + frames * beatsPerSample;
 
-    const double b = std::max(beat, 0.0);
-    const double n = std::floor(b / loopLength);
-    if (loopLength > 0.0 && n < 1e15) { // an absurd tempo has no loop index to show
+    if (loopLength > 0.0) {
+        const double b = std::max(beat, 0.0);
+        const double n = std::floor(b / loopLength);
         view.loop.store(static_cast<std::int64_t>(n), std::memory_order_relaxed);
         view.position.store(b - n * loopLength, std::memory_order_relaxed);
         view.running.store(true, std::memory_order_relaxed);

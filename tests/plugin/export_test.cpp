@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace plok::test {
 namespace {
@@ -75,6 +78,23 @@ TEST_F(Export, AFolderThatCannotBeCreatedStillReturnsTheParameter) {
     EXPECT_EQ(exportAndCountResets(s), 1);
     EXPECT_EQ(s.value(kParamExportMidi), 0);
     EXPECT_FALSE(fs::exists(folder / "file" / "sub"));
+}
+
+// The export runs at the tempo of the last block; a host tempo past any real one counts as
+// none, so the file is written at 120 bpm.
+TEST_F(Export, AnAbsurdHostTempoExportsAt120) {
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    Session s;
+    s.activate();
+    const clap_event_transport_t absurd = playingAt(0, 1e300);
+    s.block(64, &absurd);
+    s.plugin->deactivate();
+    EXPECT_EQ(exportAndCountResets(s), 1);
+    const std::vector<fs::path> files{fs::directory_iterator(folder), fs::directory_iterator()};
+    ASSERT_EQ(files.size(), 1u);
+    std::ifstream in(files[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string("\xFF\x51\x03\x07\xA1\x20", 6)), std::string::npos);
 }
 
 TEST_F(Export, ARequestWhileTheParameterIsUpExportsOnce) {

@@ -318,13 +318,16 @@ TEST(Player, MissingOrBrokenTransportsPlayAt120) {
     garbage.tempo = nan;
     garbage.tsig_denom = 0;
     EXPECT_EQ(secondStroke(&garbage), 6000);
-    for (const double tempo : {nan, inf, -inf, 0.0, -120.0}) {
+    // Past 1000 bpm a tempo is as broken as a missing one.
+    for (const double tempo : {nan, inf, -inf, 0.0, -120.0, 1000.001, 1e300}) {
         clap_event_transport_t t = playingAt(0);
         t.tempo = tempo;
         EXPECT_EQ(secondStroke(&t), 6000) << tempo;
     }
     clap_event_transport_t fast = playingAt(0, 240);
     EXPECT_EQ(secondStroke(&fast), 3000);
+    clap_event_transport_t fastest = playingAt(0, 1000);
+    EXPECT_EQ(secondStroke(&fastest), 720);
     // Transport mode without a usable timeline does not play.
     TransportSession s;
     s.activate();
