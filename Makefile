@@ -3,10 +3,11 @@
 
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test fuzz bench clean
+.PHONY: deps build run test fuzz tsan bench clean
 
 deps:
 	scripts/install-deps.sh
@@ -27,8 +28,8 @@ run: build
 	$(BUILD)/tools/plok render
 	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 -o plok-played.mid
 
-# Fuzz first so that the test runner's summary is the last thing printed.
-test: build fuzz
+# Fuzz and the threads first so that the test runner's summary is the last thing printed.
+test: build fuzz tsan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS, under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -38,8 +39,15 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
+# The plug-in's threads under ThreadSanitizer: audio blocks while the main thread loads states,
+# exports and sends editor messages.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DPLOK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target threads_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/threads_test
+
 bench: build
 	for b in $(BUILD)/bench/plok-bench*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

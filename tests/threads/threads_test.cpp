@@ -1,0 +1,368 @@
+// The plug-in's threads, built with ThreadSanitizer: the audio thread plays blocks without a
+// pause while the main thread does everything a host and an editor do at the same time (state
+// loads and saves, exports, hundreds of editor messages, parameter and playback reads). Any
+// unsynchronised access between them makes ThreadSanitizer fail the run; the checks here make
+// sure each path really ran.
+#include "engine/params.h"
+#include "plugin/entry.h"
+#include "plugin/plok_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace plok {
+namespace {
+
+namespace fs = std::filesystem;
+
+thread_local bool onAudioThread = false;
+
+// A host with a real audio thread. Its thread check answers by the calling thread, and what
+// the plug-in may call from either thread is an atomic or behind the host's own lock.
+class ThreadedHost {
+  public:
+    ThreadedHost() {
+        host_ = {};
+        host_.clap_version = CLAP_VERSION;
+        host_.host_data = this;
+        host_.name = "threads test";
+        host_.vendor = host_.url = host_.version = "";
+        host_.get_extension = getExtension;
+        host_.request_restart = [](const clap_host_t*) {};
+        host_.request_process = [](const clap_host_t*) {};
+        host_.request_callback = [](const clap_host_t* h) { from(h).callbackRequested = true; };
+    }
+
+    const clap_host_t* clapHost() const { return &host_; }
+
+    // Log lines and calls made on a thread the standard forbids for them.
+    std::vector<std::string> problems() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return problems_;
+    }
+
+    std::atomic<bool> callbackRequested{false};
+    std::atomic<bool> flushRequested{false};
+    std::atomic<int> rescans{0};
+
+  private:
+    static ThreadedHost& from(const clap_host_t* host) {
+        return *static_cast<ThreadedHost*>(host->host_data);
+    }
+    bool isMain() const { return !onAudioThread && std::this_thread::get_id() == main_; }
+
+    void report(std::string problem) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        problems_.push_back(std::move(problem));
+    }
+
+    static const void* getExtension(const clap_host_t*, const char* id) {
+        static const clap_host_log_t log = {
+            [](const clap_host_t* host, clap_log_severity, const char* message) {
+                from(host).report(message ? message : "");
+            }};
+        static const clap_host_thread_check_t threadCheck = {
+            [](const clap_host_t* host) { return from(host).isMain(); },
+            [](const clap_host_t*) { return onAudioThread; }};
+        static const clap_host_params_t params = {
+            [](const clap_host_t* host, std::uint32_t) {
+                if (!from(host).isMain()) from(host).report("params rescan off the main thread");
+                ++from(host).rescans;
+            },
+            [](const clap_host_t*, clap_id, std::uint32_t) {},
+            [](const clap_host_t* host) {
+                if (onAudioThread) from(host).report("params request_flush on the audio thread");
+                from(host).flushRequested = true;
+            }};
+        static const clap_host_note_ports_t notePorts = {
+            [](const clap_host_t*) -> std::uint32_t { return CLAP_NOTE_DIALECT_CLAP; },
+            [](const clap_host_t*, std::uint32_t) {}};
+        if (!id) return nullptr;
+        const std::string name = id;
+        if (name == CLAP_EXT_LOG) return &log;
+        if (name == CLAP_EXT_THREAD_CHECK) return &threadCheck;
+        if (name == CLAP_EXT_PARAMS) return &params;
+        if (name == CLAP_EXT_NOTE_PORTS) return &notePorts;
+        return nullptr;
+    }
+
+    clap_host_t host_;
+    const std::thread::id main_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::vector<std::string> problems_;
+};
+
+// The host's event lists for one call: parameter automation in, a copy of every event out.
+struct ParamEvents {
+    std::vector<clap_event_param_value_t> events;
+    clap_input_events_t list{
+        this,
+        [](const clap_input_events_t* l) {
+            return static_cast<std::uint32_t>(static_cast<ParamEvents*>(l->ctx)->events.size());
+        },
+        [](const clap_input_events_t* l, std::uint32_t i) -> const clap_event_header_t* {
+            return &static_cast<ParamEvents*>(l->ctx)->events.at(i).header;
+        }};
+
+    void add(clap_id id, double value) {
+        clap_event_param_value_t e{};
+        e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        e.param_id = id;
+        e.note_id = -1;
+        e.port_index = e.channel = e.key = -1;
+        e.value = value;
+        events.push_back(e);
+    }
+};
+
+struct Received {
+    std::vector<clap_event_note_t> notes; // note-ons and note-offs
+    int params = 0;                       // values and gestures
+    int malformed = 0;
+    std::uint32_t frames = 0;
+    std::uint32_t lastTime = 0;
+    clap_output_events_t list{this,
+                              [](const clap_output_events_t* l, const clap_event_header_t* e) {
+                                  static_cast<Received*>(l->ctx)->take(*e);
+                                  return true;
+                              }};
+
+    void take(const clap_event_header_t& e) {
+        if (e.time < lastTime || e.time >= std::max(frames, 1u)) ++malformed;
+        lastTime = e.time;
+        if (e.type == CLAP_EVENT_NOTE_ON || e.type == CLAP_EVENT_NOTE_OFF) {
+            const auto& note = reinterpret_cast<const clap_event_note_t&>(e);
+            if (note.key < 0 || note.key > 127 || note.channel < 0 || note.channel > 15)
+                ++malformed;
+            notes.push_back(note);
+        } else if (e.type == CLAP_EVENT_PARAM_VALUE || e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                   e.type == CLAP_EVENT_PARAM_GESTURE_END) {
+            ++params;
+        } else {
+            ++malformed;
+        }
+    }
+};
+
+clap_event_transport_t playingAtSample(std::int64_t sample) {
+    clap_event_transport_t t{};
+    t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+    t.flags =
+        CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    t.tempo = 150.0;
+    t.song_pos_beats = std::llround(sample * 150.0 / 60.0 / 48000.0 * CLAP_BEATTIME_FACTOR);
+    t.tsig_num = t.tsig_denom = 4;
+    return t;
+}
+
+class Threads : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("plok-threads-test-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+        const auto* factory = static_cast<const clap_plugin_factory_t*>(
+            plok_entry_get_factory(CLAP_PLUGIN_FACTORY_ID));
+        clap = factory->create_plugin(factory, host.clapHost(), PlokPlugin::descriptor.id);
+        ASSERT_TRUE(clap && clap->init(clap));
+        params =
+            static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
+        state = static_cast<const clap_plugin_state_t*>(clap->get_extension(clap, CLAP_EXT_STATE));
+        plugin = static_cast<PlokPlugin*>(static_cast<PluginBase*>(clap->plugin_data));
+    }
+
+    void TearDown() override {
+        if (clap) clap->destroy(clap);
+        unsetenv("PLOK_EXPORT_DIR");
+        fs::remove_all(folder);
+    }
+
+    double value(clap_id id) const {
+        double v = -1;
+        params->get_value(clap, id, &v);
+        return v;
+    }
+
+    std::string save() const {
+        std::string text;
+        clap_ostream_t sink{
+            &text,
+            [](const clap_ostream_t* s, const void* data, std::uint64_t size) -> std::int64_t {
+                static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(data), size);
+                return static_cast<std::int64_t>(size);
+            }};
+        EXPECT_TRUE(state->save(clap, &sink));
+        return text;
+    }
+
+    bool load(const std::string& text) const {
+        struct Source {
+            const std::string& text;
+            std::size_t at;
+        } source{text, 0};
+        clap_istream_t stream{
+            &source, [](const clap_istream_t* s, void* data, std::uint64_t size) -> std::int64_t {
+                auto& src = *static_cast<Source*>(s->ctx);
+                const std::size_t n = std::min<std::uint64_t>(size, src.text.size() - src.at);
+                src.text.copy(static_cast<char*>(data), n, src.at);
+                src.at += n;
+                return static_cast<std::int64_t>(n);
+            }};
+        return state->load(clap, &stream);
+    }
+
+    // One gesture of the editor: begin, a few values, end.
+    void gesture(std::uint32_t id, std::initializer_list<double> values) {
+        plugin->handleGuiEvent({GuiEvent::kBegin, id, 0.0});
+        for (const double v : values)
+            plugin->handleGuiEvent({GuiEvent::kValue, id, v});
+        plugin->handleGuiEvent({GuiEvent::kEnd, id, 0.0});
+    }
+
+    // What the editor reads on each frame, and what a host shows of the parameters.
+    double readLikeTheEditor() const {
+        double sum = 0.0;
+        for (std::uint32_t id = 0; id < kParamCount; ++id) {
+            sum += plugin->parameters().get(id);
+            char text[64];
+            params->value_to_text(clap, id, value(id), text, sizeof text);
+        }
+        const Settings settings = plugin->parameters().settings();
+        const View& view = plugin->playbackView();
+        return sum + settings.amount + view.position.load() + view.tempo.load() +
+               static_cast<double>(view.loop.load()) + (view.running.load() ? 1.0 : 0.0);
+    }
+
+    // The host's main loop between two of its own tasks.
+    void serveMainThread() {
+        if (host.callbackRequested.exchange(false)) clap->on_main_thread(clap);
+    }
+
+    fs::path folder;
+    ThreadedHost host;
+    const clap_plugin_t* clap = nullptr;
+    const clap_plugin_params_t* params = nullptr;
+    const clap_plugin_state_t* state = nullptr;
+    PlokPlugin* plugin = nullptr;
+};
+
+// What the audio thread did while the main thread worked.
+struct AudioReport {
+    int blocks = 0;
+    int flushes = 0;
+    int notes = 0;
+    int params = 0;
+    int malformed = 0;
+};
+
+TEST_F(Threads, AudioPlaysWhileTheMainThreadLoadsExportsAndTheEditorSends) {
+    ParamEvents setup;
+    setup.add(kParamTrigger, 1);
+    setup.add(kParamEvolve, 1);
+    setup.add(kParamHumanTime, 5);
+    Received ignored;
+    params->flush(clap, &setup.list, &ignored.list);
+    ASSERT_TRUE(clap->activate(clap, 48000, 1, 512));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocksPlayed{0};
+    AudioReport report;
+    std::thread audio([&] {
+        onAudioThread = true;
+        clap->start_processing(clap);
+        std::int64_t position = 0;
+        Received out;
+        out.notes.reserve(1 << 16);
+        for (int block = 0; !stop.load(); ++block) {
+            ParamEvents in;
+            if (block % 16 == 0) in.add(kParamSwing, (block / 16 % 5) / 10.0); // automation
+            out.frames = 256;
+            out.lastTime = 0;
+            if (block % 3 == 0 && host.flushRequested.exchange(false)) {
+                params->flush(clap, &in.list, &out.list);
+                ++report.flushes;
+                continue;
+            }
+            const clap_event_transport_t transport = playingAtSample(position);
+            clap_process_t p{};
+            p.steady_time = position;
+            p.frames_count = out.frames;
+            p.transport = &transport;
+            p.in_events = &in.list;
+            p.out_events = &out.list;
+            clap->process(clap, &p);
+            position += out.frames;
+            ++report.blocks;
+            blocksPlayed.store(report.blocks);
+        }
+        clap->stop_processing(clap);
+        report.notes = static_cast<int>(out.notes.size());
+        report.params = out.params;
+        report.malformed = out.malformed;
+    });
+
+    while (blocksPlayed.load() < 20)
+        std::this_thread::yield();
+
+    const std::string first = save();
+    gesture(kParamRudimentA, {3, 4, 5});
+    const std::string second = save();
+    int loads = 0, exports = 0, messages = 0;
+    double readings = 0.0;
+    for (int round = 0; round < 100; ++round) {
+        const auto id = static_cast<std::uint32_t>(round % kParamExportMidi);
+        gesture(id, {kParamDescs[id].min, kParamDescs[id].defaultValue, kParamDescs[id].max});
+        messages += 5;
+        readings += readLikeTheEditor();
+        if (round % 10 == 5) {
+            EXPECT_TRUE(load(round % 20 == 5 ? first : second));
+            ++loads;
+        }
+        // A click on Export once the last one has been reported back as done.
+        if (round % 20 == 0 && value(kParamExportMidi) == 0) {
+            gesture(kParamExportMidi, {1});
+            messages += 3;
+            ++exports;
+        }
+        serveMainThread();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    // The last export is reported back by the audio thread.
+    for (int wait = 0; wait < 2000 && value(kParamExportMidi) != 0; ++wait) {
+        serveMainThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    audio.join();
+    clap->deactivate(clap);
+
+    EXPECT_TRUE(std::isfinite(readings));
+    EXPECT_GE(messages, 500);
+    EXPECT_EQ(loads, 10);
+    EXPECT_GE(exports, 2);
+    EXPECT_EQ(value(kParamExportMidi), 0);
+    EXPECT_GT(host.rescans.load(), 0);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files += entry.path().extension() == ".mid";
+    EXPECT_GE(files, 1);
+    EXPECT_GT(report.blocks, 100);
+    EXPECT_GT(report.notes, 0);
+    EXPECT_GT(report.params, 0);
+    EXPECT_EQ(report.malformed, 0);
+    for (const std::string& problem : host.problems())
+        ADD_FAILURE() << problem;
+}
+
+} // namespace
+} // namespace plok
