@@ -44,22 +44,12 @@ struct Instance {
         if (!plugin) throw std::runtime_error(error);
         InputEvents in;
         for (const auto& [id, value] : values)
-            addParam(in, id, value);
+            in.add(plok::host::paramValueEvent(id, value));
         OutputEvents out;
         plugin->flush(in, out);
         if (!plugin->activate(kSampleRate)) throw std::runtime_error("activate failed");
     }
     ~Instance() { plugin.reset(); }
-
-    static void addParam(InputEvents& in, clap_id id, double value) {
-        clap_event_param_value_t e{};
-        e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-        e.param_id = id;
-        e.note_id = -1;
-        e.port_index = e.channel = e.key = -1;
-        e.value = value;
-        in.add(e);
-    }
 
     plok::host::Host host;
     std::unique_ptr<plok::host::PluginLibrary> library;
@@ -94,7 +84,8 @@ void playBlocks(benchmark::State& state, const Values& values, bool changing) {
     const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         in.clear();
-        if (changing) Instance::addParam(in, plok::kParamMutate, 0.25 + (block % 64) / 128.0);
+        if (changing)
+            in.add(plok::host::paramValueEvent(plok::kParamMutate, 0.25 + (block % 64) / 128.0));
         const clap_event_transport_t transport = playingAtSample(block * frames);
         out.clear();
         instance.plugin->process(frames, &transport, in, out);

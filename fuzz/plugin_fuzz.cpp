@@ -335,13 +335,7 @@ class Session {
         RawEvents events;
         const bool holdKey = in.ConsumeBool();
         auto set = [&](clap_id id, double value) {
-            clap_event_param_value_t e{};
-            e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-            e.param_id = id;
-            e.note_id = -1;
-            e.port_index = e.channel = e.key = -1;
-            e.value = value;
-            events.add(e);
+            events.add(plok::host::paramValueEvent(id, value));
         };
         set(plok::kParamTrigger, holdKey ? 0 : 1);
         for (const clap_id id : {plok::kParamRudimentA, plok::kParamRudimentB, plok::kParamBlend})

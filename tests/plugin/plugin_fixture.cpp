@@ -116,13 +116,7 @@ void addMidi(InputEvents& in, std::uint8_t status, std::uint8_t key, std::uint8_
 }
 
 void addParam(InputEvents& in, clap_id id, double value, std::uint16_t space) {
-    clap_event_param_value_t e{};
-    e.header = {sizeof e, 0, space, CLAP_EVENT_PARAM_VALUE, 0};
-    e.param_id = id;
-    e.note_id = -1;
-    e.port_index = e.channel = e.key = -1;
-    e.value = value;
-    in.add(e);
+    in.add(host::paramValueEvent(id, value, space));
 }
 
 } // namespace plok::test

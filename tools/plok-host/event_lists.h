@@ -11,6 +11,18 @@
 
 namespace plok::host {
 
+// A parameter value for every note, port, channel and key, at the start of the block.
+inline clap_event_param_value_t paramValueEvent(clap_id id, double value,
+                                                std::uint16_t space = CLAP_CORE_EVENT_SPACE_ID) {
+    clap_event_param_value_t e{};
+    e.header = {sizeof e, 0, space, CLAP_EVENT_PARAM_VALUE, 0};
+    e.param_id = id;
+    e.note_id = -1;
+    e.port_index = e.channel = e.key = -1;
+    e.value = value;
+    return e;
+}
+
 // Events of any type and size, each stored on an 8-byte boundary.
 class EventStore {
   public:

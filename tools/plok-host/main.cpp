@@ -221,13 +221,7 @@ bool applySettings(const Options& o, PluginInstance& instance, std::string& erro
             return false;
         }
         InputEvents in;
-        clap_event_param_value_t event{};
-        event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-        event.param_id = info->id;
-        event.note_id = -1;
-        event.port_index = event.channel = event.key = -1;
-        event.value = value;
-        in.add(event);
+        in.add(paramValueEvent(info->id, value));
         OutputEvents out;
         instance.flush(in, out);
     }
