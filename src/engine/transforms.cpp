@@ -12,6 +12,7 @@ constexpr std::uint64_t kMutateChoiceStream = 0xcec7087f8f002fdfull; // which mu
 
 enum Mutation { kFlam, kDrag, kDouble, kToggleAccent, kBuzz, kGhostNote, kDrop };
 constexpr int kMutationCount = kDrop + 1; // all equally likely
+constexpr int kMaxDiv = 255;              // Stroke::div is 8 bits
 
 std::uint8_t otherHand(std::uint8_t voice) {
     return voice == kRight ? kLeft : kRight;
@@ -41,10 +42,22 @@ void mutateSlot(Slot& slot, Mutation mutation) {
         if (mutation == kDrag) slot.strokes[slot.count++] = graceOf(otherHand(stroke.voice), 2);
         break;
     case kDouble: {
-        stroke.div = 2;
         Stroke second = stroke;
+        if (stroke.pos < 2) {
+            // The two halves of the step.
+            stroke.div = 2;
+            second.pos = 1;
+        } else if (stroke.div <= kMaxDiv / 2) {
+            // Halving the step would put a stroke this late past its end: it splits its own
+            // sub-position in two instead.
+            stroke.pos = static_cast<std::uint8_t>(2 * stroke.pos);
+            stroke.div = static_cast<std::uint8_t>(2 * stroke.div);
+            second.pos = static_cast<std::uint8_t>(stroke.pos + 1);
+        } else {
+            break; // too fine a step to split
+        }
+        second.div = stroke.div;
         if (second.level == kAccent) second.level = kTap;
-        second.pos = 1;
         slot.strokes[slot.count++] = second;
         break;
     }

@@ -306,26 +306,39 @@ TEST(Transforms, TwiceReversedOrInvertedGivesTheInputBack) {
 // Every mutation of one plain stroke: k is the mutation drawn for slot 0.
 TEST(Transforms, MutationsOfASingleStroke) {
     struct Case {
-        const char* a;
-        const char* possible[7];
+        std::string a;
+        std::string possible[7];
     };
+    // A stroke past the middle of its step, too finely placed to be split in two.
+    const std::string lateInAFineStep = std::string(130, '.') + "R";
     // flam, drag, double, accent, buzz, ghost, drop
     const Case cases[] = {
         {"R", {"lR", "llR", "RR", ">R", "R~", "(R)", "-"}},
         {">L", {">rL", ">rrL", ">LL", "L", ">L~", "(L)", "-"}},
         {"K", {">K", ">K", "KK", ">K", "K~", "(K)", "-"}},
         {"(@)", {">@", ">@", "(@)(@)", ">@", "(@~)", "(@)", "-"}},
+        {".R", {"l.R", "ll.R", ".R+R", ".>R", ".R~", ".(R)", "-"}},
+        // Doubled, a stroke late in its step splits its own sub-position in two.
+        {">..L", {"r..>L", "rr..>L", "....>LL", "..L", "..>L~", "..(L)", "-"}},
+        {lateInAFineStep,
+         {"l" + lateInAFineStep, "ll" + lateInAFineStep, lateInAFineStep,
+          std::string(130, '.') + ">R", lateInAFineStep + "~", std::string(130, '.') + "(R)", "-"}},
     };
     for (const Case& c : cases) {
         for (int seed = 1; seed <= 40; ++seed) {
-            Settings settings = texts(c.a, nullptr, kA);
+            Settings settings = texts(c.a.c_str(), nullptr, kA);
             settings.mutate = 1;
             settings.seed = seed;
             const std::string result = compiledText(settings);
             bool known = false;
-            for (const char* p : c.possible)
+            for (const std::string& p : c.possible)
                 known = known || result == p;
             EXPECT_TRUE(known) << c.a << " seed " << seed << " gave " << result;
+            // Every stroke stays inside its step, also once reversed.
+            settings.reverse = true;
+            for (const Slot& slot : compiled(settings).slots)
+                for (int k = 0; k < slot.count; ++k)
+                    EXPECT_LT(slot.strokes[k].pos, slot.strokes[k].div) << c.a << " seed " << seed;
         }
     }
 }
