@@ -23,6 +23,8 @@ class MouseRouter {
     void forget(Frame& frame);
 
     Frame* frameAt(Point windowPosition) const;
+    // A press has been seen and its release not yet.
+    bool isPressing() const { return pressed_ != nullptr; }
 
   private:
     MouseEvent eventFor(const Frame& frame, Point windowPosition, bool shift) const;

@@ -230,12 +230,10 @@ void Window::handleEvent(const void* xevent) {
         handleButton(xevent, event.type == ButtonPress);
         break;
     case MotionNotify:
-        router_.move({event.xmotion.x / scale, event.xmotion.y / scale},
-                     (event.xmotion.state & ShiftMask) != 0);
+        pointerMoved({event.xmotion.x / scale, event.xmotion.y / scale}, event.xmotion.state);
         break;
     case EnterNotify:
-        router_.move({event.xcrossing.x / scale, event.xcrossing.y / scale},
-                     (event.xcrossing.state & ShiftMask) != 0);
+        pointerMoved({event.xcrossing.x / scale, event.xcrossing.y / scale}, event.xcrossing.state);
         break;
     case LeaveNotify:
         router_.leave({event.xcrossing.x / scale, event.xcrossing.y / scale},
@@ -244,6 +242,14 @@ void Window::handleEvent(const void* xevent) {
     default:
         break;
     }
+}
+
+// A modal loop on this display (a drag-and-drop source) may have taken the button's release:
+// the pointer moving with the button up ends the press before it moves on.
+void Window::pointerMoved(Point position, unsigned state) {
+    const bool shift = (state & ShiftMask) != 0;
+    if (router_.isPressing() && (state & Button1Mask) == 0) router_.up(position, shift);
+    router_.move(position, shift);
 }
 
 // Button 1 is the only clicking button; buttons 4 and 5 are the vertical wheel's notches.

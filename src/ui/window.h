@@ -75,6 +75,7 @@ class Window : public Frame, private FrameHost {
     void applyNativeSize(int width, int height);
     void handleEvent(const void* xevent);
     void handleButton(const void* xevent, bool pressed);
+    void pointerMoved(Point position, unsigned state);
     void releaseSurfaces();
     void paint();
 

@@ -217,6 +217,32 @@ TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
     EXPECT_TRUE(window->hidden.heard.empty());
 }
 
+// A drag-and-drop source runs its own event loop on the window's display and takes the button's
+// release itself; the next pointer motion must end the press rather than go on as a drag.
+TEST_F(WindowTest, AReleaseTakenByAnotherEventLoopEndsThePress) {
+    const Recorder& left = window->left;
+    moveTo(100, 120);
+    button(1, true);
+    waitFor([&] { return !heardAs(left, "down").empty(); });
+    button(1, false);
+    XEvent release{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool taken = false;
+    while (!taken && std::chrono::steady_clock::now() < deadline) {
+        taken = XCheckTypedWindowEvent(window->display(), window->nativeWindow(), ButtonRelease,
+                                       &release);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(taken);
+
+    moveTo(700, 50); // over the right half
+    waitFor([&] { return !heardAs(window->right, "move").empty(); });
+    EXPECT_TRUE(heardAs(left, "drag").empty());
+    ASSERT_EQ(heardAs(left, "up").size(), 1u);
+    EXPECT_EQ(left.heard.back().what, "exit");
+    EXPECT_EQ(window->right.heard.front().what, "enter");
+}
+
 TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
     waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
     const int w = window->nativeWidth(), h = window->nativeHeight();
