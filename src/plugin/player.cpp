@@ -172,10 +172,11 @@ void PlokPlugin::handleInput(const clap_event_header_t* event, bool transportMod
     default:
         return;
     }
-    if (key < 0 || key > 127 || noteChannel > 15) return;
+    if (key < 0 || key > 127) return;
 
     if (transportMode) {
-        if (outs.full()) return;
+        // A channel beyond MIDI's sixteen cannot be passed on; a held key ignores channels.
+        if (outs.full() || noteChannel > 15) return;
         // A passed-through note keeps its time, kept inside the block for a host that sent it
         // beyond the end.
         const std::uint32_t time = std::min(event->time, blockFrames > 0 ? blockFrames - 1 : 0);

@@ -118,6 +118,30 @@ TEST(Player, ReleaseStopsNewNotesAndLetsStartedOnesRunTheirGate) {
     expectClean(s);
 }
 
+// A held key starts and stops the pattern whatever the channels and velocities of its note-on
+// and note-off, even a channel no MIDI message could carry.
+TEST(Player, HoldKeyIgnoresChannelsAndVelocities) {
+    for (const int channel : {0, 15, -1, 300}) {
+        Session s;
+        s.set(kParamRudimentA, kSingleStrokeRoll);
+        s.set(kParamBlend, kBlendA);
+        s.activate();
+        InputEvents press, release;
+        addNote(press, true, 40, 100, channel, 0.0);
+        addNote(release, false, 40, 500, channel == 300 ? 2 : 300, 1.0); // at sample 12500
+        s.block(6000, nullptr, press);
+        s.block(6000, nullptr);
+        s.block(6000, nullptr, release);
+        s.block(12000, nullptr);
+        const std::vector<std::int64_t> expected = {100, 6100, 12100};
+        std::vector<std::int64_t> starts;
+        for (const Played& p : s.notesOn())
+            starts.push_back(p.sample);
+        EXPECT_EQ(starts, expected) << "channel " << channel;
+        expectClean(s);
+    }
+}
+
 TEST(Player, RetriggerEndsTheSoundingNoteFirst) {
     TransportSession s;
     s.set(kParamGate, 500); // longer than the 6000-sample spacing
