@@ -62,10 +62,6 @@ void HostProxy::checkAudioThread(const char* call) const {
     if (!isAudioThread()) reportThread(*this, call, "outside the audio thread");
 }
 
-void HostProxy::checkNotAudioThread(const char* call) const {
-    if (threadCheck_ && isAudioThread()) reportThread(*this, call, "on the audio thread");
-}
-
 void HostProxy::requestCallback() const {
     if (host_ && host_->request_callback) host_->request_callback(host_);
 }

@@ -28,7 +28,6 @@ class HostProxy {
     // Logs a violation (never stops) when the caller is not on the named thread.
     void checkMainThread(const char* call) const;
     void checkAudioThread(const char* call) const;
-    void checkNotAudioThread(const char* call) const;
 
     // Any thread: the host later calls on_main_thread on the main thread.
     void requestCallback() const;
