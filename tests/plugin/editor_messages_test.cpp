@@ -115,6 +115,52 @@ TEST_F(EditorMessages, TwoExportClicksInARowExportOnce) {
     EXPECT_FALSE(host.takeCallbackRequest());
 }
 
+// What the editor reads of playback: the loop and the position in it at the block's start, the
+// host's tempo, and whether the player ran in the last block.
+TEST_F(EditorMessages, TheViewFollowsTheLastBlock) {
+    InputEvents settings;
+    addParam(settings, kParamTrigger, 1);
+    addParam(settings, kParamRudimentA, 0); // Single Stroke Roll: a loop of two beats
+    addParam(settings, kParamBlend, 0);
+    OutputEvents out;
+    params->flush(clap, settings.list(), out.list());
+    ASSERT_TRUE(clap->activate(clap, 48000, 1, 4096));
+    auto block = [&](const clap_event_transport_t* transport) {
+        InputEvents in;
+        clap_process_t p{};
+        p.frames_count = 64;
+        p.transport = transport;
+        p.in_events = in.list();
+        p.out_events = out.list();
+        host::Host::AudioScope audio(host);
+        clap->start_processing(clap);
+        EXPECT_EQ(clap->process(clap, &p), CLAP_PROCESS_CONTINUE);
+        clap->stop_processing(clap);
+    };
+    const View& view = plugin->playbackView();
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(view.tempo, 120);
+
+    const clap_event_transport_t playing = playingAt(5.3, 140);
+    block(&playing);
+    EXPECT_TRUE(view.running);
+    EXPECT_EQ(view.loop, 2);
+    EXPECT_NEAR(view.position, 1.3, 1e-9);
+    EXPECT_EQ(view.tempo, 140);
+
+    const clap_event_transport_t preRoll = playingAt(-0.5, 90);
+    block(&preRoll);
+    EXPECT_TRUE(view.running);
+    EXPECT_EQ(view.loop, 0);
+    EXPECT_EQ(view.position, 0);
+
+    block(nullptr);
+    EXPECT_FALSE(view.running);
+    EXPECT_EQ(view.tempo, 120);
+    EXPECT_TRUE(host.logs.empty());
+    clap->deactivate(clap);
+}
+
 // Kept patterns are exactly what compiling afresh gives, through changes of settings and a
 // walk over loops in any order.
 TEST(PatternCache, KeptPatternsEqualFreshCompiles) {
