@@ -44,7 +44,7 @@ void mutateSlot(Slot& slot, Mutation mutation) {
     case kDouble: {
         Stroke second = stroke;
         if (stroke.pos < 2) {
-            // The two halves of the step.
+            // The step in halves, the stroke keeping its pos; the added one takes the second.
             stroke.div = 2;
             second.pos = 1;
         } else if (stroke.div <= kMaxDiv / 2) {
