@@ -4,6 +4,7 @@
 // unsynchronised access between them makes ThreadSanitizer fail the run; the checks here make
 // sure each path really ran.
 #include "engine/params.h"
+#include "event_lists.h"
 #include "plugin/entry.h"
 #include "plugin/plok_plugin.h"
 
@@ -114,15 +115,7 @@ struct ParamEvents {
             return &static_cast<ParamEvents*>(l->ctx)->events.at(i).header;
         }};
 
-    void add(clap_id id, double value) {
-        clap_event_param_value_t e{};
-        e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-        e.param_id = id;
-        e.note_id = -1;
-        e.port_index = e.channel = e.key = -1;
-        e.value = value;
-        events.push_back(e);
-    }
+    void add(clap_id id, double value) { events.push_back(host::paramValueEvent(id, value)); }
 };
 
 struct Received {
