@@ -101,6 +101,16 @@ struct PluginCalls {
         });
     }
 
+    // A call the host must make on the main thread: a call from elsewhere is logged, then
+    // made all the same.
+    template <typename R, typename Body>
+    static R mainThreadCall(const clap_plugin_t* plugin, const char* call, R failed, Body body) {
+        return guarded(plugin, failed, [&](PluginBase& self) {
+            self.host_.checkMainThread(call);
+            return body(self);
+        });
+    }
+
     static void misuse(PluginBase& self, const char* message) {
         self.host_.log(CLAP_LOG_HOST_MISBEHAVING, message);
     }
@@ -130,8 +140,7 @@ struct PluginCalls {
 
     static bool activate(const clap_plugin_t* plugin, double rate, std::uint32_t minFrames,
                          std::uint32_t maxFrames) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("activate");
+        return mainThreadCall(plugin, "activate", false, [&](PluginBase& self) {
             if (self.active_) {
                 misuse(self, "activate called on an active plug-in");
                 return false;
@@ -228,39 +237,33 @@ struct PluginCalls {
     // ---- params ----
 
     static std::uint32_t paramsCount(const clap_plugin_t* plugin) {
-        return guarded(plugin, 0u, [](PluginBase& self) {
-            self.host_.checkMainThread("params count");
-            return self.paramsCount();
-        });
+        return mainThreadCall(plugin, "params count", 0u,
+                              [](PluginBase& self) { return self.paramsCount(); });
     }
 
     static bool paramsInfo(const clap_plugin_t* plugin, std::uint32_t index,
                            clap_param_info_t* info) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("params get_info");
+        return mainThreadCall(plugin, "params get_info", false, [&](PluginBase& self) {
             return info && self.paramsInfo(index, info);
         });
     }
 
     static bool paramsValue(const clap_plugin_t* plugin, clap_id id, double* value) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("params get_value");
+        return mainThreadCall(plugin, "params get_value", false, [&](PluginBase& self) {
             return value && self.paramsValue(id, value);
         });
     }
 
     static bool paramsValueToText(const clap_plugin_t* plugin, clap_id id, double value, char* text,
                                   std::uint32_t size) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("params value_to_text");
+        return mainThreadCall(plugin, "params value_to_text", false, [&](PluginBase& self) {
             return text && size > 0 && self.paramsValueToText(id, value, text, size);
         });
     }
 
     static bool paramsTextToValue(const clap_plugin_t* plugin, clap_id id, const char* text,
                                   double* value) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("params text_to_value");
+        return mainThreadCall(plugin, "params text_to_value", false, [&](PluginBase& self) {
             return text && value && self.paramsTextToValue(id, text, value);
         });
     }
@@ -282,15 +285,13 @@ struct PluginCalls {
     // ---- state ----
 
     static bool stateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("state save");
+        return mainThreadCall(plugin, "state save", false, [&](PluginBase& self) {
             return stream && stream->write && self.stateSave(stream);
         });
     }
 
     static bool stateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("state load");
+        return mainThreadCall(plugin, "state load", false, [&](PluginBase& self) {
             return stream && stream->read && self.stateLoad(stream);
         });
     }
@@ -300,16 +301,13 @@ struct PluginCalls {
     // ---- ports ----
 
     static std::uint32_t notePortsCount(const clap_plugin_t* plugin, bool isInput) {
-        return guarded(plugin, 0u, [&](PluginBase& self) {
-            self.host_.checkMainThread("note_ports count");
-            return self.notePortsCount(isInput);
-        });
+        return mainThreadCall(plugin, "note_ports count", 0u,
+                              [&](PluginBase& self) { return self.notePortsCount(isInput); });
     }
 
     static bool notePortsInfo(const clap_plugin_t* plugin, std::uint32_t index, bool isInput,
                               clap_note_port_info_t* info) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("note_ports get");
+        return mainThreadCall(plugin, "note_ports get", false, [&](PluginBase& self) {
             return info && self.notePortsInfo(index, isInput, info);
         });
     }
@@ -317,94 +315,93 @@ struct PluginCalls {
     static constexpr clap_plugin_note_ports_t kNotePorts = {notePortsCount, notePortsInfo};
 
     static std::uint32_t audioPortsCount(const clap_plugin_t* plugin, bool isInput) {
-        return guarded(plugin, 0u, [&](PluginBase& self) {
-            self.host_.checkMainThread("audio_ports count");
-            return self.audioPortsCount(isInput);
-        });
+        return mainThreadCall(plugin, "audio_ports count", 0u,
+                              [&](PluginBase& self) { return self.audioPortsCount(isInput); });
     }
 
     static bool audioPortsInfo(const clap_plugin_t* plugin, std::uint32_t index, bool isInput,
                                clap_audio_port_info_t* info) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread("audio_ports get");
+        return mainThreadCall(plugin, "audio_ports get", false, [&](PluginBase& self) {
             return info && self.audioPortsInfo(index, isInput, info);
         });
     }
 
     static constexpr clap_plugin_audio_ports_t kAudioPorts = {audioPortsCount, audioPortsInfo};
 
-    // ---- gui: every call on the main thread ----
-
-    template <typename Body>
-    static bool gui(const clap_plugin_t* plugin, const char* call, Body body) {
-        return guarded(plugin, false, [&](PluginBase& self) {
-            self.host_.checkMainThread(call);
-            return body(self);
-        });
-    }
+    // ---- gui ----
 
     static constexpr clap_plugin_gui_t kGui = {
         [](const clap_plugin_t* p, const char* api, bool floating) {
-            return gui(p, "gui is_api_supported", [&](PluginBase& self) {
+            return mainThreadCall(p, "gui is_api_supported", false, [&](PluginBase& self) {
                 return api && self.guiIsApiSupported(api, floating);
             });
         },
         [](const clap_plugin_t* p, const char** api, bool* floating) {
-            return gui(p, "gui get_preferred_api", [&](PluginBase& self) {
+            return mainThreadCall(p, "gui get_preferred_api", false, [&](PluginBase& self) {
                 return api && floating && self.guiGetPreferredApi(api, floating);
             });
         },
         [](const clap_plugin_t* p, const char* api, bool floating) {
-            return gui(p, "gui create",
-                       [&](PluginBase& self) { return api && self.guiCreate(api, floating); });
+            return mainThreadCall(p, "gui create", false, [&](PluginBase& self) {
+                return api && self.guiCreate(api, floating);
+            });
         },
         [](const clap_plugin_t* p) {
-            gui(p, "gui destroy", [](PluginBase& self) {
+            mainThreadCall(p, "gui destroy", false, [](PluginBase& self) {
                 self.guiDestroy();
                 return true;
             });
         },
         [](const clap_plugin_t* p, double scale) {
-            return gui(p, "gui set_scale",
-                       [&](PluginBase& self) { return self.guiSetScale(scale); });
+            return mainThreadCall(p, "gui set_scale", false,
+                                  [&](PluginBase& self) { return self.guiSetScale(scale); });
         },
         [](const clap_plugin_t* p, std::uint32_t* w, std::uint32_t* h) {
-            return gui(p, "gui get_size",
-                       [&](PluginBase& self) { return w && h && self.guiGetSize(w, h); });
+            return mainThreadCall(p, "gui get_size", false, [&](PluginBase& self) {
+                return w && h && self.guiGetSize(w, h);
+            });
         },
         [](const clap_plugin_t* p) {
-            return gui(p, "gui can_resize", [](PluginBase& self) { return self.guiCanResize(); });
+            return mainThreadCall(p, "gui can_resize", false,
+                                  [](PluginBase& self) { return self.guiCanResize(); });
         },
         [](const clap_plugin_t* p, clap_gui_resize_hints_t* hints) {
-            return gui(p, "gui get_resize_hints",
-                       [&](PluginBase& self) { return hints && self.guiGetResizeHints(hints); });
+            return mainThreadCall(p, "gui get_resize_hints", false, [&](PluginBase& self) {
+                return hints && self.guiGetResizeHints(hints);
+            });
         },
         [](const clap_plugin_t* p, std::uint32_t* w, std::uint32_t* h) {
-            return gui(p, "gui adjust_size",
-                       [&](PluginBase& self) { return w && h && self.guiAdjustSize(w, h); });
+            return mainThreadCall(p, "gui adjust_size", false, [&](PluginBase& self) {
+                return w && h && self.guiAdjustSize(w, h);
+            });
         },
         [](const clap_plugin_t* p, std::uint32_t w, std::uint32_t h) {
-            return gui(p, "gui set_size", [&](PluginBase& self) { return self.guiSetSize(w, h); });
+            return mainThreadCall(p, "gui set_size", false,
+                                  [&](PluginBase& self) { return self.guiSetSize(w, h); });
         },
         [](const clap_plugin_t* p, const clap_window_t* window) {
-            return gui(p, "gui set_parent",
-                       [&](PluginBase& self) { return window && self.guiSetParent(window); });
+            return mainThreadCall(p, "gui set_parent", false, [&](PluginBase& self) {
+                return window && self.guiSetParent(window);
+            });
         },
         [](const clap_plugin_t* p, const clap_window_t* window) {
-            return gui(p, "gui set_transient",
-                       [&](PluginBase& self) { return window && self.guiSetTransient(window); });
+            return mainThreadCall(p, "gui set_transient", false, [&](PluginBase& self) {
+                return window && self.guiSetTransient(window);
+            });
         },
         [](const clap_plugin_t* p, const char* title) {
-            gui(p, "gui suggest_title", [&](PluginBase& self) {
+            mainThreadCall(p, "gui suggest_title", false, [&](PluginBase& self) {
                 if (title) self.guiSuggestTitle(title);
                 return true;
             });
         },
         [](const clap_plugin_t* p) {
-            return gui(p, "gui show", [](PluginBase& self) { return self.guiShow(); });
+            return mainThreadCall(p, "gui show", false,
+                                  [](PluginBase& self) { return self.guiShow(); });
         },
         [](const clap_plugin_t* p) {
-            return gui(p, "gui hide", [](PluginBase& self) { return self.guiHide(); });
+            return mainThreadCall(p, "gui hide", false,
+                                  [](PluginBase& self) { return self.guiHide(); });
         },
     };
 
