@@ -89,7 +89,6 @@ clap_process_status PlokPlugin::process(const clap_process_t* p) {
 
     const clap_event_transport_t* transport = p->transport;
     const double bpm = hostTempo(transport);
-    tempo.store(bpm);
     view.tempo.store(bpm, std::memory_order_relaxed);
     view.running.store(false, std::memory_order_relaxed);
 

@@ -161,7 +161,7 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::exportMidi() {
-    const double bpm = tempo.load();
+    const double bpm = view.tempo.load(std::memory_order_relaxed); // the last block's
     const Settings snapshot = params.settings();
     Timing exportTiming;
     Keys exportKeys;

@@ -130,7 +130,6 @@ class PlokPlugin final : public PluginBase {
     Timing timing;
     Keys keys;
     // Shared between threads.
-    std::atomic<double> tempo{120.0};
     std::atomic<bool> exportRequested{false};
     std::atomic<bool> exportDone{false};
     View view;
