@@ -3,9 +3,11 @@
 // what it played, and checks every answer of the plug-in it can. Exit status: 0 when all went
 // well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
 #include "checks.h"
+#include "engine/export_files.h"
 #include "engine/smf.h"
 #include "event_lists.h"
 #include "host.h"
+#include "plok/options.h"
 #include "plugin_library.h"
 
 #include <cmath>
@@ -59,13 +61,9 @@ struct Options {
     std::string midiFile;
 };
 
-// The whole text must be the number.
-bool readNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(out);
-}
+using plok::cli::readNumber;
 
+// A whole number, also when written as a decimal ("480.0").
 bool readInteger(const std::string& text, std::int64_t& out) {
     double value = 0.0;
     if (!readNumber(text.c_str(), value) || value != std::floor(value) || std::abs(value) > 1e15)
@@ -182,13 +180,6 @@ bool readFile(const std::string& path, std::string& bytes) {
     if (!file) return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
-}
-
-bool writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    file.close();
-    return static_cast<bool>(file);
 }
 
 // --set goes through the parameter flush before activation, as a host restoring a project
@@ -334,7 +325,7 @@ bool writeMidi(const Options& o, const PluginInstance& instance, const std::vect
                       : notes.front().channel;
     const auto bytes =
         plok::toSmf(events, plok::msToBeats(gateMs, o.bpm), midiChannel & 0x0F, o.bpm);
-    return writeFile(o.midiFile, bytes.data(), bytes.size());
+    return plok::writeFile(o.midiFile, bytes);
 }
 
 // ---- the run ----
@@ -457,7 +448,7 @@ int main(int argc, char** argv) {
     if (run(o, *instance, problems, notes) != 0) return reportProblems(host, problems) | kFailed;
     if (!o.saveState.empty()) {
         std::string bytes;
-        if (!instance->saveState(bytes) || !writeFile(o.saveState, bytes.data(), bytes.size())) {
+        if (!instance->saveState(bytes) || !plok::writeFile(o.saveState, {bytes.begin(), bytes.end()})) {
             std::fprintf(stderr, "plok-host: cannot save the state to %s\n", o.saveState.c_str());
             return kFailed;
         }
