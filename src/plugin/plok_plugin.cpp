@@ -112,7 +112,7 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
     if (!applyParam(params, id, value)) return;
-    exportRequested.exchange(true);
+    exportRequested.store(true);
     host().requestCallback();
 }
 
