@@ -36,16 +36,8 @@ constexpr Swatch kSwatches[] = {
     {"kOnAccent", kOnAccent},
 };
 
-} // namespace
-
-void Section::draw(ui::Canvas& canvas) {
-    raisedFace(canvas, 0.0f, 0.0f, width(), height(), 6.0f, 1.0f);
-    label(canvas, title_, monoFont(9.5f), kTeal, 10.0f, 6.0f, 200.0f, 12.0f);
-    drawContents(canvas);
-}
-
-void PaletteSection::drawContents(ui::Canvas& canvas) {
-    const float cell = (width() - 20.0f) / 5.0f;
+void drawPalette(ui::Canvas& canvas, float width, float) {
+    const float cell = (width - 20.0f) / 5.0f;
     for (int i = 0; i < 10; ++i) {
         const float x = 10.0f + float(i % 5) * cell;
         const float y = 26.0f + float(i / 5) * 62.0f;
@@ -60,14 +52,14 @@ void PaletteSection::drawContents(ui::Canvas& canvas) {
     }
 }
 
-void FontSection::drawContents(ui::Canvas& canvas) {
+void drawFonts(ui::Canvas& canvas, float width, float) {
     float y = 26.0f;
     for (float size : {8.5f, 10.0f, 12.0f, 16.0f, 22.0f}) {
         char sizeText[32];
         std::snprintf(sizeText, sizeof sizeText, "%g", double(size));
         label(canvas, sizeText, monoFont(8.5f), kDim, 12.0f, y, 40.0f, size * 1.5f);
         label(canvas, ">lR L R >rL R L  {llR}  (R) L~", monoFont(size), kInk, 52.0f, y,
-              width() - 64.0f, size * 1.5f);
+              width - 64.0f, size * 1.5f);
         y += size * 1.5f + 2.0f;
     }
     y += 10.0f;
@@ -76,11 +68,11 @@ void FontSection::drawContents(ui::Canvas& canvas) {
         std::snprintf(sizeText, sizeof sizeText, "%g", double(size));
         label(canvas, sizeText, monoFont(8.5f), kDim, 12.0f, y, 40.0f, size * 1.4f);
         label(canvas, "Doublé (Basel), Türk Aksağı 5/8", displayFont(size), kInk, 52.0f, y,
-              width() - 64.0f, size * 1.4f);
+              width - 64.0f, size * 1.4f);
         y += size * 1.4f + 2.0f;
     }
     label(canvas, "mono: IBM Plex Mono Regular    display: Chakra Petch Regular", monoFont(8.5f),
-          kDim, 12.0f, y + 6.0f, width() - 24.0f, 12.0f);
+          kDim, 12.0f, y + 6.0f, width - 24.0f, 12.0f);
 
     // Texts in the palette's colours, and on the two filled pills.
     y += 34.0f;
@@ -106,8 +98,8 @@ void FontSection::drawContents(ui::Canvas& canvas) {
           Justification::Centre);
 }
 
-void FaceSection::drawContents(ui::Canvas& canvas) {
-    const float w = (width() - 30.0f) / 2.0f;
+void drawFaces(ui::Canvas& canvas, float width, float) {
+    const float w = (width - 30.0f) / 2.0f;
     raisedFace(canvas, 10.0f, 26.0f, w, 56.0f, 6.0f, 1.0f);
     label(canvas, "raisedFace", displayFont(13.0f), kInk, 10.0f, 26.0f, w, 56.0f,
           Justification::Centre);
@@ -119,9 +111,9 @@ void FaceSection::drawContents(ui::Canvas& canvas) {
           Justification::Centre);
 }
 
-void PrimitiveSection::drawContents(ui::Canvas& canvas) {
+void drawPrimitives(ui::Canvas& canvas, float width, float) {
     const ui::Font caption = monoFont(8.5f);
-    const float cell = (width() - 20.0f) / 6.0f;
+    const float cell = (width - 20.0f) / 6.0f;
     auto cellX = [&](int i) { return 10.0f + float(i) * cell; };
     auto name = [&](int i, int row, const char* text) {
         label(canvas, text, caption, kDim, cellX(i), 84.0f + float(row) * 80.0f, cell - 6.0f, 12.0f,
@@ -221,7 +213,21 @@ void PrimitiveSection::drawContents(ui::Canvas& canvas) {
     label(canvas, "nativeStringWidth", caption, kDim, 330.0f, y, 140.0f, 12.0f);
 }
 
-MarkSection::MarkSection() : Section("MARKS") {
+void drawMarkNames(ui::Canvas& canvas, float width, float height) {
+    label(canvas, "Wordmark", monoFont(8.5f), kDim, 16.0f, height - 20.0f, 240.0f, 12.0f);
+    label(canvas, "Mark", monoFont(8.5f), kDim, 0.0f, height - 20.0f, width - 16.0f, 12.0f,
+          Justification::Right);
+}
+
+} // namespace
+
+void Section::draw(ui::Canvas& canvas) {
+    raisedFace(canvas, 0.0f, 0.0f, width(), height(), 6.0f, 1.0f);
+    label(canvas, title_, monoFont(9.5f), kTeal, 10.0f, 6.0f, 200.0f, 12.0f);
+    contents_(canvas, width(), height());
+}
+
+MarkSection::MarkSection() : Section("MARKS", drawMarkNames) {
     addChild(&wordmark_);
     addChild(&mark_);
 }
@@ -232,13 +238,9 @@ void MarkSection::resized() {
     mark_.setBounds(width() - 16.0f - 168.715f, 48.0f, 168.715f, 36.0f);
 }
 
-void MarkSection::drawContents(ui::Canvas& canvas) {
-    label(canvas, "Wordmark", monoFont(8.5f), kDim, 16.0f, height() - 20.0f, 240.0f, 12.0f);
-    label(canvas, "Mark", monoFont(8.5f), kDim, 0.0f, height() - 20.0f, width() - 16.0f, 12.0f,
-          Justification::Right);
-}
-
-Gallery::Gallery() {
+Gallery::Gallery()
+    : palette_("PALETTE", drawPalette), fonts_("FONTS", drawFonts), faces_("FACES", drawFaces),
+      primitives_("CANVAS", drawPrimitives) {
     for (ui::Frame* child : std::initializer_list<ui::Frame*>{
              &wordmark_, &mark_, &palette_, &fonts_, &faces_, &primitives_, &marks_})
         addChild(child);

@@ -8,57 +8,23 @@
 
 namespace plok::gallery {
 
+// A raised panel with a teal title; contents draws the rest in the section's coordinates.
 class Section : public ui::Frame {
   public:
-    explicit Section(const char* title) : title_(title) {}
+    using Contents = void (*)(ui::Canvas& canvas, float width, float height);
+    Section(const char* title, Contents contents) : title_(title), contents_(contents) {}
     void draw(ui::Canvas& canvas) override;
-
-  protected:
-    virtual void drawContents(ui::Canvas& canvas) = 0;
 
   private:
     const char* title_;
+    Contents contents_;
 };
 
-class PaletteSection : public Section {
-  public:
-    PaletteSection() : Section("PALETTE") {}
-
-  protected:
-    void drawContents(ui::Canvas& canvas) override;
-};
-
-class FontSection : public Section {
-  public:
-    FontSection() : Section("FONTS") {}
-
-  protected:
-    void drawContents(ui::Canvas& canvas) override;
-};
-
-class FaceSection : public Section {
-  public:
-    FaceSection() : Section("FACES") {}
-
-  protected:
-    void drawContents(ui::Canvas& canvas) override;
-};
-
-class PrimitiveSection : public Section {
-  public:
-    PrimitiveSection() : Section("CANVAS") {}
-
-  protected:
-    void drawContents(ui::Canvas& canvas) override;
-};
-
+// The two marks as frames of their own, with their names under them.
 class MarkSection : public Section {
   public:
     MarkSection();
     void resized() override;
-
-  protected:
-    void drawContents(ui::Canvas& canvas) override;
 
   private:
     Wordmark wordmark_;
@@ -75,10 +41,10 @@ class Gallery : public ui::Frame {
   private:
     Wordmark wordmark_;
     Mark mark_;
-    PaletteSection palette_;
-    FontSection fonts_;
-    FaceSection faces_;
-    PrimitiveSection primitives_;
+    Section palette_;
+    Section fonts_;
+    Section faces_;
+    Section primitives_;
     MarkSection marks_;
 };
 
