@@ -52,25 +52,24 @@ void drawPalette(ui::Canvas& canvas, float width, float) {
     }
 }
 
+// One line of sample text for each size, the size in the margin; returns the y below them.
+float sizeLadder(ui::Canvas& canvas, float y, float width, std::initializer_list<float> sizes,
+                 ui::Font (*font)(float), const char* sample, float lineHeight) {
+    for (float size : sizes) {
+        char sizeText[32];
+        std::snprintf(sizeText, sizeof sizeText, "%g", double(size));
+        label(canvas, sizeText, monoFont(8.5f), kDim, 12.0f, y, 40.0f, size * lineHeight);
+        label(canvas, sample, font(size), kInk, 52.0f, y, width - 64.0f, size * lineHeight);
+        y += size * lineHeight + 2.0f;
+    }
+    return y;
+}
+
 void drawFonts(ui::Canvas& canvas, float width, float) {
-    float y = 26.0f;
-    for (float size : {8.5f, 10.0f, 12.0f, 16.0f, 22.0f}) {
-        char sizeText[32];
-        std::snprintf(sizeText, sizeof sizeText, "%g", double(size));
-        label(canvas, sizeText, monoFont(8.5f), kDim, 12.0f, y, 40.0f, size * 1.5f);
-        label(canvas, ">lR L R >rL R L  {llR}  (R) L~", monoFont(size), kInk, 52.0f, y,
-              width - 64.0f, size * 1.5f);
-        y += size * 1.5f + 2.0f;
-    }
-    y += 10.0f;
-    for (float size : {11.5f, 13.0f, 16.0f, 20.0f, 28.0f}) {
-        char sizeText[32];
-        std::snprintf(sizeText, sizeof sizeText, "%g", double(size));
-        label(canvas, sizeText, monoFont(8.5f), kDim, 12.0f, y, 40.0f, size * 1.4f);
-        label(canvas, "Doublé (Basel), Türk Aksağı 5/8", displayFont(size), kInk, 52.0f, y,
-              width - 64.0f, size * 1.4f);
-        y += size * 1.4f + 2.0f;
-    }
+    float y = sizeLadder(canvas, 26.0f, width, {8.5f, 10.0f, 12.0f, 16.0f, 22.0f}, monoFont,
+                         ">lR L R >rL R L  {llR}  (R) L~", 1.5f);
+    y = sizeLadder(canvas, y + 10.0f, width, {11.5f, 13.0f, 16.0f, 20.0f, 28.0f}, displayFont,
+                   "Doublé (Basel), Türk Aksağı 5/8", 1.4f);
     label(canvas, "mono: IBM Plex Mono Regular    display: Chakra Petch Regular", monoFont(8.5f),
           kDim, 12.0f, y + 6.0f, width - 24.0f, 12.0f);
 
