@@ -1,6 +1,7 @@
 // compile, per call: the default settings, and the heaviest case of two 256-slot texts of 12
 // strokes per slot through every blend with every transform on.
 #include "engine/compiler.h"
+#include "engine/library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ void compileDefault(benchmark::State& state) {
     static plok::Pattern out;
     static plok::Scratch scratch;
     plok::Settings settings;
-    settings.blend = 5; // the parameters' default blend
+    settings.blend = plok::kBlendHocket; // the parameters' default blend
     std::int64_t loop = 0;
     for (auto _ : state) {
         plok::compile(settings, loop++, out, scratch);

@@ -17,8 +17,6 @@ constexpr std::uint64_t kMorphStream = 0x58b2f980ff279d8bull;      // source of 
 constexpr std::uint64_t kChopSwapStream = 0xf9ca403e7ad9cfc9ull;   // whether a beat is swapped
 constexpr std::uint64_t kChopSourceStream = 0x3d8e4a68d6d4e333ull; // which beat takes its place
 
-enum Blend { kBlendA, kChain, kSplice, kChimera, kMorph, kHocket, kGraft, kDuet, kChop };
-
 // Slots past the capacity are dropped without notice.
 void append(Pattern& out, const Slot& slot) {
     if (out.length < kMaxSlots) out.slots[out.length++] = slot;
@@ -151,39 +149,40 @@ void blend(const Settings& settings, std::uint64_t loopSeed, const Scratch& scra
         return uniformAt(loopSeed, stream, static_cast<std::uint64_t>(index)) < settings.amount;
     };
     switch (settings.blend) {
-    case kChain:
+    case kBlendChain:
         for (int i = 0; i < n; ++i)
             append(out, a.slots[i]);
         for (int i = 0; i < m; ++i)
             append(out, b.slots[i]);
         break;
-    case kSplice:
+    case kBlendSplice:
         for (int i = 0; i < (n + 1) / 2; ++i)
             append(out, a.slots[i]);
         for (int i = m / 2; i < m; ++i)
             append(out, b.slots[i]);
         break;
-    case kChimera:
-    case kMorph:
+    case kBlendChimera:
+    case kBlendMorph:
         for (int i = 0; i < span; ++i) {
-            const bool takeB = settings.blend == kChimera ? fromB(kChimeraStream, i / beatSteps)
-                                                          : fromB(kMorphStream, i);
+            const bool takeB = settings.blend == kBlendChimera
+                                   ? fromB(kChimeraStream, i / beatSteps)
+                                   : fromB(kMorphStream, i);
             append(out, takeB ? b.slots[i % m] : a.slots[i % n]);
         }
         break;
-    case kHocket:
+    case kBlendHocket:
         for (int i = 0; i < span; ++i)
             append(out, hocketSlot(a.slots[i % n], b.slots[i % m]));
         break;
-    case kGraft:
+    case kBlendGraft:
         for (int i = 0; i < span; ++i)
             append(out, graftSlot(a.slots[i % n], b.slots[i % m]));
         break;
-    case kDuet:
+    case kBlendDuet:
         for (int i = 0; i < span; ++i)
             append(out, duetSlot(a.slots[i % n], b.slots[i % m]));
         break;
-    case kChop:
+    case kBlendChop:
         chop(settings, loopSeed, beatSteps, a, out);
         break;
     default: // A, and any style outside the table

@@ -140,16 +140,15 @@ std::string slug(std::string_view utf8) {
 }
 
 std::string fileStem(const Settings& s) {
-    enum { kA = 0, kChimera = 3, kMorph = 4, kChop = 8 };
     std::string stem = slug(libraryName(s.rudimentA));
-    if (s.blend == kChop) {
+    if (s.blend == kBlendChop) {
         stem += "_chop";
-    } else if (s.blend >= 1 && s.blend < kChop) {
+    } else if (s.blend > kBlendA && s.blend < kBlendChop) {
         stem += "_" + slug(kBlendNames[s.blend]) + "_" + slug(libraryName(s.rudimentB));
     }
     // The seed matters only where a random decision was made.
     bool random = false;
-    if (s.blend == kChimera || s.blend == kMorph || s.blend == kChop) {
+    if (s.blend == kBlendChimera || s.blend == kBlendMorph || s.blend == kBlendChop) {
         stem += "_" + percent(s.amount);
         random = true;
     }

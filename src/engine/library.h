@@ -16,7 +16,20 @@ struct Rudiment {
 
 constexpr int kLibrarySize = 119;
 constexpr int kFamilyCount = 11;
-constexpr int kBlendCount = 9;
+
+// The blend styles, numbered as the Blend parameter and Settings::blend number them.
+enum BlendStyle : std::int32_t {
+    kBlendA,
+    kBlendChain,
+    kBlendSplice,
+    kBlendChimera,
+    kBlendMorph,
+    kBlendHocket,
+    kBlendGraft,
+    kBlendDuet,
+    kBlendChop,
+};
+constexpr int kBlendCount = kBlendChop + 1;
 
 extern const Rudiment kLibrary[kLibrarySize];
 extern const char* const kFamilyNames[kFamilyCount];

@@ -1,4 +1,5 @@
 #include "engine/compiler.h"
+#include "engine/library.h"
 #include "engine/notation.h"
 #include "support/allocation_counter.h"
 
@@ -8,8 +9,6 @@
 
 namespace plok {
 namespace {
-
-enum { kA, kChain, kSplice, kChimera, kMorph, kHocket, kGraft, kDuet, kChop };
 
 // Output and working storage are large: one set per test program, off the stack.
 struct Compiled {
@@ -70,12 +69,12 @@ TEST(Compiler, NineBlendsOfParadiddleAndFlamTap) {
         ">R R L L >R R L L",    ">lR+>L R+L lR+>L R+L >lR+>L R+L lR+>L R+L",
         ">R L R R >L R L L",
     };
-    for (int blend = kA; blend <= kChop; ++blend)
+    for (int blend = kBlendA; blend <= kBlendChop; ++blend)
         EXPECT_EQ(compiledText(paradiddleAndFlamTap(blend)), expected[blend]) << "blend " << blend;
 }
 
 TEST(Compiler, MorphWithEvolveDrawsAnewForEachLoop) {
-    Settings settings = paradiddleAndFlamTap(kMorph);
+    Settings settings = paradiddleAndFlamTap(kBlendMorph);
     settings.evolve = true;
     EXPECT_EQ(compiledText(settings, 0), ">lR R >rL R >L R >rL L");
     EXPECT_EQ(compiledText(settings, 1), ">R L R L >L R >rL L");
@@ -89,7 +88,7 @@ TEST(Compiler, MutateAndChopOfLibraryEntries) {
 
     Settings chop;
     chop.rudimentA = 2;
-    chop.blend = kChop;
+    chop.blend = kBlendChop;
     EXPECT_EQ(compiledText(chop), "R L R L R L >R - - - - - R L R L R L >L - - - - -");
     EXPECT_EQ(compiled(chop).perBeat, 6);
 }
@@ -101,11 +100,15 @@ TEST(Compiler, SmallTextsThroughTheVoiceBlends) {
         const char* expected;
     };
     const Case cases[] = {
-        {"lR", "L", kHocket, "lR+L"},      {"lL", "L", kHocket, "L"},
-        {"lK+R", "@", kHocket, "lR+K"},    {">lR", "L", kGraft, ">rL"},
-        {">lR", "-", kGraft, "-"},         {"-", "L", kGraft, "L"},
-        {"RL", "RL", kDuet, "R+LR+L"},     {"R L R L R", "K K @ @ K", kSplice, "R L R @ @ K"},
-        {"R K @", "L", kChain, "R K @ L"},
+        {"lR", "L", kBlendHocket, "lR+L"},
+        {"lL", "L", kBlendHocket, "L"},
+        {"lK+R", "@", kBlendHocket, "lR+K"},
+        {">lR", "L", kBlendGraft, ">rL"},
+        {">lR", "-", kBlendGraft, "-"},
+        {"-", "L", kBlendGraft, "L"},
+        {"RL", "RL", kBlendDuet, "R+LR+L"},
+        {"R L R L R", "K K @ @ K", kBlendSplice, "R L R @ @ K"},
+        {"R K @", "L", kBlendChain, "R K @ L"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(compiledText(texts(c.a, c.b, c.blend)), c.expected) << c.a << " / " << c.b;
@@ -116,9 +119,9 @@ TEST(Compiler, LengthsFollowTheSpan) {
         int lengthA, lengthB, blend, expected;
     };
     const Case cases[] = {
-        {200, 200, kChain, 256},   {8, 12, kChimera, 24},   {8, 12, kMorph, 24},
-        {255, 254, kChimera, 255}, {255, 254, kMorph, 255}, {3, 5, kHocket, 15},
-        {5, 5, kSplice, 6},        {7, 3, kChop, 7},
+        {200, 200, kBlendChain, 256},   {8, 12, kBlendChimera, 24},   {8, 12, kBlendMorph, 24},
+        {255, 254, kBlendChimera, 255}, {255, 254, kBlendMorph, 255}, {3, 5, kBlendHocket, 15},
+        {5, 5, kBlendSplice, 6},        {7, 3, kBlendChop, 7},
     };
     for (const Case& c : cases) {
         const std::string a = repeated("R", c.lengthA), b = repeated("L", c.lengthB);
@@ -128,12 +131,12 @@ TEST(Compiler, LengthsFollowTheSpan) {
     Settings chain;
     chain.rudimentA = 19; // Flam, 4 slots
     chain.rudimentB = 15; // Single Paradiddle, 8 slots
-    chain.blend = kChain;
+    chain.blend = kBlendChain;
     EXPECT_EQ(compiled(chain).length, 12);
 }
 
 TEST(Compiler, AmountPicksTheSourceOfChimeraAndMorph) {
-    for (int blend : {kChimera, kMorph}) {
+    for (int blend : {kBlendChimera, kBlendMorph}) {
         Settings settings = texts("R K R K", "L @ L", blend);
         settings.amount = 0;
         EXPECT_EQ(compiledText(settings), "R K R K R K R K R K R K") << blend;
@@ -143,7 +146,7 @@ TEST(Compiler, AmountPicksTheSourceOfChimeraAndMorph) {
 }
 
 TEST(Compiler, ChopKeepsTheLengthAndDrawsEveryBeatAtFullAmount) {
-    Settings settings = texts("R L K @ R L K @ R L", nullptr, kChop);
+    Settings settings = texts("R L K @ R L K @ R L", nullptr, kBlendChop);
     settings.perBeatA = 2;
     settings.amount = 0;
     EXPECT_EQ(compiledText(settings), "R L K @ R L K @ R L");
@@ -163,7 +166,7 @@ TEST(Compiler, ChopKeepsTheLengthAndDrawsEveryBeatAtFullAmount) {
 }
 
 TEST(Compiler, PhaseAndDriftMoveB) {
-    Settings settings = texts("R R R R", "R L K @", kChimera);
+    Settings settings = texts("R R R R", "R L K @", kBlendChimera);
     settings.amount = 1;
     settings.phase = 1;
     EXPECT_EQ(compiledText(settings), "L K @ R");
@@ -180,7 +183,7 @@ TEST(Compiler, PhaseAndDriftMoveB) {
 TEST(Compiler, GridAndBlendAKeepA) {
     Settings settings;
     settings.rudimentA = 21;
-    settings.blend = kA;
+    settings.blend = kBlendA;
     EXPECT_EQ(compiledText(settings), ">lR R >rL L >lR R >rL L");
     EXPECT_EQ(compiled(settings).perBeat, 4);
     settings.grid = 3;
@@ -195,27 +198,27 @@ TEST(Compiler, GridAndBlendAKeepA) {
 TEST(Compiler, UnreadableTextsAndOutOfRangeRudiments) {
     Pattern& out = storage().pattern;
     out.perBeat = 7;
-    Settings badA = texts("R X", "L", kChain);
+    Settings badA = texts("R X", "L", kBlendChain);
     compile(badA, 0, out, storage().scratch);
     EXPECT_EQ(out.length, 0);
     EXPECT_EQ(out.perBeat, 7);
 
-    Settings badB = texts("R K", "?", kChain);
+    Settings badB = texts("R K", "?", kBlendChain);
     EXPECT_EQ(compiledText(badB), "R K R K");
 
     Settings clamped;
     clamped.rudimentA = 500;
     clamped.rudimentB = -4;
-    clamped.blend = kChain;
+    clamped.blend = kBlendChain;
     Settings same;
     same.rudimentA = 118;
     same.rudimentB = 0;
-    same.blend = kChain;
+    same.blend = kBlendChain;
     EXPECT_EQ(compiledText(clamped), compiledText(same));
 }
 
 TEST(Compiler, EvolveChangesLoopsButEachLoopStandsAlone) {
-    Settings settings = paradiddleAndFlamTap(kMorph);
+    Settings settings = paradiddleAndFlamTap(kBlendMorph);
     EXPECT_EQ(compiledText(settings, 0), compiledText(settings, 17));
     settings.evolve = true;
     settings.mutate = 0.3;
@@ -228,7 +231,7 @@ TEST(Compiler, EvolveChangesLoopsButEachLoopStandsAlone) {
 }
 
 TEST(Compiler, LengthAndGridNeverDependOnTheLoop) {
-    for (int blend = kA; blend <= kChop; ++blend) {
+    for (int blend = kBlendA; blend <= kBlendChop; ++blend) {
         Settings settings = paradiddleAndFlamTap(blend);
         settings.rudimentA = 1;
         settings.rudimentB = 40;
@@ -247,7 +250,7 @@ TEST(Compiler, LengthAndGridNeverDependOnTheLoop) {
 
 TEST(Compiler, AllocatesNothing) {
     Compiled& c = storage();
-    for (int blend = kA; blend <= kChop; ++blend) {
+    for (int blend = kBlendA; blend <= kBlendChop; ++blend) {
         Settings settings = paradiddleAndFlamTap(blend);
         settings.mutate = 0.5;
         settings.evolve = true;
@@ -277,7 +280,7 @@ TEST(Transforms, EachChangesThePatternAsDescribed) {
         {"R. lL", 1, true, true, ".L rR"},
     };
     for (const Case& c : cases) {
-        Settings settings = texts(c.a, nullptr, kA);
+        Settings settings = texts(c.a, nullptr, kBlendA);
         settings.rotate = c.rotate;
         settings.reverse = c.reverse;
         settings.invert = c.invert;
@@ -293,7 +296,7 @@ TEST(Transforms, TwiceReversedOrInvertedGivesTheInputBack) {
         settings.reverse = true;
         settings.invert = true;
         const std::string once = compiledText(settings);
-        Settings again = texts(once.c_str(), nullptr, kA);
+        Settings again = texts(once.c_str(), nullptr, kBlendA);
         again.reverse = true;
         again.invert = true;
         const std::string twice = compiledText(again);
@@ -326,7 +329,7 @@ TEST(Transforms, MutationsOfASingleStroke) {
     };
     for (const Case& c : cases) {
         for (int seed = 1; seed <= 40; ++seed) {
-            Settings settings = texts(c.a.c_str(), nullptr, kA);
+            Settings settings = texts(c.a.c_str(), nullptr, kBlendA);
             settings.mutate = 1;
             settings.seed = seed;
             const std::string result = compiledText(settings);
@@ -345,7 +348,7 @@ TEST(Transforms, MutationsOfASingleStroke) {
 
 TEST(Transforms, MutateSkipsSlotsThatAreNotOnePlainStroke) {
     for (int seed = 1; seed <= 20; ++seed) {
-        Settings settings = texts("lR R~ RL R+K - >rrL", nullptr, kA);
+        Settings settings = texts("lR R~ RL R+K - >rrL", nullptr, kBlendA);
         settings.mutate = 1;
         settings.seed = seed;
         EXPECT_EQ(compiledText(settings), "lR R~ RL R+K - >rrL");
