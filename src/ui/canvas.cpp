@@ -124,23 +124,23 @@ void Canvas::segment(float x1, float y1, float x2, float y2, float thickness, bo
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
 }
 
-void Canvas::triangle(Point a, Point b, Point c) {
+Rect Canvas::trianglePath(Point a, Point b, Point c) {
     cairo_move_to(cr_, a.x, a.y);
     cairo_line_to(cr_, b.x, b.y);
     cairo_line_to(cr_, c.x, c.y);
     cairo_close_path(cr_);
     const float top = std::min({a.y, b.y, c.y});
-    fillPath({0.0f, top, 0.0f, std::max({a.y, b.y, c.y}) - top});
+    return {0.0f, top, 0.0f, std::max({a.y, b.y, c.y}) - top};
+}
+
+void Canvas::triangle(Point a, Point b, Point c) {
+    fillPath(trianglePath(a, b, c));
 }
 
 void Canvas::triangleBorder(Point a, Point b, Point c, float thickness) {
-    cairo_move_to(cr_, a.x, a.y);
-    cairo_line_to(cr_, b.x, b.y);
-    cairo_line_to(cr_, c.x, c.y);
-    cairo_close_path(cr_);
+    const Rect shapeBox = trianglePath(a, b, c);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    const float top = std::min({a.y, b.y, c.y});
-    strokePath({0.0f, top, 0.0f, std::max({a.y, b.y, c.y}) - top}, thickness);
+    strokePath(shapeBox, thickness);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
 }
 

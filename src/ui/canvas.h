@@ -50,6 +50,8 @@ class Canvas {
     void strokePath(Rect shapeBox, float thickness);
     void applyBrush(Rect shapeBox);
     void roundedRectanglePath(float x, float y, float width, float height, float radius);
+    // Adds the closed triangle to the path and returns the box a gradient spans over it.
+    Rect trianglePath(Point a, Point b, Point c);
 
     cairo_t* cr_;
     float scale_;
