@@ -2,7 +2,7 @@
 #include "engine/params.h"
 #include "engine/state.h"
 #include "plok/settings_args.h"
-#include "support/process.h"
+#include "support/plok_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +15,7 @@
 namespace plok {
 namespace {
 
-using test::runProcess;
-
-test::ProcessResult plok(std::vector<std::string> args) {
-    args.insert(args.begin(), PLOK_TOOL);
-    return runProcess(args);
-}
+using test::runPlok;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -46,7 +41,7 @@ std::string writeFile(const std::string& name, const std::string& content) {
 }
 
 TEST(PlokParams, ListsEveryParameterWithItsValueAndText) {
-    const auto result = plok({"params"});
+    const auto result = runPlok({"params"});
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const auto listed = lines(result.out);
     ASSERT_EQ(listed.size(), kParamCount);
@@ -84,31 +79,31 @@ TEST(PlokParams, SetReadsNamesIdsAndDisplayTexts) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"params"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const auto result = plok(args);
+        const auto result = runPlok(args);
         ASSERT_EQ(result.exitStatus, 0) << c.args.back() << ": " << result.err;
         EXPECT_EQ(shownValue(result.out, c.id), c.shown) << c.args.back();
     }
 }
 
 TEST(PlokState, PrintsTheSavedStateThatStateFilesRestore) {
-    const auto defaults = plok({"state"});
+    const auto defaults = runPlok({"state"});
     ASSERT_EQ(defaults.exitStatus, 0);
     char text[kStateTextCapacity];
     EXPECT_EQ(defaults.out, std::string(text, writeState(Params(), text, sizeof text)));
 
-    const auto saved = plok({"state", "--set", "Swing=0.26", "--set", "Gate=37.5", "--set",
-                             "Seed=42", "--set", "Export MIDI=1"});
+    const auto saved = runPlok({"state", "--set", "Swing=0.26", "--set", "Gate=37.5", "--set",
+                                "Seed=42", "--set", "Export MIDI=1"});
     ASSERT_EQ(saved.exitStatus, 0);
     EXPECT_NE(saved.out.find("\n14 0.26000000000000001\n"), std::string::npos) << saved.out;
     EXPECT_NE(saved.out.find("\n31 0\n"), std::string::npos);
     const std::string path = writeFile("saved.txt", saved.out);
 
-    const auto again = plok({"state", "--state", path});
+    const auto again = runPlok({"state", "--state", path});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     EXPECT_EQ(again.out, saved.out);
 
     // Options apply in order: a state loaded later resets what came before it.
-    const auto after = plok({"params", "--set", "Rotate=5", "--state", path, "--set", "Seed=7"});
+    const auto after = runPlok({"params", "--set", "Rotate=5", "--state", path, "--set", "Seed=7"});
     ASSERT_EQ(after.exitStatus, 0);
     EXPECT_EQ(shownValue(after.out, kParamRotate), "0\t0");
     EXPECT_EQ(shownValue(after.out, kParamGate), "37.5\t37.5 ms");
@@ -142,7 +137,7 @@ TEST(PlokParams, BadSettingsExitWithStatus2AndAMessage) {
         {{"state", "--loop", "1"}, "unexpected argument \"--loop\""},
     };
     for (const Case& c : cases) {
-        const auto result = plok(c.args);
+        const auto result = runPlok(c.args);
         EXPECT_EQ(result.exitStatus, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "") << c.message;

@@ -1,4 +1,4 @@
-#include "support/process.h"
+#include "support/plok_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,7 @@
 namespace plok {
 namespace {
 
-test::ProcessResult plokPattern(std::vector<std::string> args) {
-    args.insert(args.begin(), {PLOK_TOOL, "pattern"});
-    return test::runProcess(args);
-}
+using test::runPlok;
 
 TEST(PlokPattern, PrintsTheCompiledLoop) {
     struct Case {
@@ -43,7 +40,7 @@ TEST(PlokPattern, PrintsTheCompiledLoop) {
          ".L rR"},
     };
     for (const Case& c : cases) {
-        const auto result = plokPattern(c.args);
+        const auto result = runPlok("pattern", c.args);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(result.out, std::string(c.expected) + "\n") << c.args.back();
     }
@@ -61,7 +58,7 @@ TEST(PlokPattern, BadInputIsAUsageError) {
         {"--state", "/nonexistent/plok.state"},
     };
     for (const auto& args : cases) {
-        const auto result = plokPattern(args);
+        const auto result = runPlok("pattern", args);
         EXPECT_EQ(result.exitStatus, 2) << args[0];
         EXPECT_FALSE(result.err.empty()) << args[0];
         EXPECT_EQ(result.out, "") << args[0];

@@ -2,6 +2,7 @@
 // third-party MIDI readers: Debian's python3-mido and midicsv.
 #include "engine/params.h"
 #include "engine/render.h"
+#include "support/plok_tool.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
+using test::runPlok;
 
 // mido is Debian's package: only Debian's own interpreter can import it.
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kMidicsv = "/usr/bin/midicsv";
-
-test::ProcessResult plok(const std::string& command, Args args) {
-    args.insert(args.begin(), {PLOK_TOOL, command});
-    return test::runProcess(args);
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -125,13 +122,13 @@ TEST_F(PlokRender, MidoReadsTheNotesThatPlokNotesPrints) {
         Args args = r.settings;
         args.insert(args.end(),
                     {"--bpm", std::to_string(r.bpm), "--loops", std::to_string(r.loops)});
-        const auto notes = plok("notes", args);
+        const auto notes = runPlok("notes", args);
         ASSERT_EQ(notes.exitStatus, 0) << notes.err;
         ASSERT_FALSE(notes.out.empty());
 
         const fs::path file = folder / "out.mid";
         args.insert(args.end(), {"-o", file.string()});
-        const auto rendered = plok("render", args);
+        const auto rendered = runPlok("render", args);
         ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
 
         const auto mido = test::runProcess({kPython, "-c", kMidoScript, file.string()});
@@ -146,7 +143,7 @@ TEST_F(PlokRender, MidicsvSeesOneTrackOfMatchedNotes) {
     Args args = r.settings;
     const fs::path file = folder / "x.mid";
     args.insert(args.end(), {"--bpm", "93.5", "--loops", "3", "-o", file.string()});
-    ASSERT_EQ(plok("render", args).exitStatus, 0);
+    ASSERT_EQ(runPlok("render", args).exitStatus, 0);
 
     const auto csv = test::runProcess({kMidicsv, file.string()});
     ASSERT_EQ(csv.exitStatus, 0) << csv.err;
@@ -186,24 +183,24 @@ TEST_F(PlokRender, NotesMatchTheEngineAndDefaultToTheExportLoops) {
         std::snprintf(line, sizeof line, "%.17g %d %d\n", n.beat, n.note, n.velocity);
         expected += line;
     }
-    const auto notes = plok("notes", {});
+    const auto notes = runPlok("notes", {});
     EXPECT_EQ(notes.exitStatus, 0);
     EXPECT_EQ(notes.out, expected);
-    EXPECT_EQ(plok("notes", {"--set", "Export loops=4"}).out, expected);
-    EXPECT_NE(plok("notes", {"--set", "Export loops=5"}).out, expected);
+    EXPECT_EQ(runPlok("notes", {"--set", "Export loops=4"}).out, expected);
+    EXPECT_NE(runPlok("notes", {"--set", "Export loops=5"}).out, expected);
 }
 
 TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     const fs::path before = fs::current_path();
     fs::current_path(folder);
-    const auto result = plok("render", {"--set", "Blend=Chop", "--set", "Reverse=On"});
+    const auto result = runPlok("render", {"--set", "Blend=Chop", "--set", "Reverse=On"});
     fs::current_path(before);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const fs::path file = folder / "single-paradiddle_chop_50_s1_rev.mid";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_NE(result.out.find("single-paradiddle_chop_50_s1_rev.mid"), std::string::npos);
 
-    const auto piped = plok("render", {"--set", "Blend=Chop", "--set", "Reverse=On", "-o", "-"});
+    const auto piped = runPlok("render", {"--set", "Blend=Chop", "--set", "Reverse=On", "-o", "-"});
     EXPECT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out, readFile(file));
 }
@@ -232,7 +229,7 @@ TEST_F(PlokRender, BadInputExitsWith2AndWritesNothing) {
             Args args = c;
             if (std::string(command) == "render" && c != Args{"-o"})
                 args.insert(args.end(), {"-o", out});
-            const auto result = plok(command, args);
+            const auto result = runPlok(command, args);
             EXPECT_EQ(result.exitStatus, 2) << command << " " << c[0];
             EXPECT_FALSE(result.err.empty()) << command << " " << c[0];
             EXPECT_EQ(result.out, "") << command << " " << c[0];
@@ -245,7 +242,7 @@ TEST_F(PlokRender, AFailedWriteKeepsWhatWasThere) {
     std::ofstream(folder / "file") << "keep";
     fs::create_directories(folder / "taken.mid" / "inside");
     for (const fs::path& target : {folder / "file" / "x.mid", folder / "taken.mid"}) {
-        const auto result = plok("render", {"-o", target.string()});
+        const auto result = runPlok("render", {"-o", target.string()});
         EXPECT_EQ(result.exitStatus, 1) << target;
         EXPECT_NE(result.err.find("cannot write"), std::string::npos) << target;
     }

@@ -1,5 +1,5 @@
 #include "engine/library.h"
-#include "support/process.h"
+#include "support/plok_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,16 @@
 namespace plok {
 namespace {
 
-using test::runProcess;
-
-test::ProcessResult plok(std::vector<std::string> args) {
-    args.insert(args.begin(), PLOK_TOOL);
-    return runProcess(args);
-}
+using test::runPlok;
 
 TEST(PlokTool, ParsePrintsTheNotation) {
-    const auto result = plok({"parse", " >lR  L|(R~) R+K "});
+    const auto result = runPlok({"parse", " >lR  L|(R~) R+K "});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, ">lR L (R~) R+K\n");
 }
 
 TEST(PlokTool, ParseReportsNotationErrors) {
-    const auto result = plok({"parse", "R L X"});
+    const auto result = runPlok({"parse", "R L X"});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "error at 4: unknown character\n");
     EXPECT_EQ(result.out, "");
@@ -32,14 +27,14 @@ TEST(PlokTool, ParseReportsNotationErrors) {
 TEST(PlokTool, UsageErrorsExitWithStatus2) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {}, {"frobnicate"}, {"parse"}, {"parse", "R", "L"}, {"library", "extra"}}) {
-        const auto result = plok(args);
+        const auto result = runPlok(args);
         EXPECT_EQ(result.exitStatus, 2);
         EXPECT_NE(result.err.find("usage"), std::string::npos);
     }
 }
 
 TEST(PlokTool, LibraryListsEveryEntry) {
-    const auto result = plok({"library"});
+    const auto result = runPlok({"library"});
     ASSERT_EQ(result.exitStatus, 0);
     std::istringstream lines(result.out);
     std::string line;
