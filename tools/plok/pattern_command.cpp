@@ -11,7 +11,7 @@ namespace plok::cli {
 
 // plok pattern [SETTINGS] [--loop N]: the compiled pattern of one loop, in notation.
 int patternCommand(int argc, char** argv) {
-    static SettingsArgs args; // holds a parameter store: too large for the stack
+    SettingsArgs args;
     std::vector<char*> rest;
     std::string error;
     if (!readSettingsArgs(argc, argv, args, rest, error)) {

@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxLoops = 4096;
 constexpr double kMaxBpm = 1000.0;
 
 struct Job {
-    SettingsArgs args; // holds a parameter store: allocated, not on the stack
+    SettingsArgs args;
     double bpm = 120.0;
     std::int32_t loops = 0; // the Export loops parameter unless --loops is given
     const char* output = nullptr;
@@ -102,9 +102,9 @@ void printSummary(const std::string& file, const Job& job, const std::vector<Not
 
 // plok notes [SETTINGS] [--loops N] [--bpm X]: one note a line, "BEAT KEY VELOCITY".
 int notesCommand(int argc, char** argv) {
-    const auto job = std::make_unique<Job>();
-    if (!readJob("notes", argc, argv, false, *job)) return kUsageError;
-    for (const NoteEvent& note : render(job->args.settings(), job->timing, job->keys, job->loops))
+    Job job;
+    if (!readJob("notes", argc, argv, false, job)) return kUsageError;
+    for (const NoteEvent& note : render(job.args.settings(), job.timing, job.keys, job.loops))
         std::printf("%.17g %d %d\n", note.beat, note.note, note.velocity);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
@@ -112,25 +112,25 @@ int notesCommand(int argc, char** argv) {
 // plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]: the file an export would write,
 // by default under the export's name in the current folder.
 int renderCommand(int argc, char** argv) {
-    const auto job = std::make_unique<Job>();
-    if (!readJob("render", argc, argv, true, *job)) return kUsageError;
+    Job job;
+    if (!readJob("render", argc, argv, true, job)) return kUsageError;
     const std::vector<NoteEvent> notes =
-        render(job->args.settings(), job->timing, job->keys, job->loops);
-    const ExportShape shape = exportShape(job->args.params, job->bpm);
-    const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job->bpm);
+        render(job.args.settings(), job.timing, job.keys, job.loops);
+    const ExportShape shape = exportShape(job.args.params, job.bpm);
+    const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm);
 
-    if (job->output && std::strcmp(job->output, "-") == 0) {
+    if (job.output && std::strcmp(job.output, "-") == 0) {
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
         if (written && std::fflush(stdout) == 0) return 0;
         std::fputs("plok render: cannot write to standard output\n", stderr);
         return 1;
     }
-    const std::string file = job->output ? job->output : fileStem(job->args.settings()) + ".mid";
+    const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
     if (!writeFile(file, bytes)) {
         std::fprintf(stderr, "plok render: cannot write \"%s\"\n", file.c_str());
         return 1;
     }
-    printSummary(file, *job, notes);
+    printSummary(file, job, notes);
     return 0;
 }
 
