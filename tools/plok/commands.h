@@ -8,6 +8,9 @@ constexpr int kUsageError = 2;
 
 int usage();
 
+// Reports an argument that command does not take, then the usage.
+int unexpectedArgument(const char* command, const char* argument);
+
 int parseCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
 int paramsCommand(int argc, char** argv);

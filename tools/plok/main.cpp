@@ -22,6 +22,11 @@ int usage() {
     return kUsageError;
 }
 
+int unexpectedArgument(const char* command, const char* argument) {
+    std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, argument);
+    return usage();
+}
+
 } // namespace plok::cli
 
 int main(int argc, char** argv) {

@@ -20,14 +20,9 @@ std::string number(double value) {
 // Reads the SETTINGS of command, which takes no other argument. False after reporting an error.
 bool readOnlySettings(const char* command, int argc, char** argv, SettingsArgs& args) {
     std::vector<char*> rest;
-    std::string error;
-    if (!readSettingsArgs(argc, argv, args, rest, error)) {
-        std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
-        return false;
-    }
+    if (!readCommandSettings(command, argc, argv, args, rest)) return false;
     if (!rest.empty()) {
-        std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, rest[0]);
-        usage();
+        unexpectedArgument(command, rest[0]);
         return false;
     }
     return true;

@@ -13,11 +13,7 @@ namespace plok::cli {
 int patternCommand(int argc, char** argv) {
     SettingsArgs args;
     std::vector<char*> rest;
-    std::string error;
-    if (!readSettingsArgs(argc, argv, args, rest, error)) {
-        std::fprintf(stderr, "plok pattern: %s\n", error.c_str());
-        return kUsageError;
-    }
+    if (!readCommandSettings("pattern", argc, argv, args, rest)) return kUsageError;
     std::int64_t loop = 0;
     for (size_t i = 0; i < rest.size(); ++i) {
         if (std::strcmp(rest[i], "--loop") == 0 && i + 1 < rest.size() &&
@@ -25,8 +21,7 @@ int patternCommand(int argc, char** argv) {
             ++i;
             continue;
         }
-        std::fprintf(stderr, "plok pattern: unexpected argument \"%s\"\n", rest[i]);
-        return usage();
+        return unexpectedArgument("pattern", rest[i]);
     }
     static Pattern pattern;
     static Scratch scratch;

@@ -46,11 +46,7 @@ bool readBpm(const char* text, double& bpm) {
 // Reads SETTINGS, --loops and --bpm, and -o when output is allowed. False after printing why.
 bool readJob(const char* command, int argc, char** argv, bool allowOutput, Job& job) {
     std::vector<char*> rest;
-    std::string error;
-    if (!readSettingsArgs(argc, argv, job.args, rest, error)) {
-        std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
-        return false;
-    }
+    if (!readCommandSettings(command, argc, argv, job.args, rest)) return false;
     bool loopsGiven = false;
     for (std::size_t i = 0; i < rest.size(); i += 2) {
         const std::string option = rest[i];
@@ -65,8 +61,7 @@ bool readJob(const char* command, int argc, char** argv, bool allowOutput, Job& 
             job.output = value;
             if (!value) problem = "a file name, or - for standard output";
         } else {
-            std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, option.c_str());
-            usage();
+            unexpectedArgument(command, option.c_str());
             return false;
         }
         if (problem) {

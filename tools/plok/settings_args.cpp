@@ -148,4 +148,12 @@ bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char
     return true;
 }
 
+bool readCommandSettings(const char* command, int argc, char** argv, SettingsArgs& out,
+                         std::vector<char*>& rest) {
+    std::string error;
+    if (readSettingsArgs(argc, argv, out, rest, error)) return true;
+    std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
+    return false;
+}
+
 } // namespace plok::cli

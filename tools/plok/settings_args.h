@@ -39,4 +39,8 @@ struct SettingsArgs {
 bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
                       std::string& error);
 
+// readSettingsArgs for a command: an error is printed as "plok COMMAND: ERROR".
+bool readCommandSettings(const char* command, int argc, char** argv, SettingsArgs& out,
+                         std::vector<char*>& rest);
+
 } // namespace plok::cli
