@@ -36,7 +36,8 @@ bool sameStrokes(const plok::Slot& a, const plok::Slot& b) {
     return true;
 }
 
-std::string formatted(const plok::Pattern& pattern) {
+// The notation of pattern, checking what format reports against what it wrote.
+std::string checkedFormat(const plok::Pattern& pattern) {
     std::string text(static_cast<size_t>(plok::format(pattern, nullptr, 0)), '\0');
     check(plok::format(pattern, text.data(), static_cast<std::int32_t>(text.size() + 1)) ==
           static_cast<std::int32_t>(text.size()));
@@ -59,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     check(error.offset == -1);
 
-    const std::string text = formatted(first);
+    const std::string text = checkedFormat(first);
     check(plok::parse(text.c_str(), second, error));
     check(second.length == first.length);
     for (int i = 0; i < first.length; ++i) check(sameStrokes(first.slots[i], second.slots[i]));
-    check(formatted(second) == text);
+    check(checkedFormat(second) == text);
 
     // A short buffer holds a prefix of the text and its terminator.
     char small[16];

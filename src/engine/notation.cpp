@@ -218,4 +218,10 @@ std::int32_t format(const Pattern& pattern, char* buffer, std::int32_t size) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(out.total, INT32_MAX));
 }
 
+std::string formatted(const Pattern& pattern) {
+    std::string text(static_cast<std::size_t>(format(pattern, nullptr, 0)), '\0');
+    format(pattern, text.data(), static_cast<std::int32_t>(text.size() + 1));
+    return text;
+}
+
 } // namespace plok

@@ -5,13 +5,14 @@
 // "(" ... ")" ghosts, "~" buzzes the previous stroke, "+" joins the next stroke to the previous
 // one and "." is an empty sub-position. A lone "-" or "." is a rest.
 //
-// Both functions touch only their arguments and may run on any thread, the audio thread
+// parse and format touch only their arguments and may run on any thread, the audio thread
 // included: they allocate nothing.
 #pragma once
 
 #include "engine/pattern.h"
 
 #include <cstdint>
+#include <string>
 
 namespace plok {
 
@@ -27,5 +28,8 @@ bool parse(const char* text, Pattern& out, ParseError& error);
 // Writes the notation of pattern into buffer, truncated to size - 1 characters and terminated
 // when size > 0. Returns the length of the complete text, also when it did not fit.
 std::int32_t format(const Pattern& pattern, char* buffer, std::int32_t size);
+
+// The whole notation of pattern, however long. Allocates: never on the audio thread.
+std::string formatted(const Pattern& pattern);
 
 } // namespace plok

@@ -27,14 +27,8 @@ const Pattern& compiled(const Settings& settings, std::int64_t loop = 0) {
     return c.pattern;
 }
 
-std::string text(const Pattern& pattern) {
-    std::string out(static_cast<size_t>(format(pattern, nullptr, 0)), '\0');
-    format(pattern, out.data(), static_cast<std::int32_t>(out.size() + 1));
-    return out;
-}
-
 std::string compiledText(const Settings& settings, std::int64_t loop = 0) {
-    return text(compiled(settings, loop));
+    return formatted(compiled(settings, loop));
 }
 
 // Single Paradiddle against Flam Tap, Amount 0.5, Seed 1.
@@ -158,7 +152,7 @@ TEST(Compiler, ChopKeepsTheLengthAndDrawsEveryBeatAtFullAmount) {
         // Every beat is a whole beat of A: two steps that follow each other in A.
         const std::string a = "RLK@RLK@RL";
         for (int beat = 0; beat < 5; ++beat) {
-            const std::string pair = text(pattern).substr(static_cast<size_t>(beat) * 4, 3);
+            const std::string pair = formatted(pattern).substr(static_cast<size_t>(beat) * 4, 3);
             const std::string steps{pair[0], pair[2]};
             EXPECT_NE((a + a).find(steps), std::string::npos) << steps;
         }

@@ -15,12 +15,6 @@ Pattern& scratchPattern() {
     return pattern;
 }
 
-std::string formatText(const Pattern& pattern) {
-    std::string text(static_cast<size_t>(format(pattern, nullptr, 0)), '\0');
-    format(pattern, text.data(), static_cast<std::int32_t>(text.size() + 1));
-    return text;
-}
-
 // Parses text that must be valid.
 const Pattern& parsed(const std::string& text) {
     Pattern& pattern = scratchPattern();
@@ -43,7 +37,7 @@ std::string slotText(const Slot& slot) {
 
 TEST(Notation, EveryLibraryEntryParsesAndFormatsBackToItsText) {
     for (const Rudiment& entry : kLibrary) {
-        EXPECT_EQ(formatText(parsed(entry.notation)), entry.notation) << entry.name;
+        EXPECT_EQ(formatted(parsed(entry.notation)), entry.notation) << entry.name;
         EXPECT_GE(entry.perBeat, 1) << entry.name;
     }
 }
@@ -82,7 +76,7 @@ TEST(Notation, WordsGiveTheirStrokes) {
 TEST(Notation, BlanksAndBarLinesSeparateWords) {
     const Pattern& pattern = parsed(" R\t|L\n-|| . >K ");
     EXPECT_EQ(pattern.length, 5);
-    EXPECT_EQ(formatText(pattern), "R L - - >K");
+    EXPECT_EQ(formatted(pattern), "R L - - >K");
 }
 
 TEST(Notation, GhostDoesNotCrossAWord) {
@@ -178,7 +172,7 @@ TEST(Notation, FormatWritesMixedDivisionsOnTheirCommonGrid) {
     Pattern& pattern = scratchPattern();
     pattern.length = 1;
     pattern.slots[0] = makeSlot({mainStroke(kRight, kTap, 0, 2), mainStroke(kLeft, kTap, 1, 3)});
-    EXPECT_EQ(formatText(pattern), "R.L...");
+    EXPECT_EQ(formatted(pattern), "R.L...");
     EXPECT_EQ(slotText(parsed("R.L...").slots[0]), "0/1/0/0:6 1/1/0/2:6");
 }
 
@@ -188,19 +182,19 @@ TEST(Notation, FormatWritesTheLeadAccentBeforeTheGraces) {
     const Stroke grace{kRight, kGhost, 1, 0, 1, 0};
     const Slot slot = makeSlot({grace, mainStroke(kRight, kTap, 0, 1), mainStroke(kLeft, kAccent, 0, 1)});
     pattern.slots[0] = slot;
-    EXPECT_EQ(formatText(pattern), "rR+>L");
+    EXPECT_EQ(formatted(pattern), "rR+>L");
     EXPECT_EQ(slotText(parsed("rR+>L").slots[0]), slotText(slot));
 
     pattern.length = 1;
     pattern.slots[0] = makeSlot({grace, mainStroke(kLeft, kAccent, 0, 1), mainStroke(kRight, kAccent, 0, 1)});
-    EXPECT_EQ(formatText(pattern), ">rL+>R");
+    EXPECT_EQ(formatted(pattern), ">rL+>R");
 }
 
 TEST(Notation, FormatOfTwoLargeDivisionsStaysExact) {
     Pattern& pattern = scratchPattern();
     pattern.length = 1;
     pattern.slots[0] = makeSlot({mainStroke(kRight, kTap, 250, 251), mainStroke(kLeft, kTap, 1, 241)});
-    const std::string text = formatText(pattern);
+    const std::string text = formatted(pattern);
     ASSERT_EQ(text.size(), 251u * 241u);
     EXPECT_EQ(text[251], 'L');
     EXPECT_EQ(text[250 * 241], 'R');

@@ -1,7 +1,6 @@
 #include "engine/library.h"
 #include "engine/notation.h"
 #include "plok/commands.h"
-#include "plok/text.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "engine/compiler.h"
+#include "engine/notation.h"
 #include "plok/commands.h"
 #include "plok/options.h"
 #include "plok/settings_args.h"
-#include "plok/text.h"
 
 #include <cstdio>
 #include <cstring>
