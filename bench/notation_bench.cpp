@@ -9,7 +9,8 @@ namespace {
 
 std::string densestText() {
     std::string text;
-    for (int i = 0; i < plok::kMaxSlots; ++i) text += ">rlrlrlrR+L+K+@+R ";
+    for (int i = 0; i < plok::kMaxSlots; ++i)
+        text += ">rlrlrlrR+L+K+@+R ";
     return text;
 }
 
@@ -28,7 +29,8 @@ void formatDensest(benchmark::State& state) {
     plok::ParseError error;
     plok::parse(densestText().c_str(), pattern, error);
     char buffer[2048];
-    for (auto _ : state) benchmark::DoNotOptimize(plok::format(pattern, buffer, sizeof buffer));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plok::format(pattern, buffer, sizeof buffer));
 }
 BENCHMARK(formatDensest);
 

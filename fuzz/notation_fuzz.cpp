@@ -63,14 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::string text = checkedFormat(first);
     check(plok::parse(text.c_str(), second, error));
     check(second.length == first.length);
-    for (int i = 0; i < first.length; ++i) check(sameStrokes(first.slots[i], second.slots[i]));
+    for (int i = 0; i < first.length; ++i)
+        check(sameStrokes(first.slots[i], second.slots[i]));
     check(checkedFormat(second) == text);
 
     // A short buffer holds a prefix of the text and its terminator.
     char small[16];
     const std::int32_t room = static_cast<std::int32_t>(size % sizeof small);
     check(plok::format(first, small, room) == static_cast<std::int32_t>(text.size()));
-    if (room > 0) check(text.compare(0, std::strlen(small), small) == 0 &&
-                        std::strlen(small) == std::min<size_t>(text.size(), room - 1));
+    if (room > 0)
+        check(text.compare(0, std::strlen(small), small) == 0 &&
+              std::strlen(small) == std::min<size_t>(text.size(), room - 1));
     return 0;
 }
