@@ -1,5 +1,6 @@
 // The real-time player through the built library: the notes it plays for given settings,
 // transports and keys, sample for sample.
+#include "engine/library.h"
 #include "plugin_fixture.h"
 #include "support/allocation_counter.h"
 
@@ -20,8 +21,6 @@ constexpr int kMultipleBounceRoll = 3;
 constexpr int kFlamTap = 21;
 constexpr int kMaqsum = 69;
 constexpr int kSankeernaDhruva29 = 110;
-constexpr int kBlendA = 0;
-constexpr int kBlendDuet = 7;
 
 // An active session in Transport mode playing rudiment A alone.
 struct TransportSession : Session {
