@@ -1,0 +1,175 @@
+#include "editor/face.h"
+
+#include "editor/faces.h"
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/utf32.h"
+#include "engine/library.h"
+#include "ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plok::editor {
+namespace {
+
+using namespace look;
+
+long storedInt(const Params& params, std::uint32_t id) {
+    return std::lround(params.get(id));
+}
+
+// A left-aligned text in a box given in design units.
+void label(ui::Canvas& canvas, const char* text, const ui::Font& font, std::uint32_t colour,
+           ui::Rect box, float u) {
+    canvas.setColor(colour);
+    canvas.text(u32(text), font, ui::Justification::Left, box.x * u, box.y * u, box.width * u,
+                box.height * u);
+}
+
+struct Panel {
+    const char* title;
+    ui::Rect bounds; // design units
+};
+
+// A raised panel with its title near its top-left corner, titleWidth units wide.
+void panel(ui::Canvas& canvas, const Panel& p, float titleWidth, float u) {
+    raisedFace(canvas, p.bounds.x * u, p.bounds.y * u, p.bounds.width * u, p.bounds.height * u,
+               6.0f * u, 1.0f * u);
+    label(canvas, p.title, monoFont(9.5f * u), kTeal,
+          {p.bounds.x + 10.0f, p.bounds.y + 6.0f, titleWidth, 12.0f}, u);
+}
+
+constexpr Panel kPlayPanels[] = {
+    {"BREED", {16, 488, 290, 176}},
+    {"CHANCE", {314, 488, 230, 176}},
+    {"SHAPE", {552, 488, 194, 176}},
+    {"TIME", {754, 488, 230, 176}},
+};
+
+constexpr Panel kAdvancedPanels[] = {
+    {"KEYS, CHANNEL AND TRIGGER", {16, 68, 968, 90}}, {"DYNAMICS", {16, 176, 396, 150}},
+    {"STROKE TIMING", {420, 176, 300, 150}},          {"HUMANISE", {728, 176, 256, 150}},
+    {"ROLL DRAWS FROM", {16, 344, 968, 90}},
+};
+
+constexpr int kCustomVoicing = 16;
+
+} // namespace
+
+int blendIndex(const Params& params) {
+    return int(std::clamp(storedInt(params, kParamBlend), 0L, 8L));
+}
+
+bool amountEnabled(const Params& params) {
+    const int blend = blendIndex(params);
+    return blend == kBlendChimera || blend == kBlendMorph || blend == kBlendChop;
+}
+
+bool blendsWithOffset(const Params& params) {
+    const int blend = blendIndex(params);
+    return blend != kBlendA && blend != kBlendChop;
+}
+
+bool seedEnabled(const Params& params) {
+    return amountEnabled(params) || params.get(kParamMutate) > 0.0;
+}
+
+bool customNotesEnabled(const Params& params) {
+    return storedInt(params, kParamVoicing) == kCustomVoicing;
+}
+
+std::string amountCaption(const Params& params) {
+    switch (blendIndex(params)) {
+    case kBlendChop:
+        return "Swap chance";
+    case kBlendChimera:
+    case kBlendMorph:
+        return "Chance of B";
+    default:
+        return "Amount";
+    }
+}
+
+Face::Face(Ctx context) : ctx(std::move(context)) {
+    place(mark, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
+    place(wordmark, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
+    showPage(kPlayPage);
+    rememberValues();
+}
+
+void Face::place(ui::Frame& frame, ui::Rect design, Place where) {
+    addChild(&frame);
+    placed.push_back({&frame, design, where});
+}
+
+void Face::showPage(int page) {
+    page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
+    for (const Placed& p : placed) {
+        if (p.place == Place::kPlay) p.frame->setVisible(page_ == kPlayPage);
+        if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);
+        if (p.place == Place::kOverlay) p.frame->setVisible(false);
+    }
+    redrawAll();
+}
+
+void Face::resized() {
+    const float u = width() / 1000.0f;
+    for (const Placed& p : placed)
+        p.frame->setBounds(p.design.x * u, p.design.y * u, p.design.width * u, p.design.height * u);
+}
+
+void Face::frameTick() {
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        if (ctx.params.get(id) != painted[id]) {
+            rememberValues();
+            redrawAll();
+            return;
+        }
+    }
+}
+
+void Face::rememberValues() {
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        painted[id] = ctx.params.get(id);
+}
+
+void Face::draw(ui::Canvas& canvas) {
+    const float u = width() / 1000.0f;
+    canvas.setColor(kBackground);
+    canvas.fill(0.0f, 0.0f, width(), height());
+    label(canvas, "RUDIMENT GENERATOR", monoFont(9.5f * u), kDim, {140, 22, 300, 12}, u);
+    canvas.setColor(kLine);
+    canvas.fill(16.0f * u, 56.0f * u, width() - 32.0f * u, 1.0f * u);
+    if (page_ == kPlayPage)
+        paintPlay(canvas, u);
+    else
+        paintAdvanced(canvas, u);
+}
+
+void Face::paintPlay(ui::Canvas& canvas, float u) const {
+    label(canvas, "BLEND", monoFont(10.0f * u), kDim, {18, 426, 70, 30}, u);
+    const bool hovering = ctx.hoverBlend >= 0;
+    const int sentence = hovering ? std::clamp(ctx.hoverBlend, 0, 8) : blendIndex(ctx.params);
+    label(canvas, kBlendSentence[sentence], displayFont(13.0f * u), hovering ? kTeal : kInk,
+          {94, 461, 880, 18}, u);
+    for (const Panel& p : kPlayPanels)
+        panel(canvas, p, 200.0f, u);
+    label(canvas, "Rate", displayFont(11.5f * u), kDim, {766, 514, 100, 14}, u);
+}
+
+void Face::paintAdvanced(ui::Canvas& canvas, float u) const {
+    for (const Panel& p : kAdvancedPanels)
+        panel(canvas, p, 400.0f, u);
+    label(canvas, "Trigger", displayFont(11.5f * u), kDim, {744, 92, 100, 14}, u);
+    label(canvas,
+          "ROLL picks a family, then a pattern in it, so every family is as likely as any other. "
+          "The dots on the library's tabs are the same switches.",
+          monoFont(8.5f * u), kDim, {28, 410, 940, 12}, u);
+    if (!customNotesEnabled(ctx.params))
+        label(canvas,
+              "Note R and Note L follow Voicing on the PLAY page; Voicing Custom unlocks them.",
+              monoFont(8.5f * u), kDim, {28, 142, 700, 12}, u);
+}
+
+} // namespace plok::editor

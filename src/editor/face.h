@@ -1,0 +1,91 @@
+// The face: the editor's root frame. It owns every widget, places them on the two pages from
+// one table in design units (one unit = face width / 1000, so the whole face scales with its
+// width), paints what is not a widget (header, panels and their titles, captions, help lines,
+// the blend sentence) and redraws everything when a parameter changes behind the editor's back.
+//
+// Main thread only.
+#pragma once
+
+#include "editor/ctx.h"
+#include "editor/mark.h"
+#include "editor/wordmark.h"
+#include "ui/frame.h"
+#include "ui/geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plok::editor {
+
+// The blend selector's labels and the sentence under it, indexed by the Blend value.
+inline constexpr const char* kBlendLabels[9] = {
+    "A ONLY", "CHAIN", "SPLICE", "CHIMERA", "MORPH", "HOCKET", "GRAFT", "DUET", "CHOP",
+};
+inline constexpr const char* kBlendSentence[9] = {
+    "Plays rudiment A as written; B is silent.",
+    "Plays A, then B.",
+    "Plays the first half of A, then the second half of B.",
+    "Builds each beat from A or from B; Amount is the chance of B.",
+    "Takes each step from A or from B; Amount is the chance of B.",
+    "Takes the right hand, kick and calls from A and the left hand from B, step by step.",
+    "Lets B decide where strokes fall and which hand plays; A decides what kind of stroke.",
+    "Plays A on the right-hand voice and B on the left, at once.",
+    "Cuts A into beats and puts them back in a seeded order, repeats allowed; Amount is the "
+    "chance a beat is swapped.",
+};
+
+// The Blend value as an index into the two tables above.
+int blendIndex(const Params& params);
+
+// Which controls are drawn enabled, and the Amount knob's caption: functions of the current
+// values, asked each time a control draws. Disabled only changes colours.
+bool amountEnabled(const Params& params);    // Blend CHIMERA, MORPH or CHOP
+bool blendsWithOffset(const Params& params); // B offset and B drift: Blend neither A ONLY nor CHOP
+bool seedEnabled(const Params& params);      // Seed and Evolve: Amount or Mutate is in play
+bool customNotesEnabled(const Params& params); // Note R and Note L: Voicing "Custom"
+std::string amountCaption(const Params& params);
+
+enum Page : std::int32_t { kPlayPage = 0, kAdvancedPage = 1 };
+
+class Face : public ui::Frame {
+  public:
+    explicit Face(Ctx context);
+
+    Ctx& context() { return ctx; }
+    int page() const { return page_; }
+
+    // Shows the widgets of one page and hides the other page's and the browser.
+    void showPage(int page);
+
+    void draw(ui::Canvas& canvas) override;
+    void resized() override;
+    // The change check: repaints the whole face when any parameter differs from what was
+    // painted last, so host automation and a loaded state show at the next display frame.
+    void frameTick() override;
+
+  private:
+    // Where a child lives: a page, both pages, or over them (the browser).
+    enum class Place { kPlay, kAdvanced, kBoth, kOverlay };
+    struct Placed {
+        ui::Frame* frame;
+        ui::Rect design; // bounds in design units
+        Place place;
+    };
+
+    void place(ui::Frame& frame, ui::Rect design, Place where);
+    void paintPlay(ui::Canvas& canvas, float u) const;
+    void paintAdvanced(ui::Canvas& canvas, float u) const;
+    void rememberValues();
+
+    Ctx ctx;
+    look::Mark mark;
+    look::Wordmark wordmark;
+
+    std::int32_t page_ = kPlayPage;
+    std::vector<Placed> placed;
+    std::array<double, kParamCount> painted{}; // the values at the last full repaint
+};
+
+} // namespace plok::editor

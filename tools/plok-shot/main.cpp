@@ -1,0 +1,153 @@
+// plok-shot: draws the editor offscreen to a PNG file, for review and for tests. No display is
+// needed.
+//
+//   plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W] [--hover-blend N]
+//             [--browser a|b] [--playing BEAT]
+//
+// SETTINGS are those of plok. The picture is W x round(W x 0.68) pixels (W 1000 by default).
+#include "editor/face.h"
+#include "engine/compiler.h"
+#include "engine/render.h"
+#include "plok/options.h"
+#include "plok/settings_args.h"
+#include "ui/image.h"
+#include "ui/mouse_router.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plok;
+
+constexpr int kUsageError = 2;
+constexpr std::int64_t kMaxWidth = 8000;
+
+int usage() {
+    std::fputs("usage: plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W]\n"
+               "                 [--hover-blend N] [--browser a|b] [--playing BEAT]\n"
+               "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
+               "  --state FILE\n",
+               stderr);
+    return kUsageError;
+}
+
+int badOption(const std::string& message) {
+    std::fprintf(stderr, "plok-shot: %s\n", message.c_str());
+    return usage();
+}
+
+struct Shot {
+    std::string out;
+    int page = editor::kPlayPage;
+    std::int64_t width = 1000;
+    std::int64_t hoverBlend = -1;
+    int browser = -1; // the rudiment parameter the browser is open for, -1 closed
+    bool playing = false;
+    double beat = 0.0;
+};
+
+// Reads the tool's own options; false after printing what is wrong.
+bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string option = args[i];
+        if (i + 1 >= args.size()) {
+            error = "unexpected argument \"" + option + "\"";
+            return false;
+        }
+        const std::string value = args[++i];
+        if (option == "--page" && (value == "play" || value == "advanced")) {
+            shot.page = value == "play" ? editor::kPlayPage : editor::kAdvancedPage;
+        } else if (option == "--width" && cli::readInteger(value.c_str(), shot.width) &&
+                   shot.width >= 1 && shot.width <= kMaxWidth) {
+        } else if (option == "--hover-blend" && cli::readInteger(value.c_str(), shot.hoverBlend) &&
+                   shot.hoverBlend >= 0 && shot.hoverBlend <= 8) {
+        } else if (option == "--browser" && (value == "a" || value == "b")) {
+            shot.browser = value == "a" ? kParamRudimentA : kParamRudimentB;
+        } else if (option == "--playing" && cli::readNumber(value.c_str(), shot.beat)) {
+            shot.playing = true;
+        } else {
+            error = "bad value \"" + value + "\" for " + option;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The playback view of a player that has reached beat: the loop it is in and where.
+void play(View& view, const Params& params, double beat) {
+    static Pattern pattern;
+    static Scratch scratch;
+    compile(params.settings(), 0, pattern, scratch);
+    const int rate = int(std::lround(params.get(kParamRate)));
+    const double loopLength = pattern.length * stepLength(pattern, kRates[rate]);
+    if (loopLength <= 0.0) return;
+    const double b = std::max(beat, 0.0);
+    const double loop = std::floor(b / loopLength);
+    view.loop.store(static_cast<std::int64_t>(loop));
+    view.position.store(b - loop * loopLength);
+    view.running.store(true);
+}
+
+// The pointer over the middle of blend segment n, as a user would hold it there.
+void hoverBlend(ui::MouseRouter& pointer, int n, float u) {
+    constexpr float kLeft = 92.0f, kWidth = 892.0f, kTop = 426.0f, kHeight = 30.0f, kGap = 5.0f;
+    const float segment = (kWidth - 8.0f * kGap) / 9.0f;
+    pointer.move(
+        {(kLeft + float(n) * (segment + kGap) + segment / 2.0f) * u, (kTop + kHeight / 2.0f) * u},
+        false);
+}
+
+// A click on the name of rudiment card A or B, which opens the browser for it.
+void openBrowser(ui::MouseRouter& pointer, int param, float u) {
+    const ui::Point onName{(param == kParamRudimentA ? 16.0f : 508.0f) + 150.0f, 66.0f + 40.0f};
+    const ui::Point at{onName.x * u, onName.y * u};
+    pointer.move(at, false);
+    pointer.down(at, false, 1);
+    pointer.up(at, false);
+    pointer.leave({-1.0f, -1.0f}, false);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return usage();
+    Shot shot;
+    shot.out = argv[1];
+    cli::SettingsArgs settings;
+    std::vector<char*> rest;
+    std::string error;
+    if (!cli::readSettingsArgs(argc - 2, argv + 2, settings, rest, error)) return badOption(error);
+    // The editor shows library rudiments only: a picture without the notation asked for
+    // would mislead.
+    if (settings.hasTextA || settings.hasTextB)
+        return badOption("--text-a and --text-b are not shown by the editor");
+    if (!readOptions(rest, shot, error)) return badOption(error);
+    if (shot.page != editor::kPlayPage && (shot.browser >= 0 || shot.hoverBlend >= 0))
+        return badOption("--browser and --hover-blend are on the play page");
+
+    View view;
+    if (shot.playing) play(view, settings.params, shot.beat);
+    editor::Face face(editor::Ctx{settings.params, view, [&](const GuiEvent& event) {
+                                      applyParam(settings.params, event.id, event.value);
+                                  }});
+    const int width = int(shot.width);
+    const int height = int(std::lround(double(width) * 0.68));
+    face.setBounds(0.0f, 0.0f, float(width), float(height));
+    face.showPage(shot.page);
+    const float u = float(width) / 1000.0f;
+    ui::MouseRouter pointer(face);
+    if (shot.browser >= 0) openBrowser(pointer, shot.browser, u);
+    if (shot.hoverBlend >= 0) hoverBlend(pointer, int(shot.hoverBlend), u);
+    ui::tickFrames(face);
+
+    const ui::Image image = ui::renderToImage(face, width, height);
+    if (!image.savePng(shot.out)) {
+        std::fprintf(stderr, "plok-shot: cannot write %s\n", shot.out.c_str());
+        return 1;
+    }
+    return 0;
+}
