@@ -91,7 +91,62 @@ std::string amountCaption(const Params& params) {
     }
 }
 
-Face::Face(Ctx context) : ctx(std::move(context)) {
+Face::Face(Ctx context)
+    : ctx(std::move(context)),
+      blend(kParamBlend, ctx, {std::begin(kBlendLabels), std::end(kBlendLabels)}, true),
+      bOffset(kParamPhase, ctx, "B offset", [this] { return blendsWithOffset(ctx.params); }),
+      bDrift(kParamDrift, ctx, "B drift", [this] { return blendsWithOffset(ctx.params); }),
+      seed(kParamSeed, ctx, nullptr, [this] { return seedEnabled(ctx.params); }),
+      evolve(kParamEvolve, ctx, "Evolve", [this] { return seedEnabled(ctx.params); }),
+      noteR(kParamNoteR, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }),
+      noteL(kParamNoteL, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }) {
+    blend.onHover = [this](int index) {
+        ctx.hoverBlend = index;
+        redrawAll();
+    };
+    amount.label = [this] { return amountCaption(ctx.params); };
+    amount.enabled = [this] { return amountEnabled(ctx.params); };
+    tabs.onChange = [this](int page) { showPage(page); };
+    ghostVel.mark = Knob::kGhostMark;
+    graceVel.mark = Knob::kGraceMark;
+    tapVel.mark = Knob::kTapMark;
+    accentVel.mark = Knob::kAccentMark;
+
+    // The children in drawing order; no two of them overlap but the browser.
+    place(patternView, {16, 162, 822, 252}, Place::kPlay);
+    place(blend, {92, 426, 892, 30}, Place::kPlay);
+    place(amount, {24, 514, 92, 100}, Place::kPlay);
+    place(bOffset, {124, 514, 172, 46}, Place::kPlay);
+    place(bDrift, {124, 572, 172, 46}, Place::kPlay);
+    place(mutate, {322, 514, 92, 100}, Place::kPlay);
+    place(seed, {422, 514, 114, 46}, Place::kPlay);
+    place(evolve, {422, 589, 114, 29}, Place::kPlay);
+    place(rotate, {560, 514, 178, 46}, Place::kPlay);
+    place(grid, {560, 572, 178, 46}, Place::kPlay);
+    place(reverse, {560, 626, 86, 26}, Place::kPlay);
+    place(invert, {652, 626, 86, 26}, Place::kPlay);
+    place(rate, {764, 531, 210, 29}, Place::kPlay);
+    place(voicing, {764, 572, 210, 46}, Place::kPlay);
+    place(swing, {764, 622, 210, 40}, Place::kPlay);
+
+    place(noteR, {26, 92, 132, 46}, Place::kAdvanced);
+    place(noteL, {166, 92, 132, 46}, Place::kAdvanced);
+    place(kickNote, {306, 92, 132, 46}, Place::kAdvanced);
+    place(callNote, {446, 92, 132, 46}, Place::kAdvanced);
+    place(channel, {586, 92, 132, 46}, Place::kAdvanced);
+    place(trigger, {742, 109, 232, 29}, Place::kAdvanced);
+    place(ghostVel, {24, 200, 92, 110}, Place::kAdvanced);
+    place(graceVel, {120, 200, 92, 110}, Place::kAdvanced);
+    place(tapVel, {216, 200, 92, 110}, Place::kAdvanced);
+    place(accentVel, {312, 200, 92, 110}, Place::kAdvanced);
+    place(graceGap, {428, 200, 92, 110}, Place::kAdvanced);
+    place(buzzBounces, {524, 200, 92, 110}, Place::kAdvanced);
+    place(gate, {620, 200, 92, 110}, Place::kAdvanced);
+    place(humanVel, {762, 200, 92, 110}, Place::kAdvanced);
+    place(humanTime, {858, 200, 92, 110}, Place::kAdvanced);
+    place(rollStyles, {26, 370, 948, 30}, Place::kAdvanced);
+
+    place(tabs, {694, 16, 170, 26}, Place::kBoth);
     place(mark, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
     place(wordmark, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
     showPage(kPlayPage);
@@ -105,6 +160,7 @@ void Face::place(ui::Frame& frame, ui::Rect design, Place where) {
 
 void Face::showPage(int page) {
     page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
+    tabs.page = page_;
     for (const Placed& p : placed) {
         if (p.place == Place::kPlay) p.frame->setVisible(page_ == kPlayPage);
         if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);

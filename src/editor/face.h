@@ -7,7 +7,15 @@
 #pragma once
 
 #include "editor/ctx.h"
+#include "editor/knob.h"
 #include "editor/mark.h"
+#include "editor/pattern_view.h"
+#include "editor/segmented.h"
+#include "editor/slider.h"
+#include "editor/stepper.h"
+#include "editor/style_picker.h"
+#include "editor/tabs.h"
+#include "editor/toggle.h"
 #include "editor/wordmark.h"
 #include "ui/frame.h"
 #include "ui/geometry.h"
@@ -80,8 +88,46 @@ class Face : public ui::Frame {
     void rememberValues();
 
     Ctx ctx;
+
+    // PLAY.
+    PatternView patternView{ctx};
+    Segmented blend;
+    Knob amount{kParamAmount, ctx};
+    Stepper bOffset;
+    Stepper bDrift;
+    Knob mutate{kParamMutate, ctx};
+    Stepper seed;
+    Toggle evolve;
+    Stepper rotate{kParamRotate, ctx, nullptr};
+    Stepper grid{kParamGrid, ctx, nullptr};
+    Toggle reverse{kParamReverse, ctx, "Reverse"};
+    Toggle invert{kParamInvert, ctx, "Invert"};
+    Segmented rate{kParamRate, ctx, {"1/2", "1", "2"}, false};
+    Slider swing{kParamSwing, ctx};
+    Stepper voicing{kParamVoicing, ctx, nullptr};
+
+    // Both pages.
+    Tabs tabs;
     look::Mark mark;
     look::Wordmark wordmark;
+
+    // ADVANCED.
+    Stepper noteR;
+    Stepper noteL;
+    Stepper kickNote{kParamKickNote, ctx, nullptr};
+    Stepper callNote{kParamCallNote, ctx, nullptr};
+    Stepper channel{kParamChannel, ctx, nullptr};
+    Segmented trigger{kParamTrigger, ctx, {"HOLD KEY", "TRANSPORT"}, false};
+    Knob ghostVel{kParamGhostVel, ctx};
+    Knob graceVel{kParamGraceVel, ctx};
+    Knob tapVel{kParamTapVel, ctx};
+    Knob accentVel{kParamAccentVel, ctx};
+    Knob graceGap{kParamGraceGap, ctx};
+    Knob buzzBounces{kParamBuzzBounces, ctx};
+    Knob gate{kParamGate, ctx};
+    Knob humanVel{kParamHumanVel, ctx};
+    Knob humanTime{kParamHumanTime, ctx};
+    StylePicker rollStyles{kParamRollStyles, ctx};
 
     std::int32_t page_ = kPlayPage;
     std::vector<Placed> placed;
