@@ -1,0 +1,313 @@
+// The face: where every widget sits at any width, which page shows what, the enable rules and
+// the Amount caption, the blend sentence under the pointer, and the change check that repaints
+// the face when a value changes behind the editor's back.
+#include "editor/editor.h"
+#include "editor/face.h"
+#include "editor/knob.h"
+#include "editor/palette.h"
+#include "engine/params.h"
+#include "ui/image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace plok {
+namespace {
+
+using editor::Face;
+
+// A root frame that stands in for the window: it records what the face asks to repaint.
+class Root : public ui::Frame, private ui::FrameHost {
+  public:
+    Root() { setHost(this); }
+    ~Root() override { setHost(nullptr); }
+
+    std::vector<ui::Rect> invalidated;
+
+  private:
+    void invalidate(ui::Rect area) override { invalidated.push_back(area); }
+    void frameLeaving(ui::Frame&) override {}
+};
+
+// A face on its own store, whose messages are applied as the plug-in applies them.
+class FaceTest : public ::testing::Test {
+  protected:
+    FaceTest() {
+        root.addChild(&face);
+        resize(1000);
+    }
+
+    void resize(int width) {
+        root.setBounds(0, 0, float(width), float(width) * 0.68f);
+        face.setBounds(0, 0, float(width), float(width) * 0.68f);
+    }
+
+    void set(std::uint32_t id, double value) { applyParam(params, id, value); }
+
+    ui::Frame& child(std::size_t index) { return *face.children().at(index); }
+
+    ui::Image render() { return ui::renderToImage(face, 1000, 680); }
+
+    Params params;
+    View view;
+    std::vector<GuiEvent> sent;
+    Face face{editor::Ctx{params, view, [this](const GuiEvent& event) {
+                              sent.push_back(event);
+                              applyParam(params, event.id, event.value);
+                          }}};
+    Root root;
+};
+
+enum Where { kPlay, kAdvanced, kBoth };
+
+struct Row {
+    const char* widget;
+    ui::Rect design;
+    Where page;
+};
+
+// The face's children in the order they are added, with their bounds in design units.
+const Row kLayout[] = {
+    {"pattern view", {16, 162, 822, 252}, kPlay},
+    {"blend", {92, 426, 892, 30}, kPlay},
+    {"Amount", {24, 514, 92, 100}, kPlay},
+    {"B offset", {124, 514, 172, 46}, kPlay},
+    {"B drift", {124, 572, 172, 46}, kPlay},
+    {"Mutate", {322, 514, 92, 100}, kPlay},
+    {"Seed", {422, 514, 114, 46}, kPlay},
+    {"Evolve", {422, 589, 114, 29}, kPlay},
+    {"Rotate", {560, 514, 178, 46}, kPlay},
+    {"Grid", {560, 572, 178, 46}, kPlay},
+    {"Reverse", {560, 626, 86, 26}, kPlay},
+    {"Invert", {652, 626, 86, 26}, kPlay},
+    {"Rate", {764, 531, 210, 29}, kPlay},
+    {"Voicing", {764, 572, 210, 46}, kPlay},
+    {"Swing", {764, 622, 210, 40}, kPlay},
+    {"Note R", {26, 92, 132, 46}, kAdvanced},
+    {"Note L", {166, 92, 132, 46}, kAdvanced},
+    {"Kick note", {306, 92, 132, 46}, kAdvanced},
+    {"Call note", {446, 92, 132, 46}, kAdvanced},
+    {"Channel", {586, 92, 132, 46}, kAdvanced},
+    {"Trigger", {742, 109, 232, 29}, kAdvanced},
+    {"Ghost vel", {24, 200, 92, 110}, kAdvanced},
+    {"Grace vel", {120, 200, 92, 110}, kAdvanced},
+    {"Tap vel", {216, 200, 92, 110}, kAdvanced},
+    {"Accent vel", {312, 200, 92, 110}, kAdvanced},
+    {"Grace gap", {428, 200, 92, 110}, kAdvanced},
+    {"Buzz bounces", {524, 200, 92, 110}, kAdvanced},
+    {"Gate", {620, 200, 92, 110}, kAdvanced},
+    {"Human vel", {762, 200, 92, 110}, kAdvanced},
+    {"Human time", {858, 200, 92, 110}, kAdvanced},
+    {"Roll styles", {26, 370, 948, 30}, kAdvanced},
+    {"tabs", {694, 16, 170, 26}, kBoth},
+    {"mark", {913.7022f, 21, 70.2978f, 15}, kBoth},
+    {"word mark", {17.6f, 16.8f, 97.6f, 22.7126f}, kBoth},
+};
+
+constexpr std::size_t kBlendSelector = 1;
+constexpr std::size_t kAmountKnob = 2;
+constexpr std::size_t kBOffset = 3;
+constexpr std::size_t kTabs = 31;
+
+TEST_F(FaceTest, EveryWidgetSitsAtItsDesignBoundsTimesTheUnitAtAnyWidth) {
+    ASSERT_EQ(face.children().size(), std::size(kLayout));
+    for (int width : {1000, 1500, 733}) {
+        resize(width);
+        const float u = float(width) / 1000.0f;
+        for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+            SCOPED_TRACE(testing::Message() << kLayout[i].widget << " at width " << width);
+            const ui::Rect b = child(i).bounds();
+            const ui::Rect d = kLayout[i].design;
+            EXPECT_FLOAT_EQ(b.x, d.x * u);
+            EXPECT_FLOAT_EQ(b.y, d.y * u);
+            EXPECT_FLOAT_EQ(b.width, d.width * u);
+            EXPECT_FLOAT_EQ(b.height, d.height * u);
+        }
+    }
+}
+
+TEST_F(FaceTest, EachPageShowsItsOwnWidgetsAndBothShowTheHeader) {
+    auto expectPage = [&](int page) {
+        EXPECT_EQ(face.page(), page);
+        for (std::size_t i = 0; i < std::size(kLayout); ++i) {
+            SCOPED_TRACE(kLayout[i].widget);
+            const bool shown = kLayout[i].page == kBoth ||
+                               (kLayout[i].page == kPlay) == (page == editor::kPlayPage);
+            EXPECT_EQ(child(i).isVisible(), shown);
+        }
+    };
+    expectPage(editor::kPlayPage);
+
+    // The tabs switch pages: the right half is ADVANCED, the left half PLAY.
+    ui::Frame& tabs = child(kTabs);
+    ui::MouseEvent press;
+    press.position = {tabs.width() * 0.75f, tabs.height() / 2};
+    press.repeatClickCount = 1;
+    tabs.mouseDown(press);
+    expectPage(editor::kAdvancedPage);
+    press.position.x = tabs.width() * 0.25f;
+    tabs.mouseDown(press);
+    expectPage(editor::kPlayPage);
+    EXPECT_TRUE(sent.empty()) << "a page is the editor's own, not a parameter";
+}
+
+// The blend styles by number: 0 A ONLY, 1 CHAIN, 2 SPLICE, 3 CHIMERA, 4 MORPH, 5 HOCKET,
+// 6 GRAFT, 7 DUET, 8 CHOP.
+TEST_F(FaceTest, TheEnableRulesAndTheAmountCaptionFollowBlendMutateAndVoicing) {
+    struct Case {
+        int blend;
+        bool amount;
+        const char* caption;
+        bool offset;
+    };
+    const Case cases[] = {
+        {0, false, "Amount", false},     {1, false, "Amount", true},
+        {2, false, "Amount", true},      {3, true, "Chance of B", true},
+        {4, true, "Chance of B", true},  {5, false, "Amount", true},
+        {6, false, "Amount", true},      {7, false, "Amount", true},
+        {8, true, "Swap chance", false},
+    };
+    auto& amount = dynamic_cast<editor::Knob&>(child(kAmountKnob));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Blend " << c.blend);
+        set(kParamBlend, c.blend);
+        set(kParamMutate, 0.0);
+        EXPECT_EQ(amount.label(), c.caption);
+        EXPECT_EQ(amount.enabled(), c.amount);
+        EXPECT_EQ(editor::blendsWithOffset(params), c.offset);
+        EXPECT_EQ(editor::seedEnabled(params), c.amount) << "Seed and Evolve follow Amount";
+        set(kParamMutate, 0.01);
+        EXPECT_TRUE(editor::seedEnabled(params)) << "any mutation uses the seed";
+    }
+    for (int voicing = 0; voicing <= 16; ++voicing) {
+        set(kParamVoicing, voicing);
+        EXPECT_EQ(editor::customNotesEnabled(params), voicing == 16) << "Voicing " << voicing;
+    }
+}
+
+// The colours the rules pick, as drawn: the Amount knob's body and B offset's left arrow.
+TEST_F(FaceTest, DisabledControlsAreDrawnInTheirDisabledColours) {
+    const int knobX = 24 + 46, knobY = 514 + 50;
+    const int arrowX = 124 + 13, arrowY = 514 + 17 + 14;
+    set(kParamBlend, 1); // CHAIN: Amount off, B offset on
+    ui::Image image = render();
+    EXPECT_EQ(image.pixel(knobX, knobY), 0xFF1C1B19u);
+    EXPECT_EQ(image.pixel(arrowX, arrowY), look::kRule);
+    set(kParamBlend, 8); // CHOP: Amount on, B offset off
+    image = render();
+    EXPECT_EQ(image.pixel(knobX, knobY), 0xFF0E0E0Bu);
+    EXPECT_EQ(image.pixel(arrowX, arrowY), look::kMuted);
+}
+
+// The rows of a box that hold more than one colour: where some text is drawn.
+int rowsWithText(const ui::Image& image, int x, int y, int w, int h) {
+    int rows = 0;
+    for (int py = y; py < y + h; ++py) {
+        bool varies = false;
+        for (int px = x + 1; px < x + w && !varies; ++px)
+            varies = image.pixel(px, py) != image.pixel(x, py);
+        rows += varies;
+    }
+    return rows;
+}
+
+TEST_F(FaceTest, TheNotesHelpLineShowsOnlyUntilVoicingIsCustom) {
+    face.showPage(editor::kAdvancedPage);
+    set(kParamVoicing, 3);
+    EXPECT_GT(rowsWithText(render(), 28, 142, 700, 12), 0);
+    set(kParamVoicing, 16);
+    EXPECT_EQ(rowsWithText(render(), 28, 142, 700, 12), 0);
+}
+
+// The blend sentence's box, and its strongest red: the ink is bright in every channel, the
+// teal has almost no red.
+constexpr int kSentenceX = 94, kSentenceY = 461, kSentenceW = 880, kSentenceH = 18;
+
+std::uint32_t brightestRed(const ui::Image& image) {
+    std::uint32_t red = 0;
+    for (int y = kSentenceY; y < kSentenceY + kSentenceH; ++y)
+        for (int x = kSentenceX; x < kSentenceX + kSentenceW; ++x)
+            red = std::max(red, (image.pixel(x, y) >> 16) & 0xFF);
+    return red;
+}
+
+// Where the sentence has ink, whatever its colour.
+std::vector<bool> sentenceShape(const ui::Image& image) {
+    std::vector<bool> shape;
+    for (int y = kSentenceY; y < kSentenceY + kSentenceH; ++y)
+        for (int x = kSentenceX; x < kSentenceX + kSentenceW; ++x)
+            shape.push_back(image.pixel(x, y) != look::kBackground);
+    return shape;
+}
+
+TEST_F(FaceTest, HoveringABlendShowsItsSentenceInTealAndLeavingShowsTheCurrentOneInInk) {
+    ui::Frame& blend = child(kBlendSelector);
+    const float segment = (blend.width() - 8 * 5.0f) / 9;
+    auto hover = [&](int n) {
+        ui::MouseEvent move;
+        move.position = {float(n) * (segment + 5.0f) + segment / 2, 15};
+        blend.mouseMove(move);
+    };
+    set(kParamBlend, 2);
+    const std::vector<bool> splice = sentenceShape(render());
+    set(kParamBlend, 7);
+    const ui::Image duet = render();
+    EXPECT_GT(brightestRed(duet), 0xC0u);
+
+    hover(2);
+    EXPECT_EQ(face.context().hoverBlend, 2);
+    const ui::Image hovered = render();
+    EXPECT_LT(brightestRed(hovered), 0x60u);
+    EXPECT_EQ(sentenceShape(hovered), splice) << "the hovered style's sentence";
+
+    blend.mouseExit({});
+    EXPECT_EQ(face.context().hoverBlend, -1);
+    const ui::Image left = render();
+    EXPECT_GT(brightestRed(left), 0xC0u);
+    EXPECT_EQ(sentenceShape(left), sentenceShape(duet)) << "the current style's sentence";
+}
+
+bool coversFace(const std::vector<ui::Rect>& areas, const ui::Rect& face) {
+    return std::any_of(areas.begin(), areas.end(), [&](const ui::Rect& r) {
+        return r.x <= face.x && r.y <= face.y && r.right() >= face.right() &&
+               r.bottom() >= face.bottom();
+    });
+}
+
+TEST_F(FaceTest, AValueChangedBehindTheEditorsBackRepaintsTheFaceAtTheNextTickOnBothPages) {
+    for (int page : {editor::kPlayPage, editor::kAdvancedPage}) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        face.showPage(page);
+        ui::tickFrames(root);
+        root.invalidated.clear();
+        ui::tickFrames(root);
+        EXPECT_TRUE(root.invalidated.empty()) << "nothing changed: nothing to repaint";
+
+        set(kParamKickNote, params.get(kParamKickNote) + 1); // as host automation does
+        EXPECT_TRUE(root.invalidated.empty()) << "the store tells nobody";
+        ui::tickFrames(root);
+        EXPECT_TRUE(coversFace(root.invalidated, face.bounds()));
+        root.invalidated.clear();
+        ui::tickFrames(root);
+        EXPECT_TRUE(root.invalidated.empty()) << "repainted once";
+    }
+}
+
+TEST(CreateEditor, OpensAt1000By680WithTheFaceFillingTheWindow) {
+    Params params;
+    View view;
+    auto window = createEditor(params, view, [](const GuiEvent&) {});
+    EXPECT_FLOAT_EQ(window->width(), 1000.0f);
+    EXPECT_FLOAT_EQ(window->height(), 680.0f);
+    ASSERT_EQ(window->children().size(), 1u);
+    EXPECT_EQ(window->children()[0], &window->face());
+    EXPECT_FLOAT_EQ(window->face().width(), 1000.0f);
+    EXPECT_FLOAT_EQ(window->face().height(), 680.0f);
+    EXPECT_EQ(window->face().page(), editor::kPlayPage);
+}
+
+} // namespace
+} // namespace plok
