@@ -7,6 +7,9 @@
 // asked to redraw into an offscreen copy of the window and then copies only those areas to the
 // screen, so nothing flickers.
 //
+// X errors that the window's own requests cause (its parent destroyed under it) are swallowed
+// on its connection; the process's error handler is swapped only for the duration of a call.
+//
 // Main thread only.
 #pragma once
 
@@ -44,6 +47,8 @@ class Window : public Frame, private FrameHost {
     // Destroys the X window; the frame tree stays. Safe when not shown.
     void close();
     bool isShown() const { return window_ != 0; }
+    // Maps or unmaps the shown window (a host showing and hiding its editor).
+    void setMapped(bool mapped);
 
     // Host-driven resizing, in native pixels. Adjusts a proposed size to the aspect ratio,
     // following the side that changed most (or the only adjustable side), and never below the

@@ -344,6 +344,40 @@ TEST_F(WindowTest, FollowsTheDisplayScaleOfTheServer) {
     EXPECT_FLOAT_EQ(heardAs(window->left, "move").back().position.y, 50);
 }
 
+TEST_F(WindowTest, HidingUnmapsAndShowingMapsAgain) {
+    window->setMapped(false);
+    waitFor([&] { return !isViewable(); });
+    window->setMapped(true);
+    waitFor([&] { return isViewable(); });
+}
+
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*) {
+    ++hostErrors;
+    return 0;
+}
+
+// The default handler would end the process: a host's handler must see none of the errors that
+// the window's requests on its vanished window cause, and must be back after every call.
+TEST_F(WindowTest, ErrorsOnAVanishedWindowNeverReachTheProcesssHandler) {
+    XErrorHandler before = XSetErrorHandler(countHostError);
+    hostErrors = 0;
+    XDestroyWindow(x, parent);
+    XSync(x, False);
+    // Before the window has read that it is gone, it still sends requests to it.
+    window->setNativeWindowSize(700, 476);
+    EXPECT_EQ(XSetErrorHandler(countHostError), countHostError);
+    window->setMapped(false);
+    window->setMapped(true);
+    window->redraw();
+    window->tick();
+    EXPECT_EQ(XSetErrorHandler(countHostError), countHostError);
+    XSync(window->display(), False); // an error still on its way would arrive now
+    window->close();
+    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(XSetErrorHandler(before), countHostError);
+}
+
 TEST_F(WindowTest, ClosesAndSurvivesItsParentGoingFirst) {
     XDestroyWindow(x, parent); // a host may destroy its window before closing the editor
     XSync(x, False);
