@@ -138,7 +138,7 @@ void Knob::mouseDown(const ui::MouseEvent& event) {
 
 void Knob::mouseDrag(const ui::MouseEvent& event) {
     if (!dragging_) return;
-    const float travel = (event.shift ? kFineDragTravel : kDragTravel) * displayScale();
+    const double travel = double(event.shift ? kFineDragTravel : kDragTravel) * displayScale();
     dragNorm_ = std::clamp(dragNorm_ + (lastY_ - event.position.y) / travel, 0.0, 1.0);
     lastY_ = event.position.y;
     const double value = denormalised(desc_, dragNorm_);
