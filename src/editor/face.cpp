@@ -100,6 +100,8 @@ Face::Face(Ctx context)
       evolve(kParamEvolve, ctx, "Evolve", [this] { return seedEnabled(ctx.params); }),
       noteR(kParamNoteR, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }),
       noteL(kParamNoteL, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }) {
+    cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
+    cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
     blend.onHover = [this](int index) {
         ctx.hoverBlend = index;
         redrawAll();
@@ -112,8 +114,12 @@ Face::Face(Ctx context)
     tapVel.mark = Knob::kTapMark;
     accentVel.mark = Knob::kAccentMark;
 
-    // The children in drawing order; no two of them overlap but the browser.
+    // The children in drawing order; only the browser overlaps others.
+    place(cardA, {16, 66, 476, 84}, Place::kPlay);
+    place(cardB, {508, 66, 476, 84}, Place::kPlay);
     place(patternView, {16, 162, 822, 252}, Place::kPlay);
+    place(dragTile, {850, 162, 134, 150}, Place::kPlay);
+    place(roll, {850, 320, 134, 94}, Place::kPlay);
     place(blend, {92, 426, 892, 30}, Place::kPlay);
     place(amount, {24, 514, 92, 100}, Place::kPlay);
     place(bOffset, {124, 514, 172, 46}, Place::kPlay);
@@ -149,6 +155,7 @@ Face::Face(Ctx context)
     place(tabs, {694, 16, 170, 26}, Place::kBoth);
     place(mark, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
     place(wordmark, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
+    place(browser, {0, 56, 1000, 624}, Place::kOverlay);
     showPage(kPlayPage);
     rememberValues();
 }
@@ -161,10 +168,10 @@ void Face::place(ui::Frame& frame, ui::Rect design, Place where) {
 void Face::showPage(int page) {
     page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
     tabs.page = page_;
+    browser.close();
     for (const Placed& p : placed) {
         if (p.place == Place::kPlay) p.frame->setVisible(page_ == kPlayPage);
         if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);
-        if (p.place == Place::kOverlay) p.frame->setVisible(false);
     }
     redrawAll();
 }

@@ -6,10 +6,14 @@
 // Main thread only.
 #pragma once
 
+#include "editor/browser.h"
 #include "editor/ctx.h"
+#include "editor/drag_tile.h"
 #include "editor/knob.h"
 #include "editor/mark.h"
 #include "editor/pattern_view.h"
+#include "editor/roll.h"
+#include "editor/rudiment_card.h"
 #include "editor/segmented.h"
 #include "editor/slider.h"
 #include "editor/stepper.h"
@@ -90,7 +94,11 @@ class Face : public ui::Frame {
     Ctx ctx;
 
     // PLAY.
+    RudimentCard cardA{"A", kParamRudimentA, ctx};
+    RudimentCard cardB{"B", kParamRudimentB, ctx};
     PatternView patternView{ctx};
+    DragTile dragTile{ctx};
+    Roll roll{ctx};
     Segmented blend;
     Knob amount{kParamAmount, ctx};
     Stepper bOffset;
@@ -128,6 +136,9 @@ class Face : public ui::Frame {
     Knob humanVel{kParamHumanVel, ctx};
     Knob humanTime{kParamHumanTime, ctx};
     StylePicker rollStyles{kParamRollStyles, ctx};
+
+    // Over the PLAY page, below the header, while a rudiment is being chosen.
+    Browser browser{ctx};
 
     std::int32_t page_ = kPlayPage;
     std::vector<Placed> placed;

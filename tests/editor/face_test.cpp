@@ -61,7 +61,7 @@ class FaceTest : public ::testing::Test {
     Root root;
 };
 
-enum Where { kPlay, kAdvanced, kBoth };
+enum Where { kPlay, kAdvanced, kBoth, kOverlay };
 
 struct Row {
     const char* widget;
@@ -71,7 +71,11 @@ struct Row {
 
 // The face's children in the order they are added, with their bounds in design units.
 const Row kLayout[] = {
+    {"card A", {16, 66, 476, 84}, kPlay},
+    {"card B", {508, 66, 476, 84}, kPlay},
     {"pattern view", {16, 162, 822, 252}, kPlay},
+    {"drag tile", {850, 162, 134, 150}, kPlay},
+    {"re-roll", {850, 320, 134, 94}, kPlay},
     {"blend", {92, 426, 892, 30}, kPlay},
     {"Amount", {24, 514, 92, 100}, kPlay},
     {"B offset", {124, 514, 172, 46}, kPlay},
@@ -105,12 +109,14 @@ const Row kLayout[] = {
     {"tabs", {694, 16, 170, 26}, kBoth},
     {"mark", {913.7022f, 21, 70.2978f, 15}, kBoth},
     {"word mark", {17.6f, 16.8f, 97.6f, 22.7126f}, kBoth},
+    {"browser", {0, 56, 1000, 624}, kOverlay},
 };
 
-constexpr std::size_t kBlendSelector = 1;
-constexpr std::size_t kAmountKnob = 2;
-constexpr std::size_t kBOffset = 3;
-constexpr std::size_t kTabs = 31;
+constexpr std::size_t kCardA = 0;
+constexpr std::size_t kBlendSelector = 5;
+constexpr std::size_t kAmountKnob = 6;
+constexpr std::size_t kTabs = 35;
+constexpr std::size_t kBrowser = 38;
 
 TEST_F(FaceTest, EveryWidgetSitsAtItsDesignBoundsTimesTheUnitAtAnyWidth) {
     ASSERT_EQ(face.children().size(), std::size(kLayout));
@@ -134,8 +140,9 @@ TEST_F(FaceTest, EachPageShowsItsOwnWidgetsAndBothShowTheHeader) {
         EXPECT_EQ(face.page(), page);
         for (std::size_t i = 0; i < std::size(kLayout); ++i) {
             SCOPED_TRACE(kLayout[i].widget);
-            const bool shown = kLayout[i].page == kBoth ||
-                               (kLayout[i].page == kPlay) == (page == editor::kPlayPage);
+            const Where where = kLayout[i].page;
+            const bool shown = where == kBoth || (where == kPlay && page == editor::kPlayPage) ||
+                               (where == kAdvanced && page == editor::kAdvancedPage);
             EXPECT_EQ(child(i).isVisible(), shown);
         }
     };
@@ -152,6 +159,21 @@ TEST_F(FaceTest, EachPageShowsItsOwnWidgetsAndBothShowTheHeader) {
     tabs.mouseDown(press);
     expectPage(editor::kPlayPage);
     EXPECT_TRUE(sent.empty()) << "a page is the editor's own, not a parameter";
+}
+
+TEST_F(FaceTest, ACardOpensTheBrowserOverThePlayPageAndSwitchingPagesClosesIt) {
+    ui::Frame& browser = child(kBrowser);
+    EXPECT_FALSE(browser.isVisible());
+    ui::MouseEvent press;
+    press.position = {100, 40}; // on the card's name
+    press.repeatClickCount = 1;
+    child(kCardA).mouseDown(press);
+    EXPECT_TRUE(browser.isVisible());
+    face.showPage(editor::kAdvancedPage);
+    EXPECT_FALSE(browser.isVisible());
+    face.showPage(editor::kPlayPage);
+    EXPECT_FALSE(browser.isVisible());
+    EXPECT_TRUE(sent.empty()) << "opening the browser changes nothing";
 }
 
 // The blend styles by number: 0 A ONLY, 1 CHAIN, 2 SPLICE, 3 CHIMERA, 4 MORPH, 5 HOCKET,
