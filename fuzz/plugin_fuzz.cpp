@@ -560,7 +560,7 @@ class Session {
             }
         }
         const std::int64_t last = position_ + frames - 1;
-        if (out_.size() < plok::PlokPlugin::kMaxEvents)
+        if (out_.size() < plok::Player::kMaxEvents)
             for (const auto& entry : sounding_)
                 check(entry.second.due > last);
     }

@@ -37,6 +37,12 @@ struct clap_event_header_t {
 };
 constexpr std::uint16_t CLAP_CORE_EVENT_SPACE_ID = 0;
 
+// Header flags.
+enum : std::uint32_t {
+    CLAP_EVENT_IS_LIVE = 1u << 0,     // a live user event, such as a turned knob
+    CLAP_EVENT_DONT_RECORD = 1u << 1, // the host should not record the event as automation
+};
+
 enum : std::uint16_t {
     CLAP_EVENT_NOTE_ON = 0,
     CLAP_EVENT_NOTE_OFF = 1,

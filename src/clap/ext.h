@@ -1,6 +1,7 @@
 // Our declarations of the CLAP 1.2.10 extensions that the plug-in and plok-host use: params,
-// state, note ports, audio ports, gui on the plug-in side; log, thread check, params, note
-// ports, state and gui on the host side.
+// state, note ports, audio ports, gui, timer support and posix fd support on the plug-in side;
+// log, thread check, params, note ports, state, gui, timer support and posix fd support on the
+// host side.
 #pragma once
 
 #include "clap/clap.h"
@@ -170,12 +171,52 @@ struct clap_plugin_gui_t {
     bool (*hide)(const clap_plugin_t* plugin);
 };
 
+// Every call is thread-safe. A request_resize from outside the main thread only says that the
+// host took the request; it answers with set_size later, or reverts by it.
 struct clap_host_gui_t {
     void (*resize_hints_changed)(const clap_host_t* host);
     bool (*request_resize)(const clap_host_t* host, std::uint32_t width, std::uint32_t height);
     bool (*request_show)(const clap_host_t* host);
     bool (*request_hide)(const clap_host_t* host);
     void (*closed)(const clap_host_t* host, bool was_destroyed);
+};
+
+// ---- timer support ----
+
+constexpr char CLAP_EXT_TIMER_SUPPORT[] = "clap.timer-support";
+
+struct clap_plugin_timer_support_t {
+    void (*on_timer)(const clap_plugin_t* plugin, clap_id timer_id); // main thread
+};
+
+// Both main thread. The host may lengthen a short period; 30 Hz is always allowed.
+struct clap_host_timer_support_t {
+    bool (*register_timer)(const clap_host_t* host, std::uint32_t period_ms, clap_id* timer_id);
+    bool (*unregister_timer)(const clap_host_t* host, clap_id timer_id);
+};
+
+// ---- posix fd support ----
+
+constexpr char CLAP_EXT_POSIX_FD_SUPPORT[] = "clap.posix-fd-support";
+
+// What a registration waits for, and what happened when on_fd is called.
+typedef std::uint32_t clap_posix_fd_flags_t;
+enum : clap_posix_fd_flags_t {
+    CLAP_POSIX_FD_READ = 1u << 0,
+    CLAP_POSIX_FD_WRITE = 1u << 1,
+    CLAP_POSIX_FD_ERROR = 1u << 2,
+};
+
+// on_fd is level-triggered: it comes again while the condition holds. Main thread.
+struct clap_plugin_posix_fd_support_t {
+    void (*on_fd)(const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t flags);
+};
+
+// All main thread.
+struct clap_host_posix_fd_support_t {
+    bool (*register_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*modify_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);
+    bool (*unregister_fd)(const clap_host_t* host, int fd);
 };
 
 // ---- log and thread check (host side) ----
@@ -218,8 +259,19 @@ static_assert(sizeof(clap_note_port_info_t) == 268);
 static_assert(offsetof(clap_audio_port_info_t, flags) == 260);
 static_assert(offsetof(clap_audio_port_info_t, port_type) == 272);
 static_assert(sizeof(clap_audio_port_info_t) == 288);
+static_assert(offsetof(clap_window_t, x11) == 8);
 static_assert(sizeof(clap_window_t) == 16);
 static_assert(offsetof(clap_gui_resize_hints_t, aspect_ratio_width) == 4);
 static_assert(sizeof(clap_gui_resize_hints_t) == 12);
+static_assert(offsetof(clap_plugin_gui_t, set_parent) == 10 * sizeof(void*));
 static_assert(sizeof(clap_plugin_gui_t) == 15 * sizeof(void*));
+static_assert(offsetof(clap_host_gui_t, request_resize) == sizeof(void*));
 static_assert(sizeof(clap_host_gui_t) == 5 * sizeof(void*));
+static_assert(sizeof(clap_plugin_timer_support_t) == sizeof(void*));
+static_assert(offsetof(clap_host_timer_support_t, unregister_timer) == sizeof(void*));
+static_assert(sizeof(clap_host_timer_support_t) == 2 * sizeof(void*));
+static_assert(sizeof(clap_posix_fd_flags_t) == 4);
+static_assert(sizeof(clap_plugin_posix_fd_support_t) == sizeof(void*));
+static_assert(offsetof(clap_host_posix_fd_support_t, modify_fd) == sizeof(void*));
+static_assert(offsetof(clap_host_posix_fd_support_t, unregister_fd) == 2 * sizeof(void*));
+static_assert(sizeof(clap_host_posix_fd_support_t) == 3 * sizeof(void*));

@@ -26,6 +26,19 @@ void HostProxy::init() {
 
     gui_ = extension<clap_host_gui_t>(CLAP_EXT_GUI);
 
+    timerSupport_ = extension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
+    if (timerSupport_ && (!timerSupport_->register_timer || !timerSupport_->unregister_timer)) {
+        log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_timer_support is partially implemented");
+        timerSupport_ = nullptr;
+    }
+
+    posixFdSupport_ = extension<clap_host_posix_fd_support_t>(CLAP_EXT_POSIX_FD_SUPPORT);
+    if (posixFdSupport_ && (!posixFdSupport_->register_fd || !posixFdSupport_->modify_fd ||
+                            !posixFdSupport_->unregister_fd)) {
+        log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_posix_fd_support is partially implemented");
+        posixFdSupport_ = nullptr;
+    }
+
     const auto* notePorts = extension<clap_host_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     if (notePorts && notePorts->supported_dialects)
         takesClapNotes_ = (notePorts->supported_dialects(host_) & CLAP_NOTE_DIALECT_CLAP) != 0;
@@ -73,18 +86,58 @@ void HostProxy::requestParamsFlush() const {
     params_->request_flush(host_);
 }
 
+void HostProxy::checkOwnMainThreadCall(const char* call) const {
+    if (isMainThread()) return;
+    char message[256];
+    std::snprintf(message, sizeof message, "%s called outside the main thread", call);
+    log(CLAP_LOG_PLUGIN_MISBEHAVING, message);
+}
+
 void HostProxy::rescanParams(std::uint32_t flags) const {
     if (!params_) return;
-    if (!isMainThread())
-        log(CLAP_LOG_PLUGIN_MISBEHAVING, "params rescan called outside the main thread");
+    checkOwnMainThreadCall("params rescan");
     params_->rescan(host_, flags);
 }
 
 bool HostProxy::requestResize(std::uint32_t width, std::uint32_t height) const {
-    if (!gui_ || !gui_->request_resize) return false;
-    if (!isMainThread())
-        log(CLAP_LOG_PLUGIN_MISBEHAVING, "gui request_resize called outside the main thread");
-    return gui_->request_resize(host_, width, height);
+    return gui_ && gui_->request_resize && gui_->request_resize(host_, width, height);
+}
+
+void HostProxy::resizeHintsChanged() const {
+    if (gui_ && gui_->resize_hints_changed) gui_->resize_hints_changed(host_);
+}
+
+bool HostProxy::registerTimer(std::uint32_t periodMs, clap_id& id) const {
+    if (!timerSupport_) return false;
+    checkOwnMainThreadCall("timer_support register_timer");
+    clap_id given = CLAP_INVALID_ID;
+    if (!timerSupport_->register_timer(host_, periodMs, &given)) return false;
+    id = given;
+    return true;
+}
+
+bool HostProxy::unregisterTimer(clap_id id) const {
+    if (!timerSupport_) return false;
+    checkOwnMainThreadCall("timer_support unregister_timer");
+    return timerSupport_->unregister_timer(host_, id);
+}
+
+bool HostProxy::registerPosixFd(int fd, clap_posix_fd_flags_t flags) const {
+    if (!posixFdSupport_) return false;
+    checkOwnMainThreadCall("posix_fd_support register_fd");
+    return posixFdSupport_->register_fd(host_, fd, flags);
+}
+
+bool HostProxy::modifyPosixFd(int fd, clap_posix_fd_flags_t flags) const {
+    if (!posixFdSupport_) return false;
+    checkOwnMainThreadCall("posix_fd_support modify_fd");
+    return posixFdSupport_->modify_fd(host_, fd, flags);
+}
+
+bool HostProxy::unregisterPosixFd(int fd) const {
+    if (!posixFdSupport_) return false;
+    checkOwnMainThreadCall("posix_fd_support unregister_fd");
+    return posixFdSupport_->unregister_fd(host_, fd);
 }
 
 } // namespace plok

@@ -38,18 +38,38 @@ class HostProxy {
     // Whether the host takes note events in the CLAP dialect. A host without the note-ports
     // extension says nothing about dialects, so CLAP (the standard's preferred one) is assumed.
     bool takesClapNotes() const { return takesClapNotes_; }
-    // Main thread; false without the host's gui extension.
+    // The gui extension. Any thread; false or nothing without the host's gui extension. Away
+    // from the main thread a true from requestResize only means the host took the request.
     bool requestResize(std::uint32_t width, std::uint32_t height) const;
+    void resizeHintsChanged() const;
+
+    // Timer support. Main thread. registerTimer asks for onTimer every periodMs (the host may
+    // lengthen short periods) and sets id; false, id untouched, without the host's timer
+    // support or when the host refuses.
+    bool hasTimerSupport() const { return timerSupport_ != nullptr; }
+    bool registerTimer(std::uint32_t periodMs, clap_id& id) const;
+    bool unregisterTimer(clap_id id) const;
+
+    // Posix fd support: onPosixFd while fd is ready for what flags name. Main thread; false
+    // without the host's posix fd support or when the host refuses.
+    bool hasPosixFdSupport() const { return posixFdSupport_ != nullptr; }
+    bool registerPosixFd(int fd, clap_posix_fd_flags_t flags) const;
+    bool modifyPosixFd(int fd, clap_posix_fd_flags_t flags) const;
+    bool unregisterPosixFd(int fd) const;
 
   private:
     template <typename T>
     const T* extension(const char* id) const;
+    // Logs a call of the plug-in's made outside the main thread (it goes ahead all the same).
+    void checkOwnMainThreadCall(const char* call) const;
 
     const clap_host_t* host_;
     const clap_host_log_t* log_ = nullptr;
     const clap_host_thread_check_t* threadCheck_ = nullptr;
     const clap_host_params_t* params_ = nullptr;
     const clap_host_gui_t* gui_ = nullptr;
+    const clap_host_timer_support_t* timerSupport_ = nullptr;
+    const clap_host_posix_fd_support_t* posixFdSupport_ = nullptr;
     bool takesClapNotes_ = true;
 };
 

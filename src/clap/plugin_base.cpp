@@ -73,6 +73,8 @@ bool PluginBase::guiSetTransient(const clap_window_t*) {
     return false;
 }
 void PluginBase::guiSuggestTitle(const char*) {}
+void PluginBase::onTimer(clap_id) {}
+void PluginBase::onPosixFd(int, clap_posix_fd_flags_t) {}
 
 // The C entry points. Each finds its object, checks the call, and catches every exception:
 // a failing call answers like a refused one (false, 0, null, or an error status).
@@ -223,6 +225,10 @@ struct PluginCalls {
                 if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self.implementsAudioPorts())
                     return &kAudioPorts;
                 if (!std::strcmp(id, CLAP_EXT_GUI) && self.implementsGui()) return &kGui;
+                if (!std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) && self.implementsTimerSupport())
+                    return &kTimerSupport;
+                if (!std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) && self.implementsPosixFdSupport())
+                    return &kPosixFdSupport;
                 return nullptr;
             });
     }
@@ -402,6 +408,26 @@ struct PluginCalls {
         [](const clap_plugin_t* p) {
             return mainThreadCall(p, "gui hide", false,
                                   [](PluginBase& self) { return self.guiHide(); });
+        },
+    };
+
+    // ---- timer and posix fd support ----
+
+    static constexpr clap_plugin_timer_support_t kTimerSupport = {
+        [](const clap_plugin_t* p, clap_id timerId) {
+            mainThreadCall(p, "timer_support on_timer", false, [&](PluginBase& self) {
+                self.onTimer(timerId);
+                return true;
+            });
+        },
+    };
+
+    static constexpr clap_plugin_posix_fd_support_t kPosixFdSupport = {
+        [](const clap_plugin_t* p, int fd, clap_posix_fd_flags_t flags) {
+            mainThreadCall(p, "posix_fd_support on_fd", false, [&](PluginBase& self) {
+                self.onPosixFd(fd, flags);
+                return true;
+            });
         },
     };
 

@@ -75,6 +75,15 @@ class PluginBase {
     virtual bool guiShow() { return false; }
     virtual bool guiHide() { return false; }
 
+    // Timers the plug-in registered with the host's timer support (host().registerTimer).
+    virtual bool implementsTimerSupport() const { return false; }
+    virtual void onTimer(clap_id timerId);
+
+    // Files the plug-in registered with the host's posix fd support (host().registerPosixFd);
+    // flags say what happened.
+    virtual bool implementsPosixFdSupport() const { return false; }
+    virtual void onPosixFd(int fd, clap_posix_fd_flags_t flags);
+
     const HostProxy& host() const { return host_; }
     bool isActive() const { return active_; }
 

@@ -1,6 +1,7 @@
 #include "plugin/plok_plugin.h"
 
 #include "engine/export_files.h"
+#include "engine/render.h"
 #include "engine/smf.h"
 #include "engine/state.h"
 
@@ -36,22 +37,12 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
 PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
 
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
-    sampleRate = rate;
-    sampleCounter = 0;
-    sounding.count = 0;
-    heldKey = -1;
-    releaseSample = -1;
-    wasPlaying = false;
+    player.activate(rate);
     return true;
 }
 
-// The notes still sounding get their note-offs at the start of the next block: dropping them
-// silently would leave them hanging in whatever instrument plays them.
 void PlokPlugin::reset() {
-    for (std::uint32_t i = 0; i < sounding.count; ++i)
-        sounding.items[i].offSample = sampleCounter;
-    heldKey = -1;
-    releaseSample = -1;
+    player.reset();
 }
 
 // ---- ports ----
@@ -150,18 +141,25 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
 // ---- export and editor messages ----
 
 void PlokPlugin::onMainThread() {
+    serveExport();
+}
+
+// The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
+// the host reads and a saved state agree; the next flush or block tells the host.
+void PlokPlugin::serveExport() {
     if (!exportRequested.exchange(false)) return;
     try {
         exportMidi();
     } catch (...) {
         // A failed export is quiet: the parameter still returns to 0 below.
     }
+    setParam(kParamExportMidi, 0.0);
     exportDone.store(true);
     host().requestParamsFlush();
 }
 
 void PlokPlugin::exportMidi() {
-    const double bpm = view.tempo.load(std::memory_order_relaxed); // the last block's
+    const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
     const Settings snapshot = params.settings();
     Timing exportTiming;
     Keys exportKeys;

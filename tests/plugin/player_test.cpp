@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <string>
 
 namespace plok::test {
 namespace {
@@ -210,6 +211,118 @@ TEST(Player, KickNoteOffSilencesKickStrokesOnly) {
             std::count_if(ons.begin(), ons.end(), [](auto& p) { return p.key == 38; });
         EXPECT_EQ(kicks > 0, kick == 36);
         EXPECT_GT(hands, 0);
+    }
+}
+
+// A host's stop or panic, as each dialect says it, ends the rudiment: in Hold key mode the held
+// key and every sounding note at the event's sample; in Transport mode every sounding note, the
+// pattern playing on. A plain note-off of the held key keeps its meaning: the notes run their
+// gates. Rudiment A alone with "Snare / Side Stick": R on 38 and L on 37 every 6000 samples,
+// each gated 24000 samples, so two notes sound at any time; the stop comes in the block of
+// [11264, 12288) after the note-on at 12000.
+TEST(Player, StopsAndPanicsEndTheRudiment) {
+    enum Kind { kNoteOff, kChoke, kMidi };
+    struct Row {
+        const char* name;
+        Kind kind;
+        int key;     // or MIDI status
+        int channel; // or MIDI controller
+        bool stops;
+    };
+    const Row rows[] = {
+        {"note-off, every key and channel", kNoteOff, -1, -1, true},
+        {"note-off, every key on channel 0", kNoteOff, -1, 0, true},
+        {"note-off of another key on every channel", kNoteOff, 41, -1, true},
+        {"choke, every key and channel", kChoke, -1, -1, true},
+        {"choke of another key", kChoke, 41, 0, true},
+        {"MIDI all notes off, channel 1", kMidi, 0xB0, 123, true},
+        {"MIDI all notes off, channel 10", kMidi, 0xB9, 123, true},
+        {"MIDI all sound off, channel 16", kMidi, 0xBF, 120, true},
+        {"note-off of the held key", kNoteOff, 40, 0, false},
+        {"MIDI controller 7", kMidi, 0xB0, 7, false},
+    };
+    constexpr std::int64_t kStop = 11264 + 900;
+    for (const bool held : {true, false}) {
+        for (const std::uint32_t dialect : {CLAP_NOTE_DIALECT_CLAP, CLAP_NOTE_DIALECT_MIDI}) {
+            for (const Row& row : rows) {
+                const std::string what = std::string(row.name) +
+                                         (held ? ", Hold key" : ", Transport") +
+                                         (dialect == CLAP_NOTE_DIALECT_MIDI ? ", MIDI out" : "");
+                HostConfig config;
+                config.noteDialects = dialect;
+                Session s(config);
+                s.set(kParamTrigger, held ? 0 : 1);
+                s.set(kParamRudimentA, kSingleStrokeRoll);
+                s.set(kParamBlend, kBlendA);
+                s.set(kParamVoicing, 1);
+                s.set(kParamGate, 500);
+                s.activate();
+                auto block = [&](const InputEvents& in) {
+                    const clap_event_transport_t t = playingAtSample(s.position, 48000);
+                    s.block(1024, held ? nullptr : &t, in);
+                };
+                InputEvents press;
+                if (held) addNote(press, true, 40, 0);
+                block(press);
+                while (s.position < kStop - 900)
+                    block(InputEvents{});
+                InputEvents stop;
+                const auto time = static_cast<std::uint32_t>(kStop - s.position);
+                if (row.kind == kMidi) {
+                    addMidi(stop, static_cast<std::uint8_t>(row.key),
+                            static_cast<std::uint8_t>(row.channel), 0, time);
+                } else {
+                    clap_event_note_t e{};
+                    e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID,
+                                static_cast<std::uint16_t>(row.kind == kChoke
+                                                               ? CLAP_EVENT_NOTE_CHOKE
+                                                               : CLAP_EVENT_NOTE_OFF),
+                                0};
+                    e.note_id = -1;
+                    e.port_index = -1;
+                    e.channel = static_cast<std::int16_t>(row.channel);
+                    e.key = static_cast<std::int16_t>(row.key);
+                    stop.add(e);
+                }
+                block(stop);
+                for (int i = 0; i < 300; ++i)
+                    block(InputEvents{});
+
+                std::vector<Played> offsAtStop, onsAfter;
+                std::map<int, int> sounding; // by key, at the stop
+                for (const Played& p : s.played) {
+                    if (p.sample < kStop) sounding[p.key] += p.on ? 1 : -1;
+                    // (a note-off with a key is passed through in Transport mode)
+                    if (!p.on && p.sample == kStop && p.channel == 9) offsAtStop.push_back(p);
+                    if (p.on && p.sample >= kStop) onsAfter.push_back(p);
+                }
+                EXPECT_EQ(sounding[37], 1) << what; // from 6000
+                EXPECT_EQ(sounding[38], 1) << what; // from 12000, started in the stop's block
+                if (row.stops) {
+                    const std::vector<Played> expected = {{kStop, false, 37, 0, 9},
+                                                          {kStop, false, 38, 0, 9}};
+                    std::sort(offsAtStop.begin(), offsAtStop.end(),
+                              [](const Played& a, const Played& b) { return a.key < b.key; });
+                    EXPECT_EQ(offsAtStop, expected) << what;
+                } else {
+                    EXPECT_TRUE(offsAtStop.empty()) << what;
+                }
+                const bool ended = held && (row.stops || row.kind == kNoteOff);
+                if (ended) {
+                    EXPECT_TRUE(onsAfter.empty()) << what;
+                    // Every note started ends exactly once.
+                    std::map<int, int> balance;
+                    for (const Played& p : s.played)
+                        balance[p.key] += p.on ? 1 : -1;
+                    for (const auto& [key, count] : balance)
+                        EXPECT_EQ(count, 0) << what << ", key " << key;
+                } else {
+                    ASSERT_FALSE(onsAfter.empty()) << what; // the pattern plays on
+                    EXPECT_EQ(onsAfter.front().sample, 18000) << what;
+                }
+                expectClean(s);
+            }
+        }
     }
 }
 

@@ -1,0 +1,186 @@
+// PlokPlugin's audio-thread side: each block's host events into the player and the player's
+// notes back to the host, the parameter flush, and the parameter events the plug-in sends of
+// its own. Nothing here allocates, locks or waits.
+#include "plugin/plok_plugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plok {
+
+namespace {
+
+// The fastest tempo taken from a host, as plok render's limit: far above any host's, and low
+// enough that every position and length in beats stays a number the renderer and the MIDI
+// writer can hold.
+constexpr double kMaxTempo = 1000.0;
+
+// MIDI's channel mode messages that end every note: all sound off and all notes off.
+constexpr std::uint8_t kAllSoundOff = 120;
+constexpr std::uint8_t kAllNotesOff = 123;
+
+// A missing transport is a stopped one at 120 bpm; so is a tempo no host could mean.
+HostTransport readTransport(const clap_event_transport_t* transport) {
+    HostTransport t;
+    if (!transport) return t;
+    const double bpm = transport->tempo;
+    if ((transport->flags & CLAP_TRANSPORT_HAS_TEMPO) && bpm > 0.0 && bpm <= kMaxTempo)
+        t.tempo = bpm; // NaN fails both
+    const std::uint32_t playing = CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    t.playing = (transport->flags & playing) == playing;
+    t.beat = static_cast<double>(transport->song_pos_beats) / CLAP_BEATTIME_FACTOR;
+    return t;
+}
+
+clap_event_header_t header(std::uint32_t size, std::uint32_t time, std::uint16_t type,
+                           std::uint32_t flags = 0) {
+    return {size, time, CLAP_CORE_EVENT_SPACE_ID, type, flags};
+}
+
+void push(const clap_output_events_t* out, const clap_event_header_t& event) {
+    if (out && out->try_push) out->try_push(out, &event); // a refused event is not retried
+}
+
+void sendParamValue(const clap_output_events_t* out, std::uint32_t id, double value,
+                    std::uint32_t flags = 0) {
+    clap_event_param_value_t event{};
+    event.header = header(sizeof event, 0, CLAP_EVENT_PARAM_VALUE, flags);
+    event.param_id = id;
+    event.cookie = nullptr;
+    event.note_id = -1;
+    event.port_index = -1;
+    event.channel = -1;
+    event.key = -1;
+    event.value = value;
+    push(out, event.header);
+}
+
+void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) {
+    clap_event_param_gesture_t event{};
+    event.header = header(sizeof event, 0,
+                          begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END);
+    event.param_id = id;
+    push(out, event.header);
+}
+
+} // namespace
+
+// One block, in order: the plug-in's own parameter events (the end of an export, the editor's
+// messages), the host's events of the block, then the player's notes.
+clap_process_status PlokPlugin::process(const clap_process_t* p) {
+    const clap_output_events_t* out = p->out_events;
+    player.beginBlock(p->frames_count);
+    sendExportReset(out);
+    drainGuiEvents(out);
+    const clap_input_events_t* in = p->in_events;
+    if (in && in->size && in->get) {
+        const std::uint32_t count = in->size(in);
+        for (std::uint32_t i = 0; i < count; ++i)
+            handleInput(in->get(in, i));
+    }
+    emit(player.play(readTransport(p->transport)), out);
+    return CLAP_PROCESS_CONTINUE;
+}
+
+void PlokPlugin::handleInput(const clap_event_header_t* event) {
+    if (!event || event->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
+    const std::uint32_t time = event->time;
+    switch (event->type) {
+    case CLAP_EVENT_PARAM_VALUE: {
+        if (event->size < sizeof(clap_event_param_value_t)) return;
+        const auto* e = reinterpret_cast<const clap_event_param_value_t*>(event);
+        setParam(e->param_id, e->value);
+        return;
+    }
+    case CLAP_EVENT_NOTE_ON:
+    case CLAP_EVENT_NOTE_OFF:
+    case CLAP_EVENT_NOTE_CHOKE: {
+        if (event->size < sizeof(clap_event_note_t)) return;
+        const auto* e = reinterpret_cast<const clap_event_note_t*>(event);
+        if (event->type == CLAP_EVENT_NOTE_ON)
+            player.noteOn(time, e->key, e->channel, e->velocity);
+        else if (event->type == CLAP_EVENT_NOTE_OFF)
+            player.noteOff(time, e->key, e->channel);
+        else
+            player.stopAll(time); // a choke silences at once, whatever it names
+        return;
+    }
+    case CLAP_EVENT_MIDI: {
+        if (event->size < sizeof(clap_event_midi_t)) return;
+        const auto* e = reinterpret_cast<const clap_event_midi_t*>(event);
+        const std::uint8_t status = e->data[0] & 0xF0;
+        const std::int32_t channel = e->data[0] & 0x0F;
+        if (status == 0x90 && e->data[2] > 0)
+            player.noteOn(time, e->data[1], channel, e->data[2] / 127.0);
+        else if (status == 0x80 || status == 0x90)
+            player.noteOff(time, e->data[1], channel);
+        else if (status == 0xB0 && (e->data[1] == kAllSoundOff || e->data[1] == kAllNotesOff))
+            player.stopAll(time);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void PlokPlugin::emit(std::span<const Player::Out> events, const clap_output_events_t* out) const {
+    const bool midi = !host().takesClapNotes();
+    for (const Player::Out& o : events) {
+        if (midi) {
+            clap_event_midi_t event{};
+            event.header = header(sizeof event, o.time, CLAP_EVENT_MIDI);
+            event.port_index = 0;
+            const long velocity = std::clamp(std::lround(o.velocity * 127.0), 1L, 127L);
+            event.data[0] = static_cast<std::uint8_t>((o.on ? 0x90 : 0x80) | (o.channel & 0x0F));
+            event.data[1] = static_cast<std::uint8_t>(o.key);
+            event.data[2] = o.on ? static_cast<std::uint8_t>(velocity) : 0;
+            push(out, event.header);
+        } else {
+            clap_event_note_t event{};
+            event.header =
+                header(sizeof event, o.time, o.on ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF);
+            event.note_id = -1;
+            event.port_index = 0;
+            event.channel = static_cast<std::int16_t>(o.channel);
+            event.key = static_cast<std::int16_t>(o.key);
+            event.velocity = o.velocity;
+            push(out, event.header);
+        }
+    }
+}
+
+void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_events_t* out) {
+    if (in && in->size && in->get) {
+        const std::uint32_t count = in->size(in);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const clap_event_header_t* event = in->get(in, i);
+            if (event && event->space_id == CLAP_CORE_EVENT_SPACE_ID &&
+                event->type == CLAP_EVENT_PARAM_VALUE &&
+                event->size >= sizeof(clap_event_param_value_t)) {
+                const auto* e = reinterpret_cast<const clap_event_param_value_t*>(event);
+                setParam(e->param_id, e->value);
+            }
+        }
+    }
+    drainGuiEvents(out);
+    sendExportReset(out);
+}
+
+// The export already stored "Export MIDI"'s return to 0 on the main thread; this tells the
+// host, once. The change is the plug-in's own, not the user's: not to be recorded.
+void PlokPlugin::sendExportReset(const clap_output_events_t* out) {
+    if (!exportDone.exchange(false)) return;
+    sendParamValue(out, kParamExportMidi, params.get(kParamExportMidi), CLAP_EVENT_DONT_RECORD);
+}
+
+void PlokPlugin::drainGuiEvents(const clap_output_events_t* out) {
+    GuiEvent event;
+    while (guiQueue.pop(event)) {
+        if (event.kind == GuiEvent::kValue)
+            sendParamValue(out, event.id, params.get(event.id)); // the store's value now
+        else
+            sendGesture(out, event.id, event.kind == GuiEvent::kBegin);
+    }
+}
+
+} // namespace plok
