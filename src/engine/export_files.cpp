@@ -70,10 +70,18 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Removes a file without changing errno, which still tells why the write failed.
+void removeQuietly(int dir, const char* name) {
+    const int reason = errno;
+    unlinkat(dir, name, 0);
+    errno = reason;
 }
 
 // Writes a fresh temporary file in the folder open as dir, then renames it to name. The
@@ -89,9 +97,11 @@ bool writeInFolder(int dir, const std::string& name, const std::vector<std::uint
     }
     if (fd < 0) return false;
     const bool written = writeAll(fd, bytes);
+    const int reason = errno;
     const bool closed = close(fd) == 0;
+    if (!written) errno = reason;
     if (written && closed && renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;
-    unlinkat(dir, temp.c_str(), 0);
+    removeQuietly(dir, temp.c_str());
     return false;
 }
 
@@ -139,12 +149,21 @@ std::string slug(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// A rudiment's part of a file stem: its library name, or "custom" for notation given as text.
+std::string rudimentSlug(const char* text, std::int32_t index) {
+    return text ? "custom" : slug(libraryName(index));
+}
+
+} // namespace
+
 std::string fileStem(const Settings& s) {
-    std::string stem = slug(libraryName(s.rudimentA));
+    std::string stem = rudimentSlug(s.textA, s.rudimentA);
     if (s.blend == kBlendChop) {
         stem += "_chop";
     } else if (s.blend > kBlendA && s.blend < kBlendChop) {
-        stem += "_" + slug(kBlendNames[s.blend]) + "_" + slug(libraryName(s.rudimentB));
+        stem += "_" + slug(kBlendNames[s.blend]) + "_" + rudimentSlug(s.textB, s.rudimentB);
     }
     // The seed matters only where a random decision was made.
     bool random = false;
@@ -183,7 +202,10 @@ std::filesystem::path dragFolder() {
 
 bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path name = file.filename();
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return false;
+    }
     const std::filesystem::path parent = file.parent_path();
     const Fd dir(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.fd >= 0 && writeInFolder(dir.fd, name.string(), bytes);
@@ -193,7 +215,9 @@ bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& b
     const std::filesystem::path folder = exportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    return !error && writeFile(folder / name, bytes);
+    if (!error) return writeFile(folder / name, bytes);
+    errno = error.value();
+    return false;
 }
 
 std::filesystem::path writeDragFile(const std::string& name,

@@ -11,6 +11,9 @@
 
 namespace plok {
 
+// Roll styles: one bit per family, every family by default.
+constexpr int kAllRollStyles = (1 << kFamilyCount) - 1;
+
 // clang-format off
 const ParamDesc kParamDescs[kParamCount] = {
     // id  name              min   max    default stepped automatable enumeration
@@ -48,7 +51,7 @@ const ParamDesc kParamDescs[kParamCount] = {
     {31, "Export MIDI",     0,    1,     0,      true,  true,  false},
     {32, "Export loops",    1,    64,    4,      true,  true,  false},
     // Only the editor's re-roll button reads it, so a host has no reason to automate it.
-    {33, "Roll styles",     0,    2047,  2047,   true,  false, false},
+    {33, "Roll styles",     0,    kAllRollStyles, kAllRollStyles, true, false, false},
 };
 
 const Voicing kVoicings[kVoicingCount] = {
@@ -74,7 +77,6 @@ const Voicing kVoicings[kVoicingCount] = {
 
 namespace {
 
-constexpr int kRollFamilies = 11;
 const char* const kRateTexts[3] = {"x1/2", "x1", "x2"};
 
 // nearest() as a 32-bit integer, saturating outside its range; value must not be NaN.
@@ -93,9 +95,9 @@ std::int32_t storedInt(const Params& params, ParamId id) {
 
 int rollStyleCount(std::int32_t mask) {
     int count = 0;
-    for (int f = 0; f < kRollFamilies; ++f)
+    for (int f = 0; f < kFamilyCount; ++f)
         count += mask >> f & 1;
-    return count == 0 ? kRollFamilies : count;
+    return count == 0 ? kFamilyCount : count;
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -184,11 +186,11 @@ bool driftLoops(const char* text, double& out) {
     return true;
 }
 
-// A whole base-10 integer in 0 .. 2047, nothing after it.
+// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it.
 bool rollStylesMask(const char* text, double& out) {
     char* end = nullptr;
     const long mask = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || mask < 0 || mask > 2047) return false;
+    if (end == text || *end != '\0' || mask < 0 || mask > kAllRollStyles) return false;
     out = static_cast<double>(mask);
     return true;
 }
@@ -268,7 +270,7 @@ bool Params::valueToText(std::uint32_t id, double value, char* buffer, std::uint
     case kParamExportMidi:
         return write("%s", n == 0 ? "Press" : "Writing");
     case kParamRollStyles:
-        return write("%d of %d styles", rollStyleCount(n), kRollFamilies);
+        return write("%d of %d styles", rollStyleCount(n), kFamilyCount);
     default:
         return write("%d", n);
     }
