@@ -11,11 +11,13 @@
 #include "clap/plugin_base.h"
 #include "engine/params.h"
 #include "plugin/gui_queue.h"
+#include "plugin/hosted_editor.h"
 #include "plugin/player.h"
 #include "plugin/view.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace plok {
 
@@ -59,6 +61,26 @@ class PlokPlugin final : public PluginBase {
     bool notePortsInfo(std::uint32_t index, bool isInput,
                        clap_note_port_info_t* info) const override;
 
+    // The editor, embedded in the host's X11 window (plok_gui.cpp). Main thread.
+    bool implementsGui() const override { return true; }
+    bool guiIsApiSupported(const char* api, bool isFloating) override;
+    bool guiCreate(const char* api, bool isFloating) override;
+    void guiDestroy() override;
+    bool guiSetParent(const clap_window_t* window) override;
+    bool guiShow() override;
+    bool guiHide() override;
+    bool guiGetSize(std::uint32_t* width, std::uint32_t* height) override;
+    bool guiCanResize() override { return true; }
+    bool guiGetResizeHints(clap_gui_resize_hints_t* hints) override;
+    bool guiAdjustSize(std::uint32_t* width, std::uint32_t* height) override;
+    bool guiSetSize(std::uint32_t width, std::uint32_t height) override;
+
+    // The host's timer and descriptor callbacks, for the editor's frames and X connection.
+    bool implementsTimerSupport() const override { return true; }
+    void onTimer(clap_id timerId) override;
+    bool implementsPosixFdSupport() const override { return true; }
+    void onPosixFd(int fd, clap_posix_fd_flags_t flags) override;
+
     // The apply rule: every value from the host, the editor or the export enters the store
     // here. A rising edge of "Export MIDI" requests the export on the main thread. Any thread.
     void setParam(std::uint32_t id, double value);
@@ -79,6 +101,8 @@ class PlokPlugin final : public PluginBase {
     std::atomic<bool> exportRequested{false};
     std::atomic<bool> exportDone{false};
     GuiQueue guiQueue;
+    // Main thread. Last, so it closes before anything it reads goes.
+    std::unique_ptr<HostedEditor> editor;
 };
 
 } // namespace plok

@@ -109,8 +109,10 @@ TEST(Ports, NoteInAndOutNoAudio) {
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->count(p, true), 0u);
     EXPECT_EQ(audio->count(p, false), 0u);
-    // The editor comes later: no gui extension yet, and nothing unknown.
-    EXPECT_EQ(p->get_extension(p, CLAP_EXT_GUI), nullptr);
+    // The editor and what drives it; nothing unknown.
+    EXPECT_NE(p->get_extension(p, CLAP_EXT_GUI), nullptr);
+    EXPECT_NE(p->get_extension(p, CLAP_EXT_TIMER_SUPPORT), nullptr);
+    EXPECT_NE(p->get_extension(p, CLAP_EXT_POSIX_FD_SUPPORT), nullptr);
     EXPECT_EQ(p->get_extension(p, "clap.latency"), nullptr);
     EXPECT_EQ(p->get_extension(p, nullptr), nullptr);
 }

@@ -1,0 +1,100 @@
+#include "plugin/hosted_editor.h"
+
+#include "editor/editor.h"
+
+#include <utility>
+
+namespace plok {
+namespace {
+
+constexpr std::uint32_t kFrameMilliseconds = 16; // about 60 frames a second
+
+class X11Editor final : public HostedEditor {
+  public:
+    X11Editor(const HostProxy& host, std::unique_ptr<editor::Window> window, clap_id timer)
+        : host_(host), window_(std::move(window)), fd_(window_->fileDescriptor()), timer_(timer) {
+        // The editor never changes its own size today; if it does, the host follows.
+        window_->onContentsResized = [this] {
+            host_.requestResize(std::uint32_t(window_->nativeWidth()),
+                                std::uint32_t(window_->nativeHeight()));
+        };
+    }
+
+    // The host stops calling before the window and its connection go.
+    ~X11Editor() override {
+        host_.unregisterTimer(timer_);
+        host_.unregisterPosixFd(fd_);
+    }
+
+    bool setParent(unsigned long x11Window) override { return window_->show(x11Window); }
+    void setShown(bool shown) override { window_->setMapped(shown); }
+
+    void size(std::uint32_t& width, std::uint32_t& height) const override {
+        width = std::uint32_t(window_->nativeWidth());
+        height = std::uint32_t(window_->nativeHeight());
+    }
+
+    void adjustSize(std::uint32_t& width, std::uint32_t& height) const override {
+        int w = clampToInt(width), h = clampToInt(height);
+        window_->adjustWindowDimensions(w, h, true, true);
+        width = std::uint32_t(w);
+        height = std::uint32_t(h);
+    }
+
+    void setSize(std::uint32_t width, std::uint32_t height) override {
+        window_->setNativeWindowSize(clampToInt(width), clampToInt(height));
+    }
+
+    bool onTimer(clap_id timerId) override {
+        if (timerId != timer_) return false;
+        window_->tick();
+        return true;
+    }
+
+    bool onFd(int fd, clap_posix_fd_flags_t) override {
+        if (fd != fd_) return false;
+        window_->processEvents();
+        return true;
+    }
+
+  private:
+    // Sizes far beyond any screen are taken as the largest an X window may have.
+    static int clampToInt(std::uint32_t value) { return int(value > 32767u ? 32767u : value); }
+
+    const HostProxy& host_;
+    std::unique_ptr<editor::Window> window_;
+    int fd_;
+    clap_id timer_;
+};
+
+} // namespace
+
+std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& params,
+                                         const View& view,
+                                         std::function<void(const GuiEvent&)> send,
+                                         std::string& whyNot) {
+    if (!host.hasTimerSupport() || !host.hasPosixFdSupport()) {
+        whyNot = "the host offers no timer support or no posix fd support, which the editor "
+                 "needs to run on its main thread";
+        return nullptr;
+    }
+    auto window = createEditor(params, view, std::move(send));
+    const int fd = window->fileDescriptor();
+    if (fd < 0) {
+        whyNot = "cannot connect to the X display (is DISPLAY set?)";
+        return nullptr;
+    }
+    if (!host.registerPosixFd(fd, CLAP_POSIX_FD_READ)) {
+        whyNot = "the host refused to watch the editor's X connection";
+        return nullptr;
+    }
+    clap_id timer = CLAP_INVALID_ID;
+    if (!host.registerTimer(kFrameMilliseconds, timer)) {
+        host.unregisterPosixFd(fd);
+        whyNot = "the host refused the editor's frame timer";
+        return nullptr;
+    }
+    return std::make_unique<X11Editor>(host, std::move(window), timer);
+}
+
+} // namespace plok

@@ -1,0 +1,53 @@
+// The editor open in a host's window, as the plug-in sees it: embedding, showing, sizing, and
+// the host's timer and file-descriptor callbacks that drive it.
+//
+// The editor has no thread of its own. It runs on the host's main thread: the host calls back
+// when the editor's X connection has input (posix-fd-support) and about 60 times a second
+// (timer-support), and the plug-in passes both calls on here.
+//
+// Main thread only.
+#pragma once
+
+#include "clap/ext.h"
+#include "clap/host_proxy.h"
+#include "engine/params.h"
+#include "plugin/gui_queue.h"
+#include "plugin/view.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plok {
+
+class HostedEditor {
+  public:
+    virtual ~HostedEditor() = default;
+
+    // Embeds the editor in the host's X11 window and maps it. False when the window is gone.
+    virtual bool setParent(unsigned long x11Window) = 0;
+    virtual void setShown(bool shown) = 0;
+
+    // Sizes in native pixels, kept at the editor's aspect ratio by adjustSize.
+    virtual void size(std::uint32_t& width, std::uint32_t& height) const = 0;
+    virtual void adjustSize(std::uint32_t& width, std::uint32_t& height) const = 0;
+    virtual void setSize(std::uint32_t width, std::uint32_t height) = 0;
+
+    // The host's callbacks; false when the timer or the descriptor is not the editor's.
+    virtual bool onTimer(clap_id timerId) = 0;
+    virtual bool onFd(int fd, clap_posix_fd_flags_t flags) = 0;
+};
+
+// Opens the editor on its own X connection and registers that connection's descriptor and a
+// frame timer with the host; both are unregistered when the editor is destroyed. Null, with
+// whyNot saying why, when the host lacks timer or posix fd support, refuses a registration, or
+// there is no X display. send receives the editor's messages on the main thread.
+//
+// Builds without the editor (fuzzing, the thread sanitizer) link a version that opens none.
+std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& params,
+                                         const View& view,
+                                         std::function<void(const GuiEvent&)> send,
+                                         std::string& whyNot);
+
+} // namespace plok

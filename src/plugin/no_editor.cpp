@@ -1,0 +1,14 @@
+// openEditor for the builds that leave the editor out (fuzzing, the thread sanitizer): the
+// plug-in there runs without a window system.
+#include "plugin/hosted_editor.h"
+
+namespace plok {
+
+std::unique_ptr<HostedEditor> openEditor(const HostProxy&, const Params&, const View&,
+                                         std::function<void(const GuiEvent&)>,
+                                         std::string& whyNot) {
+    whyNot = "this build of the plug-in has no editor";
+    return nullptr;
+}
+
+} // namespace plok

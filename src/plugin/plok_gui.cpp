@@ -1,0 +1,92 @@
+// PlokPlugin's editor: the CLAP gui extension for an X11 window embedded in the host's, and
+// the host's timer and descriptor callbacks that drive it.
+#include "plugin/plok_plugin.h"
+
+#include <cstring>
+#include <string>
+
+namespace plok {
+namespace {
+
+constexpr std::uint32_t kAspectWidth = 1000;
+constexpr std::uint32_t kAspectHeight = 680;
+
+bool isX11(const char* api) {
+    return std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
+}
+
+} // namespace
+
+bool PlokPlugin::guiIsApiSupported(const char* api, bool isFloating) {
+    return !isFloating && isX11(api);
+}
+
+bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
+    if (!guiIsApiSupported(api, isFloating)) return false;
+    if (editor) return true;
+    std::string whyNot;
+    editor = openEditor(
+        host(), params, player.view(), [this](const GuiEvent& event) { handleGuiEvent(event); },
+        whyNot);
+    if (!editor) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
+    return editor != nullptr;
+}
+
+void PlokPlugin::guiDestroy() {
+    editor.reset();
+}
+
+bool PlokPlugin::guiSetParent(const clap_window_t* window) {
+    return editor && editor->setParent(window->x11);
+}
+
+// Some hosts never call show: set_parent maps the window already.
+bool PlokPlugin::guiShow() {
+    if (!editor) return false;
+    editor->setShown(true);
+    return true;
+}
+
+bool PlokPlugin::guiHide() {
+    if (!editor) return false;
+    editor->setShown(false);
+    return true;
+}
+
+bool PlokPlugin::guiGetSize(std::uint32_t* width, std::uint32_t* height) {
+    if (!editor) return false;
+    editor->size(*width, *height);
+    return true;
+}
+
+bool PlokPlugin::guiGetResizeHints(clap_gui_resize_hints_t* hints) {
+    if (!editor) return false;
+    hints->can_resize_horizontally = true;
+    hints->can_resize_vertically = true;
+    hints->preserve_aspect_ratio = true;
+    hints->aspect_ratio_width = kAspectWidth;
+    hints->aspect_ratio_height = kAspectHeight;
+    return true;
+}
+
+bool PlokPlugin::guiAdjustSize(std::uint32_t* width, std::uint32_t* height) {
+    if (!editor) return false;
+    editor->adjustSize(*width, *height);
+    return true;
+}
+
+bool PlokPlugin::guiSetSize(std::uint32_t width, std::uint32_t height) {
+    if (!editor || width == 0 || height == 0) return false;
+    editor->setSize(width, height);
+    return true;
+}
+
+void PlokPlugin::onTimer(clap_id timerId) {
+    if (editor) editor->onTimer(timerId);
+}
+
+void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
+    if (editor) editor->onFd(fd, flags);
+}
+
+} // namespace plok
