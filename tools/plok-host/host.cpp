@@ -26,11 +26,61 @@ Host& Host::from(const clap_host_t* host) {
 }
 
 bool Host::onMainThread() const {
-    return !audio_ && std::this_thread::get_id() == thread_;
+    const std::thread::id self = std::this_thread::get_id();
+    return self == thread_ && self != audioThread_.load();
 }
 
 bool Host::onAudioThread() const {
-    return audio_ && std::this_thread::get_id() == thread_;
+    return std::this_thread::get_id() == audioThread_.load();
+}
+
+bool Host::checkMainThread(const char* call) {
+    if (onMainThread()) return true;
+    violations.push_back(std::string(call) + " off the main thread");
+    return false;
+}
+
+bool Host::registerTimer(std::uint32_t periodMs, clap_id* id) {
+    if (!checkMainThread("timer_support register_timer") || !id) return false;
+    *id = nextTimerId_++;
+    timers_.push_back({*id, periodMs});
+    return true;
+}
+
+bool Host::unregisterTimer(clap_id id) {
+    if (!checkMainThread("timer_support unregister_timer")) return false;
+    if (std::erase_if(timers_, [id](const Timer& t) { return t.id == id; }) > 0) return true;
+    violations.push_back("timer_support unregister_timer of an unknown timer");
+    return false;
+}
+
+bool Host::registerFd(int fd, clap_posix_fd_flags_t flags) {
+    if (!checkMainThread("posix_fd_support register_fd")) return false;
+    for (const WatchedFd& watched : fds_)
+        if (watched.fd == fd) {
+            violations.push_back("posix_fd_support register_fd of a descriptor already watched");
+            return false;
+        }
+    fds_.push_back({fd, flags});
+    return true;
+}
+
+bool Host::modifyFd(int fd, clap_posix_fd_flags_t flags) {
+    if (!checkMainThread("posix_fd_support modify_fd")) return false;
+    for (WatchedFd& watched : fds_)
+        if (watched.fd == fd) {
+            watched.flags = flags;
+            return true;
+        }
+    violations.push_back("posix_fd_support modify_fd of an unknown descriptor");
+    return false;
+}
+
+bool Host::unregisterFd(int fd) {
+    if (!checkMainThread("posix_fd_support unregister_fd")) return false;
+    if (std::erase_if(fds_, [fd](const WatchedFd& w) { return w.fd == fd; }) > 0) return true;
+    violations.push_back("posix_fd_support unregister_fd of an unknown descriptor");
+    return false;
 }
 
 const void* Host::getExtension(const clap_host_t* h, const char* id) {
@@ -56,6 +106,30 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
             self.flushRequested_ = true;
         }};
     static const clap_host_params_t partialParams = {params.rescan, params.clear, nullptr};
+    static const clap_host_timer_support_t timerSupport = {
+        [](const clap_host_t* host, std::uint32_t periodMs, clap_id* timerId) {
+            return from(host).registerTimer(periodMs, timerId);
+        },
+        [](const clap_host_t* host, clap_id timerId) {
+            return from(host).unregisterTimer(timerId);
+        }};
+    static const clap_host_posix_fd_support_t posixFdSupport = {
+        [](const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+            return from(host).registerFd(fd, flags);
+        },
+        [](const clap_host_t* host, int fd, clap_posix_fd_flags_t flags) {
+            return from(host).modifyFd(fd, flags);
+        },
+        [](const clap_host_t* host, int fd) { return from(host).unregisterFd(fd); }};
+    // The window follows the editor's size requests on the main thread (plok-host --gui).
+    static const clap_host_gui_t gui = {
+        [](const clap_host_t*) {},
+        [](const clap_host_t* host, std::uint32_t width, std::uint32_t height) {
+            from(host).resizeRequests.push_back({width, height});
+            return true;
+        },
+        [](const clap_host_t*) { return false; }, [](const clap_host_t*) { return false; },
+        [](const clap_host_t*, bool) {}};
     static const clap_host_note_ports_t notePorts = {
         [](const clap_host_t* host) { return from(host).config_.noteDialects; },
         [](const clap_host_t*, std::uint32_t) {}};
@@ -67,6 +141,10 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
     if (!std::strcmp(id, CLAP_EXT_PARAMS) && self.config_.paramsExtension)
         return self.config_.partialParams ? &partialParams : &params;
     if (!std::strcmp(id, CLAP_EXT_NOTE_PORTS) && self.config_.noteDialects) return &notePorts;
+    if (!std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) && self.config_.timerSupport) return &timerSupport;
+    if (!std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) && self.config_.posixFdSupport)
+        return &posixFdSupport;
+    if (!std::strcmp(id, CLAP_EXT_GUI)) return &gui;
     return nullptr;
 }
 

@@ -1,8 +1,10 @@
 // The host side that plok-host and the plug-in tests give a plug-in: the clap_host_t record and
-// the extensions a plug-in may ask for (log, thread check, params, note ports).
+// the extensions a plug-in may ask for (log, thread check, params, note ports, gui, timer
+// support, posix fd support).
 //
-// Everything runs on one thread, which plays the host's main thread or, inside an AudioScope,
-// the host's audio thread: the thread check answers by that role, as a real host's would.
+// The thread that makes the host is its main thread. A thread inside an AudioScope plays the
+// host's audio thread (the main thread itself, offline, or a real audio thread): the thread
+// check answers by that role, as a real host's would.
 #pragma once
 
 #include "clap/ext.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace plok::host {
@@ -21,6 +24,20 @@ struct HostConfig {
     bool paramsExtension = true;
     bool partialParams = false;    // offer a params extension without request_flush
     bool ignoresCallbacks = false; // never answer request_callback, as some hosts do
+    bool timerSupport = true;
+    bool posixFdSupport = true;
+};
+
+// A timer the plug-in registered: the host calls on_timer about every periodMs.
+struct Timer {
+    clap_id id;
+    std::uint32_t periodMs;
+};
+
+// A file descriptor the plug-in asked the host to watch, and for what.
+struct WatchedFd {
+    int fd;
+    clap_posix_fd_flags_t flags;
 };
 
 struct LogEntry {
@@ -39,8 +56,10 @@ class Host {
     // While one exists, the calling thread plays the host's audio thread.
     class AudioScope {
       public:
-        explicit AudioScope(Host& host) : host_(host) { host_.audio_ = true; }
-        ~AudioScope() { host_.audio_ = false; }
+        explicit AudioScope(Host& host) : host_(host) {
+            host_.audioThread_ = std::this_thread::get_id();
+        }
+        ~AudioScope() { host_.audioThread_ = std::thread::id(); }
         AudioScope(const AudioScope&) = delete;
         AudioScope& operator=(const AudioScope&) = delete;
 
@@ -51,6 +70,14 @@ class Host {
     // Whether the plug-in asked for on_main_thread / a parameter flush since the last call.
     bool takeCallbackRequest() { return callbackRequested_.exchange(false); }
     bool takeFlushRequest() { return flushRequested_.exchange(false); }
+
+    // The timers and descriptors the plug-in has registered and not yet unregistered. Main
+    // thread.
+    const std::vector<Timer>& timers() const { return timers_; }
+    const std::vector<WatchedFd>& watchedFds() const { return fds_; }
+
+    // The sizes the plug-in's editor asked for with request_resize, in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
 
     // Everything the plug-in wrote to the log, and the rescans it asked for.
     std::vector<LogEntry> logs;
@@ -63,11 +90,21 @@ class Host {
     bool onAudioThread() const;
     static Host& from(const clap_host_t* host);
     static const void* getExtension(const clap_host_t* host, const char* id);
+    // Records a violation when the caller is not on the main thread; false then.
+    bool checkMainThread(const char* call);
+    bool registerTimer(std::uint32_t periodMs, clap_id* id);
+    bool unregisterTimer(clap_id id);
+    bool registerFd(int fd, clap_posix_fd_flags_t flags);
+    bool modifyFd(int fd, clap_posix_fd_flags_t flags);
+    bool unregisterFd(int fd);
 
     HostConfig config_;
     clap_host_t host_;
     std::thread::id thread_ = std::this_thread::get_id();
-    bool audio_ = false;
+    std::atomic<std::thread::id> audioThread_{};
+    std::vector<Timer> timers_;
+    clap_id nextTimerId_ = 1;
+    std::vector<WatchedFd> fds_;
     std::atomic<bool> callbackRequested_{false};
     std::atomic<bool> flushRequested_{false};
 };

@@ -2,11 +2,13 @@
 // a DAW does, drives it offline block by block with a transport or a held key, prints or saves
 // what it played, and checks every answer of the plug-in it can. Exit status: 0 when all went
 // well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
+#include "blocks.h"
 #include "checks.h"
 #include "engine/export_files.h"
 #include "engine/smf.h"
 #include "engine/state.h"
 #include "event_lists.h"
+#include "gui.h"
 #include "host.h"
 #include "plok/options.h"
 #include "plok/user_files.h"
@@ -32,7 +34,10 @@ const char* const kUsage =
     "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
     "                 [--save-state FILE] [--rate HZ] [--block N] [--bpm X] [--start BEAT]\n"
     "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
-    "                 [-o FILE.mid or -] [--no-callback]\n";
+    "                 [-o FILE.mid or -] [--no-callback]\n"
+    "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
+    "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
+    "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n";
 
 struct Setting {
     bool isState = false; // a --state FILE, else a --set NAME=VALUE
@@ -60,6 +65,9 @@ struct Options {
     bool events = false;
     std::string midiFile;
     bool callbacks = true; // false: request_callback is ignored, as some hosts do
+    bool gui = false;      // live, with the editor open
+    double seconds = 0.0;  // --gui: end after this long (0: when the window is closed)
+    std::string screenshot;
 };
 
 using plok::cli::readNumber;
@@ -151,6 +159,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!text(o.midiFile, "a file name, or - for standard output")) return false;
         } else if (arg == "--no-callback") {
             o.callbacks = false;
+        } else if (arg == "--gui") {
+            o.gui = true;
+        } else if (arg == "--seconds") {
+            if (!number(o.seconds, 0.001, 1e6, "a number of seconds from 0.001 to 1000000"))
+                return false;
+        } else if (arg == "--screenshot") {
+            if (!text(o.screenshot, "a file name")) return false;
         } else if (o.plugin.empty() && !arg.empty() && arg[0] != '-') {
             o.plugin = arg;
         } else {
@@ -161,6 +176,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
     if (toStandardOutput > 1)
         error = "only one of --events, -o - and --save-state - can use standard output";
+    if (!o.gui && (o.seconds > 0.0 || !o.screenshot.empty()))
+        error = "--seconds and --screenshot need --gui";
+    if (o.gui && (o.events || !o.midiFile.empty()))
+        error = "--events and -o are for offline runs, not --gui";
+    if (o.gui && o.hold && (o.hold->on != 0 || o.hold->off >= 0))
+        error = "--gui holds its key from the start: --hold KEY";
     if (o.plugin.empty()) error = "no plug-in library given";
     return error.empty();
 }
@@ -341,37 +362,6 @@ bool writeMidi(const Options& o, const PluginInstance& instance, const std::vect
 
 // ---- the run ----
 
-clap_event_transport_t transportAt(const Options& o, std::int64_t sample) {
-    clap_event_transport_t t{};
-    t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
-              CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_HAS_TIME_SIGNATURE |
-              CLAP_TRANSPORT_IS_PLAYING;
-    const double seconds = static_cast<double>(sample) / o.rate;
-    const double beat = o.start + seconds * o.bpm / 60.0;
-    t.song_pos_beats = std::llround(beat * CLAP_BEATTIME_FACTOR);
-    t.song_pos_seconds = std::llround((o.start * 60.0 / o.bpm + seconds) * CLAP_SECTIME_FACTOR);
-    t.tempo = o.bpm;
-    t.tsig_num = 4;
-    t.tsig_denom = 4;
-    const double bar = std::floor(beat / 4.0);
-    t.bar_number = static_cast<std::int32_t>(bar);
-    t.bar_start = std::llround(bar * 4.0 * CLAP_BEATTIME_FACTOR);
-    return t;
-}
-
-void addHoldEvent(InputEvents& in, int key, bool on, std::uint32_t time) {
-    clap_event_note_t e{};
-    e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID,
-                static_cast<std::uint16_t>(on ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF), 0};
-    e.note_id = -1;
-    e.port_index = 0;
-    e.channel = 0;
-    e.key = static_cast<std::int16_t>(key);
-    e.velocity = on ? 100.0 / 127.0 : 0.0;
-    in.add(e);
-}
-
 int run(const Options& o, PluginInstance& instance, Problems& problems, std::vector<Note>& notes) {
     const std::uint32_t paramCount =
         instance.params() ? instance.params()->count(instance.plugin()) : 0;
@@ -396,7 +386,7 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
                 addHoldEvent(in, o.hold->key, false,
                              static_cast<std::uint32_t>(o.hold->off - blockStart));
         }
-        const clap_event_transport_t transport = transportAt(o, blockStart);
+        const clap_event_transport_t transport = transportAt(o.start, o.bpm, o.rate, blockStart);
         out.clear();
         if (instance.process(frames, o.transport ? &transport : nullptr, in, out) ==
             CLAP_PROCESS_ERROR)
@@ -405,6 +395,7 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
         record(out, blockStart, o.events, notes);
         out.clear();
         instance.serveMainThread(out);
+        instance.fireTimers();
         record(out, blockStart + frames, o.events, notes);
     }
     instance.deactivate();
@@ -463,7 +454,15 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     std::vector<Note> notes;
-    if (run(o, *instance, problems, notes) != 0) return reportProblems(host, problems) | kFailed;
+    if (o.gui) {
+        const LiveOptions live{o.rate,    o.block,     o.bpm,
+                               o.start,   o.transport, o.hold ? o.hold->key : -1,
+                               o.seconds, o.screenshot};
+        if (runLive(live, *instance, host, problems) != 0)
+            return reportProblems(host, problems) | kFailed;
+    } else if (run(o, *instance, problems, notes) != 0) {
+        return reportProblems(host, problems) | kFailed;
+    }
     std::string reason;
     if (!o.saveState.empty()) {
         std::string bytes;

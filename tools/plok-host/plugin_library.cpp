@@ -1,6 +1,8 @@
 #include "plugin_library.h"
 
 #include <algorithm>
+#include <vector>
+
 #include <dlfcn.h>
 
 namespace plok::host {
@@ -80,6 +82,11 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const PluginLibrary& libr
         static_cast<const clap_plugin_note_ports_t*>(p->get_extension(p, CLAP_EXT_NOTE_PORTS));
     instance->audioPorts_ =
         static_cast<const clap_plugin_audio_ports_t*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS));
+    instance->gui_ = static_cast<const clap_plugin_gui_t*>(p->get_extension(p, CLAP_EXT_GUI));
+    instance->timerSupport_ = static_cast<const clap_plugin_timer_support_t*>(
+        p->get_extension(p, CLAP_EXT_TIMER_SUPPORT));
+    instance->posixFdSupport_ = static_cast<const clap_plugin_posix_fd_support_t*>(
+        p->get_extension(p, CLAP_EXT_POSIX_FD_SUPPORT));
     return instance;
 }
 
@@ -138,6 +145,21 @@ void PluginInstance::reset() {
 void PluginInstance::serveMainThread(OutputEvents& out) {
     if (host_.takeCallbackRequest()) plugin_->on_main_thread(plugin_);
     if (!active_ && host_.takeFlushRequest()) flush(InputEvents{}, out);
+}
+
+void PluginInstance::onTimer(clap_id id) {
+    if (timerSupport_ && timerSupport_->on_timer) timerSupport_->on_timer(plugin_, id);
+}
+
+// A timer's callback may unregister timers: the list is copied first.
+void PluginInstance::fireTimers() {
+    const std::vector<Timer> timers = host_.timers();
+    for (const Timer& timer : timers)
+        onTimer(timer.id);
+}
+
+void PluginInstance::onFd(int fd, clap_posix_fd_flags_t flags) {
+    if (posixFdSupport_ && posixFdSupport_->on_fd) posixFdSupport_->on_fd(plugin_, fd, flags);
 }
 
 double PluginInstance::paramValue(clap_id id) const {

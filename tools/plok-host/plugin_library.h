@@ -41,6 +41,7 @@ class PluginInstance {
     const clap_plugin_state_t* state() const { return state_; }
     const clap_plugin_note_ports_t* notePorts() const { return notePorts_; }
     const clap_plugin_audio_ports_t* audioPorts() const { return audioPorts_; }
+    const clap_plugin_gui_t* gui() const { return gui_; }
 
     bool activate(double sampleRate, std::uint32_t maxFrames = 16384);
     void deactivate();
@@ -55,6 +56,11 @@ class PluginInstance {
     // What a host's main loop does between blocks: serve a requested callback, and flush when
     // the plug-in asked for it while inactive (an active one is flushed by the next block).
     void serveMainThread(OutputEvents& out);
+    // The host's timer and descriptor callbacks, on the main thread. fireTimers calls on_timer
+    // once for every registered timer, as an offline run does between blocks.
+    void onTimer(clap_id id);
+    void fireTimers();
+    void onFd(int fd, clap_posix_fd_flags_t flags);
 
     double paramValue(clap_id id) const;
     // The saved state, or false when the plug-in refused to write it.
@@ -69,6 +75,9 @@ class PluginInstance {
     const clap_plugin_state_t* state_ = nullptr;
     const clap_plugin_note_ports_t* notePorts_ = nullptr;
     const clap_plugin_audio_ports_t* audioPorts_ = nullptr;
+    const clap_plugin_gui_t* gui_ = nullptr;
+    const clap_plugin_timer_support_t* timerSupport_ = nullptr;
+    const clap_plugin_posix_fd_support_t* posixFdSupport_ = nullptr;
     bool active_ = false;
     bool processing_ = false;
 };
