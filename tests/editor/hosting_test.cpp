@@ -1,0 +1,308 @@
+// The editor hosted as a DAW hosts it: the built plok.clap loaded through dlopen, its gui
+// extension called with windows of a private Xvfb server, the host's timers and descriptors
+// served by the test as a host's main loop serves them.
+#include "editor/palette.h"
+#include "engine/params.h"
+#include "host.h"
+#include "plugin_library.h"
+#include "ui/virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace plok {
+namespace {
+
+std::uint32_t pixelOf(Display* x, ::Window w, int px, int py);
+
+using host::Host;
+using host::HostConfig;
+using host::PluginInstance;
+using host::PluginLibrary;
+
+// One plug-in instance with its own host.
+struct Instance {
+    explicit Instance(const PluginLibrary& library, HostConfig config = {}) : host(config) {
+        std::string error;
+        plugin = PluginInstance::create(library, host, "", error);
+        if (!plugin) ADD_FAILURE() << error;
+    }
+    ~Instance() { plugin.reset(); }
+
+    const clap_plugin_t* p() const { return plugin->plugin(); }
+    const clap_plugin_gui_t& gui() const { return *plugin->gui(); }
+
+    // One pass of a host's main loop: every timer, and every watched descriptor with input.
+    void serve() {
+        plugin->fireTimers();
+        for (const host::WatchedFd& watched : host.watchedFds()) {
+            pollfd ready{watched.fd, POLLIN, 0};
+            if (poll(&ready, 1, 0) > 0) plugin->onFd(watched.fd, CLAP_POSIX_FD_READ);
+        }
+    }
+
+    bool setParent(::Window window) {
+        clap_window_t parent{};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window;
+        return gui().set_parent(p(), &parent);
+    }
+
+    bool hasSize(std::uint32_t width, std::uint32_t height) {
+        std::uint32_t w = 0, h = 0;
+        return gui().get_size(p(), &w, &h) && w == width && h == height;
+    }
+
+    // Sets a parameter through the flush, as a host restoring a project does.
+    void set(clap_id id, double value) {
+        host::InputEvents in;
+        in.add(host::paramValueEvent(id, value));
+        host::OutputEvents out;
+        plugin->flush(in, out);
+    }
+
+    Host host;
+    std::unique_ptr<PluginInstance> plugin;
+};
+
+class Hosting : public ::testing::Test {
+  protected:
+    // One connection for the whole suite: Xvfb resets when its last client leaves, and a test
+    // connecting during that reset would find no server.
+    static void SetUpTestSuite() {
+        server = new test::VirtualDisplay;
+        if (!server->name().empty()) x = XOpenDisplay(server->name().c_str());
+    }
+    static void TearDownTestSuite() {
+        if (x) XCloseDisplay(x);
+        x = nullptr;
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        if (server->name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+        ASSERT_NE(x, nullptr);
+        std::string error;
+        library = PluginLibrary::open(PLOK_CLAP, error);
+        ASSERT_NE(library, nullptr) << error;
+    }
+
+    void TearDown() override {
+        for (::Window w : parents)
+            XDestroyWindow(x, w);
+        if (x) XSync(x, False);
+    }
+
+    // A window of the host's, as a DAW makes one to hold a plug-in's editor.
+    ::Window makeParent(int top = 0) {
+        const ::Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, top, 1250, 900, 0, 0, 0);
+        XMapWindow(x, w);
+        XSync(x, False);
+        parents.push_back(w);
+        return w;
+    }
+
+    // The editor's window inside parent, 0 when there is none.
+    ::Window childOf(::Window parent) {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, parent, &root, &up, &children, &count)) return 0;
+        const ::Window child = count > 0 ? children[0] : 0;
+        if (children) XFree(children);
+        return child;
+    }
+
+    XWindowAttributes attributesOf(::Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, w, &a);
+        return a;
+    }
+
+    // Serves the instances' main loops until the condition holds (at most for the time given).
+    bool serveUntil(std::vector<Instance*> instances, const std::function<bool()>& condition,
+                    std::chrono::milliseconds atMost = std::chrono::seconds(5)) {
+        const auto deadline = std::chrono::steady_clock::now() + atMost;
+        while (std::chrono::steady_clock::now() < deadline) {
+            for (Instance* i : instances)
+                i->serve();
+            XSync(x, False);
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    static inline test::VirtualDisplay* server = nullptr;
+    static inline Display* x = nullptr;
+    std::unique_ptr<PluginLibrary> library;
+    std::vector<::Window> parents;
+};
+
+TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
+    Instance a(*library);
+    const clap_plugin_gui_t& gui = a.gui();
+    EXPECT_TRUE(gui.is_api_supported(a.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui.is_api_supported(a.p(), CLAP_WINDOW_API_X11, true)) << "embedded only";
+    EXPECT_FALSE(gui.is_api_supported(a.p(), "wayland", false));
+    EXPECT_FALSE(a.hasSize(1000, 680)) << "no size without an editor";
+    EXPECT_FALSE(gui.create(a.p(), CLAP_WINDOW_API_X11, true));
+    EXPECT_TRUE(a.host.timers().empty());
+
+    ASSERT_TRUE(gui.create(a.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_EQ(a.host.timers().size(), 1u);
+    EXPECT_EQ(a.host.watchedFds().size(), 1u);
+    EXPECT_TRUE(gui.create(a.p(), CLAP_WINDOW_API_X11, false)) << "keeps the editor it has";
+    EXPECT_EQ(a.host.timers().size(), 1u);
+    EXPECT_EQ(a.host.watchedFds().size(), 1u);
+    EXPECT_LE(a.host.timers()[0].periodMs, 20u) << "about 60 frames a second";
+    EXPECT_TRUE(a.hasSize(1000, 680));
+    EXPECT_TRUE(gui.can_resize(a.p()));
+    clap_gui_resize_hints_t hints{};
+    ASSERT_TRUE(gui.get_resize_hints(a.p(), &hints));
+    EXPECT_TRUE(hints.can_resize_horizontally && hints.can_resize_vertically);
+    EXPECT_TRUE(hints.preserve_aspect_ratio);
+    EXPECT_EQ(hints.aspect_ratio_width, 1000u);
+    EXPECT_EQ(hints.aspect_ratio_height, 680u);
+
+    // Mapped by set_parent alone: some hosts never call show.
+    const ::Window parent = makeParent();
+    ASSERT_TRUE(a.setParent(parent));
+    const ::Window editor = childOf(parent);
+    ASSERT_NE(editor, 0u);
+    EXPECT_TRUE(serveUntil({&a}, [&] { return attributesOf(editor).map_state == IsViewable; }));
+    EXPECT_TRUE(gui.hide(a.p()));
+    EXPECT_TRUE(serveUntil({&a}, [&] { return attributesOf(editor).map_state == IsUnmapped; }));
+    EXPECT_TRUE(gui.show(a.p()));
+    EXPECT_TRUE(serveUntil({&a}, [&] { return attributesOf(editor).map_state == IsViewable; }));
+
+    std::uint32_t w = 1200, h = 700; // the width changed most: it leads
+    ASSERT_TRUE(gui.adjust_size(a.p(), &w, &h));
+    EXPECT_EQ(w, 1200u);
+    EXPECT_EQ(h, 816u);
+    ASSERT_TRUE(gui.set_size(a.p(), w, h));
+    EXPECT_TRUE(a.hasSize(1200, 816));
+    EXPECT_TRUE(serveUntil({&a}, [&] {
+        const XWindowAttributes now = attributesOf(editor);
+        return now.width == 1200 && now.height == 816;
+    }));
+
+    gui.destroy(a.p());
+    EXPECT_TRUE(a.host.timers().empty());
+    EXPECT_TRUE(a.host.watchedFds().empty());
+    XSync(x, False);
+    EXPECT_EQ(childOf(parent), 0u);
+    EXPECT_FALSE(a.hasSize(1200, 816));
+    EXPECT_TRUE(a.host.violations.empty()) << a.host.violations.front();
+    EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
+}
+
+TEST_F(Hosting, AHostWithoutTimerOrFdSupportGetsNoEditorAndALogLineSayingWhy) {
+    for (const HostConfig& config :
+         {HostConfig{.timerSupport = false}, HostConfig{.posixFdSupport = false}}) {
+        Instance a(*library, config);
+        EXPECT_FALSE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+        EXPECT_FALSE(a.hasSize(1000, 680));
+        EXPECT_TRUE(a.host.timers().empty());
+        EXPECT_TRUE(a.host.watchedFds().empty());
+        ASSERT_EQ(a.host.logs.size(), 1u);
+        EXPECT_NE(a.host.logs[0].message.find("timer support"), std::string::npos);
+        EXPECT_NE(a.host.logs[0].message.find("posix fd support"), std::string::npos);
+    }
+}
+
+// Xlib's default error handler ends the process: it is the one in place here.
+TEST_F(Hosting, TheHostDestroyingItsWindowFirstDoesNotEndTheProcess) {
+    XSetErrorHandler(nullptr);
+    Instance a(*library);
+    ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+    const ::Window parent = makeParent();
+    ASSERT_TRUE(a.setParent(parent));
+    const ::Window editor = childOf(parent);
+    ASSERT_TRUE(serveUntil({&a}, [&] { return attributesOf(editor).map_state == IsViewable; }));
+
+    XDestroyWindow(x, parent);
+    XSync(x, False);
+    parents.clear();
+    // Before and after the editor learns that its window is gone, the host goes on calling.
+    a.gui().set_size(a.p(), 800, 544);
+    a.gui().hide(a.p());
+    a.gui().show(a.p());
+    serveUntil(
+        {&a}, [] { return false; }, std::chrono::milliseconds(300));
+    a.gui().set_size(a.p(), 900, 612);
+    a.gui().destroy(a.p());
+    EXPECT_TRUE(a.host.watchedFds().empty());
+    EXPECT_TRUE(a.host.violations.empty());
+}
+
+// As a host does after scanning its plug-ins: the library is released and loaded again, and
+// the editor draws with the same libraries as before.
+TEST_F(Hosting, TheLibraryLoadedAgainOpensItsEditorAgain) {
+    for (int round = 0; round < 2; ++round) {
+        if (round > 0) {
+            std::string error;
+            library.reset();
+            library = PluginLibrary::open(PLOK_CLAP, error);
+            ASSERT_NE(library, nullptr) << error;
+        }
+        Instance a(*library);
+        ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+        const ::Window parent = makeParent();
+        ASSERT_TRUE(a.setParent(parent));
+        EXPECT_TRUE(serveUntil({&a}, [&] {
+            return pixelOf(x, childOf(parent), 500, 5) == (look::kBackground & 0xFFFFFF);
+        }));
+        a.gui().destroy(a.p());
+    }
+}
+
+// The colour of one pixel of a window, as RGB.
+std::uint32_t pixelOf(Display* x, ::Window w, int px, int py) {
+    XImage* image = XGetImage(x, w, px, py, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const std::uint32_t rgb = std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return rgb;
+}
+
+TEST_F(Hosting, TwoInstancesShowTheirOwnEditorsAtOnce) {
+    Instance a(*library), b(*library);
+    a.set(kParamBlend, 0);
+    b.set(kParamBlend, 8);
+    for (Instance* i : {&a, &b})
+        ASSERT_TRUE(i->gui().create(i->p(), CLAP_WINDOW_API_X11, false));
+    // B's window covers A's below A's blend selector.
+    const ::Window parentA = makeParent(), parentB = makeParent(500);
+    ASSERT_TRUE(a.setParent(parentA));
+    ASSERT_TRUE(b.setParent(parentB));
+    // The selected blend segment is filled yellow: the first one in A's editor, the last in B's.
+    const int y = 441, first = 100, last = 975; // beside their labels
+    constexpr std::uint32_t yellow = look::kYellow & 0xFFFFFF;
+    EXPECT_TRUE(serveUntil({&a, &b}, [&] {
+        return pixelOf(x, childOf(parentA), first, y) == yellow &&
+               pixelOf(x, childOf(parentB), last, y) == yellow;
+    }));
+    EXPECT_NE(pixelOf(x, childOf(parentA), last, y), yellow);
+    EXPECT_NE(pixelOf(x, childOf(parentB), first, y), yellow);
+    for (Instance* i : {&a, &b}) {
+        i->gui().destroy(i->p());
+        EXPECT_TRUE(i->host.timers().empty());
+    }
+}
+
+} // namespace
+} // namespace plok
