@@ -167,9 +167,13 @@ class HostWindow {
         return true;
     }
 
-    // The window's pixels at (0, 0, width, height) as a PNG file.
+    // The window's pixels at (0, 0, width, height) as a PNG file. False when they cannot be
+    // read, such as when part of them lies off the screen.
     bool savePng(const std::string& path, std::uint32_t width, std::uint32_t height) const {
+        XSync(display_, False);
+        XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         XImage* shot = XGetImage(display_, window_, 0, 0, width, height, AllPlanes, ZPixmap);
+        XSetErrorHandler(previous);
         if (!shot) return false;
         cairo_surface_t* image =
             cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height));
@@ -253,8 +257,7 @@ int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Pr
         AudioThread audio(options, instance);
         if (status == 0 && !instance.activate(options.rate, options.block))
             status = fail("activate failed");
-        if (status == 0)
-            audio.start(instance.params() ? instance.params()->count(plugin) : 0);
+        if (status == 0) audio.start(instance.params() ? instance.params()->count(plugin) : 0);
         // The user resized the window: the editor takes the nearest size it allows.
         auto resized = [&](std::uint32_t w, std::uint32_t h) {
             if (!resizable || (w == width && h == height)) return;

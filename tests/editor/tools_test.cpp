@@ -1,0 +1,237 @@
+// plok-shot and plok-host --gui run as a user runs them: the offscreen picture, the editor in
+// plok-host's window under Xvfb, and the two compared.
+#include "support/process.h"
+#include "ui/virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace plok {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runProcess;
+
+// A PNG file's pixels, RGB.
+struct Png {
+    explicit Png(const fs::path& path)
+        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Png() { cairo_surface_destroy(surface); }
+    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface); }
+    int height() const { return cairo_image_surface_get_height(surface); }
+    std::uint32_t rgb(int x, int y) const {
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+    }
+    cairo_surface_t* surface;
+};
+
+int differentPixels(const Png& a, const Png& b) {
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            different += a.rgb(x, y) != b.rgb(x, y);
+    return different;
+}
+
+class Tools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("plok-tools-test-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    test::ProcessResult shot(std::vector<std::string> args) {
+        args.insert(args.begin(), PLOK_SHOT);
+        return runProcess(args);
+    }
+
+    fs::path folder;
+};
+
+TEST_F(Tools, PlokShotDrawsTheEditorAtAnyWidthWithTheHeightAt068) {
+    for (auto [width, height] : {std::pair{1000, 680}, {733, 498}, {2000, 1360}}) {
+        const fs::path out = folder / "shot.png";
+        const auto result = shot({out, "--width", std::to_string(width), "--page", "advanced"});
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        const Png png(out);
+        ASSERT_TRUE(png.ok());
+        EXPECT_EQ(png.width(), width);
+        EXPECT_EQ(png.height(), height);
+        EXPECT_EQ(png.rgb(width / 2, height - 2), 0x13120Fu) << "the face's background";
+    }
+}
+
+TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
+    const std::string out = folder / "bad.png";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--page", "play"}, // no output file
+        {out, "--page", "mixer"},
+        {out, "--width", "0"},
+        {out, "--width", "wide"},
+        {out, "--hover-blend", "9"},
+        {out, "--browser", "c"},
+        {out, "--playing", "soon"},
+        {out, "--set", "Nope=1"},
+        {out, "--set", "Blend=Sideways"},
+        {out, "--text-a", "R L"}, // the editor shows library rudiments only
+        {out, "--page", "advanced", "--browser", "a"},
+        {out, "--width"},
+        {out, "extra"},
+    };
+    for (const auto& args : cases) {
+        const auto result = shot(args);
+        EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(args);
+        EXPECT_FALSE(result.err.empty());
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// The options that change the picture do change it.
+TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowserAndThePlayhead) {
+    const fs::path plain = folder / "plain.png";
+    ASSERT_EQ(shot({plain, "--set", "Blend=Chain"}).exitStatus, 0);
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--hover-blend", "4"},
+                                                    {"--browser", "b"},
+                                                    {"--playing", "1.5"}}) {
+        const fs::path out = folder / "changed.png";
+        std::vector<std::string> args = {out, "--set", "Blend=Chain"};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(shot(args).exitStatus, 0);
+        EXPECT_GT(differentPixels(Png(plain), Png(out)), 100) << options[0];
+    }
+}
+
+// plok-host --gui under a private X server, with the pointer out of its window's way.
+class LiveHost : public Tools {
+  protected:
+    void SetUp() override {
+        Tools::SetUp();
+        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+        x = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(x, nullptr);
+        XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010);
+        XSync(x, False);
+    }
+    void TearDown() override {
+        if (x) XCloseDisplay(x);
+        Tools::TearDown();
+    }
+
+    // The top-level window with this name, 0 when there is none yet.
+    ::Window windowNamed(const char* name) {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        XQueryTree(x, DefaultRootWindow(x), &root, &up, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* title = nullptr;
+            if (XFetchName(x, children[i], &title) && title) {
+                if (std::string(title) == name) found = children[i];
+                XFree(title);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    bool waitFor(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    test::VirtualDisplay server;
+    Display* x = nullptr;
+};
+
+TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
+    const std::vector<std::string> settings = {"--set",      "Blend=Chop", "--set",
+                                               "Mutate=30%", "--set",      "Rudiment A=Flam Tap"};
+    const fs::path hosted = folder / "hosted.png", offscreen = folder / "offscreen.png";
+    std::vector<std::string> host = {PLOK_HOST, PLOK_CLAP,      "--gui", "--seconds",
+                                     "0.7",     "--screenshot", hosted};
+    host.insert(host.end(), settings.begin(), settings.end());
+    const auto ran = runProcess(host);
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    std::vector<std::string> args = {offscreen};
+    args.insert(args.end(), settings.begin(), settings.end());
+    ASSERT_EQ(shot(args).exitStatus, 0);
+
+    const Png a(hosted), b(offscreen);
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    EXPECT_EQ(differentPixels(a, b), 0);
+}
+
+TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
+    const fs::path screenshot = folder / "resized.png";
+    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP,      "--gui",   "--hold",
+                                     "38",      "--screenshot", screenshot};
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    if (window) {
+        XResizeWindow(x, window, 1100, 748); // as a user drags its corner
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &close);
+        XSync(x, False);
+    }
+    int status = -1;
+    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "closing the window ends plok-host";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Png png(screenshot);
+    ASSERT_TRUE(png.ok());
+    EXPECT_EQ(png.width(), 1100);
+    EXPECT_EQ(png.height(), 748);
+    EXPECT_EQ(png.rgb(550, 745), 0x13120Fu) << "the editor fills the window it was given";
+}
+
+} // namespace
+} // namespace plok
