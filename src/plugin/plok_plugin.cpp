@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace plok {
 
@@ -145,13 +147,18 @@ void PlokPlugin::onMainThread() {
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
-// the host reads and a saved state agree; the next flush or block tells the host.
+// the host reads and a saved state agree; the next flush or block tells the host. The plug-in
+// shows no message of its own: a failure goes to the host's log.
 void PlokPlugin::serveExport() {
     if (!exportRequested.exchange(false)) return;
     try {
         exportMidi();
+    } catch (const std::exception& e) {
+        char message[512]; // a message that allocates could fail again
+        std::snprintf(message, sizeof message, "the MIDI export failed: %s", e.what());
+        host().log(CLAP_LOG_ERROR, message);
     } catch (...) {
-        // A failed export is quiet: the parameter still returns to 0 below.
+        host().log(CLAP_LOG_ERROR, "the MIDI export failed");
     }
     setParam(kParamExportMidi, 0.0);
     exportDone.store(true);
@@ -166,7 +173,12 @@ void PlokPlugin::exportMidi() {
     fillTimingAndKeys(params, bpm, exportTiming, exportKeys);
     const ExportShape shape = exportShape(params, bpm);
     const std::vector<NoteEvent> notes = render(snapshot, exportTiming, exportKeys, shape.loops);
-    writeExportFile(fileStem(snapshot) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm));
+    const std::string name = fileStem(snapshot) + ".mid";
+    std::string why;
+    if (writeExportFile(name, toSmf(notes, shape.gate, shape.channel, bpm), &why)) return;
+    const std::string message =
+        "cannot write the MIDI export \"" + (exportFolder() / name).string() + "\": " + why;
+    host().log(CLAP_LOG_ERROR, message.c_str());
 }
 
 void PlokPlugin::handleGuiEvent(const GuiEvent& event) {
