@@ -16,6 +16,9 @@ namespace {
 
 const char* const kFeatures[] = {"note-effect", nullptr};
 
+// How often the export timer looks for a pending export: soon enough to feel immediate.
+constexpr std::uint32_t kExportTimerMs = 50;
+
 void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
     std::snprintf(field, sizeof field, "%s", name);
 }
@@ -37,6 +40,15 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
 };
 
 PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
+
+PlokPlugin::~PlokPlugin() {
+    if (exportTimer != CLAP_INVALID_ID) host().unregisterTimer(exportTimer);
+}
+
+bool PlokPlugin::init() {
+    if (!host().registerTimer(kExportTimerMs, exportTimer)) exportTimer = CLAP_INVALID_ID;
+    return true;
+}
 
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player.activate(rate);
@@ -144,6 +156,10 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
 
 void PlokPlugin::onMainThread() {
     serveExport();
+}
+
+void PlokPlugin::onTimer(clap_id timerId) {
+    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer) serveExport();
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value

@@ -24,6 +24,7 @@ class PlokPlugin final : public PluginBase {
     static const clap_plugin_descriptor_t descriptor;
 
     explicit PlokPlugin(const clap_host_t* host);
+    ~PlokPlugin() override;
 
     // The editor's message handler: applies a value, queues the message for the host and asks
     // for a parameter flush. Main thread.
@@ -34,6 +35,7 @@ class PlokPlugin final : public PluginBase {
     const View& playbackView() const { return player.view(); }
 
   private:
+    bool init() override;
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames) override;
     clap_process_status process(const clap_process_t* process) override;
     void reset() override;
@@ -59,6 +61,11 @@ class PlokPlugin final : public PluginBase {
     bool notePortsInfo(std::uint32_t index, bool isInput,
                        clap_note_port_info_t* info) const override;
 
+    // A host that ignores request_callback still gets the export served: by a main-thread
+    // timer of the plug-in's own, registered at init when the host has timer support.
+    bool implementsTimerSupport() const override { return true; }
+    void onTimer(clap_id timerId) override;
+
     // The apply rule: every value from the host, the editor or the export enters the store
     // here. A rising edge of "Export MIDI" requests the export on the main thread. Any thread.
     void setParam(std::uint32_t id, double value);
@@ -75,6 +82,7 @@ class PlokPlugin final : public PluginBase {
 
     Params params;
     Player player{params};
+    clap_id exportTimer = CLAP_INVALID_ID; // main thread
     // Shared between threads.
     std::atomic<bool> exportRequested{false};
     std::atomic<bool> exportDone{false};
