@@ -45,8 +45,9 @@ PlokPlugin::~PlokPlugin() {
     if (exportTimer != CLAP_INVALID_ID) host().unregisterTimer(exportTimer);
 }
 
+// Without the host's timer support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::init() {
-    if (!host().registerTimer(kExportTimerMs, exportTimer)) exportTimer = CLAP_INVALID_ID;
+    host().registerTimer(kExportTimerMs, exportTimer);
     return true;
 }
 
