@@ -43,6 +43,17 @@ struct WidgetBench {
     }
 };
 
+// A root frame whose window only counts the repaints its frames ask for.
+class CountingRoot : public ui::Frame, private ui::FrameHost {
+  public:
+    CountingRoot() { setHost(this); }
+    int repaints = 0;
+
+  private:
+    void invalidate(ui::Rect) override { ++repaints; }
+    void frameLeaving(ui::Frame&) override {}
+};
+
 inline ui::MouseEvent at(float x, float y, int clicks = 1) {
     ui::MouseEvent event;
     event.position = {x, y};
