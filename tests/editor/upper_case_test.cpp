@@ -9,11 +9,10 @@ namespace {
 TEST(UpperCase, AccentedLibraryNamesKeepTheirAccents) {
     const char* const cases[][2] = {
         {"Single Paradiddle", "SINGLE PARADIDDLE"},
-        {"Doubl\xc3\xa9 (Basel)", "DOUBL\xc3\x89 (BASEL)"}, // é
-        {"D\xc3\xbcyek 8/8", "D\xc3\x9c"
-                             "YEK 8/8"},                                           // ü
-        {"T\xc3\xbcrk Aksa\xc4\x9f\xc4\xb1 5/8", "T\xc3\x9cRK AKSA\xc4\x9eI 5/8"}, // ü ğ ı
-        {"\xc3\xb7 1", "\xc3\xb7 1"}, // ÷ has no capital
+        {"Doublé (Basel)", "DOUBLÉ (BASEL)"},
+        {"Düyek 8/8", "DÜYEK 8/8"},
+        {"Türk Aksağı 5/8", "TÜRK AKSAĞI 5/8"},
+        {"÷ 1", "÷ 1"}, // no capital
     };
     for (const auto& c : cases)
         EXPECT_EQ(upperCase(c[0]), c[1]) << c[0];
