@@ -172,6 +172,21 @@ TEST_F(PatternViewTest, PreviewOnlyForABlendOtherThanTheSelectedOne) {
     EXPECT_GT(previewLabel(render()), 0);
 }
 
+TEST_F(PatternViewTest, PreviewMarksOnlyOverTheSameLanes) {
+    show(kNineStrokeRoll); // no graces: nothing teal of its own
+    bench.ctx.hoverBlend = kBlendChain;
+    auto tealInLanes = [&] {
+        const Lanes l = lanesFor(2);
+        return inkPixels(render(), int(kLeft), int(l.top), int(kArea), int(2 * l.height),
+                         look::kTeal, 48);
+    };
+    bench.setValue(kParamRudimentB, 21); // Flam Tap: R and L
+    EXPECT_GT(tealInLanes(), 0);
+    bench.setValue(kParamRudimentB, kNohHonji); // a CALL lane more
+    EXPECT_EQ(tealInLanes(), 0);
+    EXPECT_GT(previewLabel(render()), 0);
+}
+
 // The leftmost pixel of the right-aligned info text.
 int infoStart(const ui::Image& image) {
     for (int x = kWidth / 3; x < kWidth; ++x)
