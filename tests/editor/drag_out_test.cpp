@@ -236,20 +236,29 @@ TEST_F(DragOutTest, ATargetInAnotherProcessGetsTheFile) {
     }
 }
 
+// However the target ends the drop once it has the file, the drag was a drop: a target that
+// stops answering after it took the file is given up on after the time-out.
 TEST_F(DragOutTest, ATargetOnTheEditorsOwnThreadGetsTheFile) {
     useFolder(kFolderNames[1]);
-    openEditor();
-    sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
-                                                          kTargetSize, Answer::kAccept);
-    dragTo(kDropX, kDropY);
-    EXPECT_EQ(sameThreadTarget->enteredVersion, 5);
-    EXPECT_TRUE(sameThreadTarget->offeredUriList);
-    EXPECT_GT(sameThreadTarget->positions, 0);
-    button(false);
-    EXPECT_EQ(result(), "DROPPED");
-    EXPECT_TRUE(sameThreadTarget->finished);
-    EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
-    expectGrabsReleased();
+    for (const Answer answer :
+         {Answer::kAccept, Answer::kAcceptUnflagged, Answer::kNeverFinishes}) {
+        openEditor();
+        sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                              kTargetSize, answer);
+        dragTo(kDropX, kDropY);
+        EXPECT_EQ(sameThreadTarget->enteredVersion, 5);
+        EXPECT_TRUE(sameThreadTarget->offeredUriList);
+        EXPECT_GT(sameThreadTarget->positions, 0);
+        button(false);
+        const auto released = Clock::now();
+        EXPECT_EQ(result(), "DROPPED") << int(answer);
+        EXPECT_LT(Clock::now() - released, DragSource::kFinishTimeout + std::chrono::seconds(1));
+        EXPECT_EQ(sameThreadTarget->finished, answer != Answer::kNeverFinishes);
+        EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
+        expectGrabsReleased();
+        sameThreadTarget.reset();
+        editor.reset();
+    }
 }
 
 // The source speaks the target's older version, and sends to a proxy what names the target.

@@ -78,7 +78,7 @@ void DropTarget::clientMessage(const void* xevent) {
     } else if (type == atom(display_, "XdndPosition")) {
         ++positions;
         if (answer_ == Answer::kSilent) return;
-        const bool accept = answer_ == Answer::kAccept && offeredUriList &&
+        const bool accept = answer_ != Answer::kRefuse && offeredUriList &&
                             Atom(message.data.l[4]) == atom(display_, "XdndActionCopy");
         reply(atom(display_, "XdndStatus"), accept ? 1 : 0,
               accept ? long(atom(display_, "XdndActionCopy")) : 0);
@@ -105,8 +105,10 @@ void DropTarget::selectionArrived(const void* xevent) {
         if (data && format == 8) uriList.assign(reinterpret_cast<char*>(data), count);
         if (data) XFree(data);
     }
-    reply(atom(display_, "XdndFinished"), uriList.empty() ? 0 : 1,
-          uriList.empty() ? 0 : long(atom(display_, "XdndActionCopy")));
+    if (answer_ == Answer::kNeverFinishes) return;
+    const bool taken = !uriList.empty() && answer_ == Answer::kAccept;
+    reply(atom(display_, "XdndFinished"), taken ? 1 : 0,
+          taken ? long(atom(display_, "XdndActionCopy")) : 0);
     finished = true;
 }
 

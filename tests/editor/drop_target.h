@@ -13,9 +13,11 @@ namespace plok::test {
 class DropTarget {
   public:
     enum class Answer {
-        kAccept, // accepts, fetches the file, finishes
-        kRefuse, // answers every position with a refusal
-        kSilent, // marked as a target but never answers
+        kAccept,          // accepts, fetches the file, finishes
+        kAcceptUnflagged, // the same, but finishes without the "taken" flag, as Qt targets do
+        kNeverFinishes,   // accepts, fetches the file, then stops answering
+        kRefuse,          // answers every position with a refusal
+        kSilent,          // marked as a target but never answers
     };
 
     // A window at (x, y) on the root, width x height, marked XdndAware with version. With a
