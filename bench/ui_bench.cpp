@@ -22,6 +22,7 @@
 namespace {
 
 using namespace plok;
+using namespace plok::look;
 
 // A raised (or sunken) panel with a title and three lines of text: 10 of these hold 40 texts.
 class Panel : public ui::Frame {

@@ -2,7 +2,7 @@
 
 #include "editor/palette.h"
 
-namespace plok {
+namespace plok::look {
 namespace {
 
 void face(ui::Canvas& canvas, float x, float y, float w, float h, float radius, float thickness,
@@ -25,4 +25,4 @@ void insetFace(ui::Canvas& canvas, float x, float y, float w, float h, float rad
     face(canvas, x, y, w, h, radius, thickness, kSunkenTop, kSunkenBottom, kLine);
 }
 
-} // namespace plok
+} // namespace plok::look

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace plok {
+namespace plok::look {
 
 inline constexpr std::uint32_t kRaisedTop = 0xFF33312D;
 inline constexpr std::uint32_t kRaisedBottom = 0xFF1E1C18;
@@ -18,4 +18,4 @@ void raisedFace(ui::Canvas& canvas, float x, float y, float w, float h, float ra
 void insetFace(ui::Canvas& canvas, float x, float y, float w, float h, float radius,
                float thickness);
 
-} // namespace plok
+} // namespace plok::look

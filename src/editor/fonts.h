@@ -5,7 +5,7 @@
 #include "editor/resources.h"
 #include "ui/font.h"
 
-namespace plok {
+namespace plok::look {
 
 inline ui::Font monoFont(float size) {
     return {size, resources::kPlexMono.data, resources::kPlexMono.size};
@@ -15,4 +15,4 @@ inline ui::Font displayFont(float size) {
     return {size, resources::kChakra.data, resources::kChakra.size};
 }
 
-} // namespace plok
+} // namespace plok::look

@@ -4,7 +4,7 @@
 #include "editor/resources.h"
 #include "ui/canvas.h"
 
-namespace plok {
+namespace plok::look {
 
 void Mark::draw(ui::Canvas& canvas) {
     canvas.setColor(kDim);
@@ -12,4 +12,4 @@ void Mark::draw(ui::Canvas& canvas) {
                height());
 }
 
-} // namespace plok
+} // namespace plok::look

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace plok {
+namespace plok::look {
 
 inline constexpr std::uint32_t kBackground = 0xFF13120F; // face and browser background
 inline constexpr std::uint32_t kInk = 0xFFECE6DA;        // text, values, knob arc, selected tab
@@ -17,4 +17,4 @@ inline constexpr std::uint32_t kLine = 0xFF2D2A25;       // header rule, sunken 
 inline constexpr std::uint32_t kTrack = 0xFF4B4944;      // unfilled knob arc, slider track
 inline constexpr std::uint32_t kOnAccent = 0xFF16130F;   // text on a yellow or ink pill
 
-} // namespace plok
+} // namespace plok::look

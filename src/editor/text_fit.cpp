@@ -2,7 +2,7 @@
 
 #include "editor/utf32.h"
 
-namespace plok {
+namespace plok::look {
 namespace {
 
 void dropLastCharacter(std::string& text) {
@@ -21,4 +21,4 @@ std::string fit(const std::string& text, const ui::Font& font, float width) {
     return kept + "...";
 }
 
-} // namespace plok
+} // namespace plok::look

@@ -1,6 +1,6 @@
 #include "editor/utf32.h"
 
-namespace plok {
+namespace plok::look {
 
 std::u32string u32(const std::string& text) {
     std::u32string out;
@@ -24,4 +24,4 @@ std::u32string u32(const std::string& text) {
     return out;
 }
 
-} // namespace plok
+} // namespace plok::look

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace plok {
+namespace plok::look {
 
 // Decodes one- to three-byte sequences. Anything else (a stray continuation byte, a four-byte
 // lead, a sequence cut short by the end of the text) is skipped.
 std::u32string u32(const std::string& text);
 
-} // namespace plok
+} // namespace plok::look

@@ -4,7 +4,7 @@
 #include "editor/resources.h"
 #include "ui/canvas.h"
 
-namespace plok {
+namespace plok::look {
 
 void Wordmark::draw(ui::Canvas& canvas) {
     canvas.setColor(kInk);
@@ -12,4 +12,4 @@ void Wordmark::draw(ui::Canvas& canvas) {
                width(), height());
 }
 
-} // namespace plok
+} // namespace plok::look

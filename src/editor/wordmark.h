@@ -3,11 +3,11 @@
 
 #include "ui/frame.h"
 
-namespace plok {
+namespace plok::look {
 
 class Wordmark : public ui::Frame {
   public:
     void draw(ui::Canvas& canvas) override;
 };
 
-} // namespace plok
+} // namespace plok::look

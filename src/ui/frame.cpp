@@ -102,4 +102,12 @@ void Frame::invalidateArea(Rect area) {
     if (f->host_) f->host_->invalidate(area);
 }
 
+void tickFrames(Frame& root) {
+    if (!root.isVisible()) return;
+    root.frameTick();
+    // By index: a tick may add or remove children.
+    for (std::size_t i = 0; i < root.children().size(); ++i)
+        tickFrames(*root.children()[i]);
+}
+
 } // namespace plok::ui

@@ -73,6 +73,11 @@ class Frame {
     virtual void mouseMove(const MouseEvent&) {}
     virtual void mouseDrag(const MouseEvent&) {} // button held, sent to the frame pressed
     virtual void mouseWheel(const MouseEvent&) {}
+    // A key pressed while the pointer is over this frame; false passes it on to the parent.
+    virtual bool keyDown(const KeyEvent&) { return false; }
+    // Once per display frame while the frame is showing, before anything is painted: where an
+    // animated frame asks for its redraw.
+    virtual void frameTick() {}
 
   protected:
     // Set by the window on its root frame.
@@ -89,5 +94,8 @@ class Frame {
     bool visible_ = true;
     float scale_ = 1.0f;
 };
+
+// Calls frameTick on root and every showing descendant, parents before children.
+void tickFrames(Frame& root);
 
 } // namespace plok::ui

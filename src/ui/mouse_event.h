@@ -1,4 +1,4 @@
-// What a frame's mouse handlers receive.
+// What a frame's mouse and key handlers receive.
 #pragma once
 
 #include "ui/geometry.h"
@@ -11,6 +11,14 @@ struct MouseEvent {
     bool shift = false;
     float wheelDeltaY = 0.0f; // one notch = 1, positive when turned away from the user
     int repeatClickCount = 0; // presses: 1 for a single click, 2 or more for double clicks
+};
+
+// The keys the editor reacts to; every other key arrives as kOther.
+enum class Key { kEscape, kLeft, kRight, kUp, kDown, kOther };
+
+struct KeyEvent {
+    Key key = Key::kOther;
+    bool shift = false;
 };
 
 } // namespace plok::ui

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
@@ -93,7 +94,7 @@ bool Window::show(unsigned long parent) {
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask;
+                            LeaveWindowMask | KeyPressMask;
     XErrorHandler previous = XSetErrorHandler(ignoreXError);
     window_ = XCreateWindow(display_, parentWindow, 0, 0, unsigned(std::max(1, nativeWidth_)),
                             unsigned(std::max(1, nativeHeight_)), 0, CopyFromParent, InputOutput,
@@ -202,6 +203,7 @@ void Window::processEvents() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
+        if (eventFilter && eventFilter(event)) continue;
         handleEvent(&event);
     }
 }
@@ -235,6 +237,9 @@ void Window::handleEvent(const void* xevent) {
     case EnterNotify:
         pointerMoved({event.xcrossing.x / scale, event.xcrossing.y / scale}, event.xcrossing.state);
         break;
+    case KeyPress:
+        handleKey(xevent);
+        break;
     case LeaveNotify:
         router_.leave({event.xcrossing.x / scale, event.xcrossing.y / scale},
                       (event.xcrossing.state & ShiftMask) != 0);
@@ -247,6 +252,7 @@ void Window::handleEvent(const void* xevent) {
 // A modal loop on this display (a drag-and-drop source) may have taken the button's release:
 // the pointer moving with the button up ends the press before it moves on.
 void Window::pointerMoved(Point position, unsigned state) {
+    pointer_ = position;
     const bool shift = (state & ShiftMask) != 0;
     if (router_.isPressing() && (state & Button1Mask) == 0) router_.up(position, shift);
     router_.move(position, shift);
@@ -257,6 +263,7 @@ void Window::handleButton(const void* xevent, bool pressed) {
     const XButtonEvent& button = static_cast<const XEvent*>(xevent)->xbutton;
     const float scale = displayScale();
     const Point position{button.x / scale, button.y / scale};
+    pointer_ = position;
     const bool shift = (button.state & ShiftMask) != 0;
     if (button.button == Button4 || button.button == Button5) {
         if (pressed) router_.wheel(position, shift, button.button == Button4 ? 1.0f : -1.0f);
@@ -278,8 +285,37 @@ void Window::handleButton(const void* xevent, bool pressed) {
     router_.down(position, shift, clickCount_);
 }
 
+// The key goes to the frame under the pointer and up its parents until one takes it.
+void Window::handleKey(const void* xevent) {
+    XKeyEvent key = static_cast<const XEvent*>(xevent)->xkey;
+    KeyEvent event;
+    event.shift = (key.state & ShiftMask) != 0;
+    switch (XLookupKeysym(&key, 0)) {
+    case XK_Escape:
+        event.key = Key::kEscape;
+        break;
+    case XK_Left:
+        event.key = Key::kLeft;
+        break;
+    case XK_Right:
+        event.key = Key::kRight;
+        break;
+    case XK_Up:
+        event.key = Key::kUp;
+        break;
+    case XK_Down:
+        event.key = Key::kDown;
+        break;
+    default:
+        break;
+    }
+    for (Frame* frame = router_.frameAt(pointer_); frame; frame = frame->parent())
+        if (frame->keyDown(event)) return;
+}
+
 void Window::tick() {
     processEvents();
+    tickFrames(*this);
     if (isShown()) paint();
 }
 

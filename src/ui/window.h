@@ -18,6 +18,7 @@
 #include <string>
 
 struct _XDisplay;
+union _XEvent;
 typedef struct _cairo_region cairo_region_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -61,12 +62,15 @@ class Window : public Frame, private FrameHost {
     int fileDescriptor() const;
     // Handles every X event that has arrived (pointer, exposure, size, close requests).
     void processEvents();
-    // One display frame: handles pending events, then paints what needs painting.
+    // One display frame: handles pending events, ticks the showing frames, then paints what
+    // needs painting.
     void tick();
 
-    // For code that runs its own X event loop on this window (a drag-and-drop source).
+    // For code that talks X on this window's connection (a drag-and-drop source): the filter
+    // sees every event first and returns true for those it consumed.
     _XDisplay* display() const { return display_; }
     unsigned long nativeWindow() const { return window_; }
+    std::function<bool(const _XEvent&)> eventFilter;
 
   private:
     void invalidate(Rect windowArea) override;
@@ -76,6 +80,7 @@ class Window : public Frame, private FrameHost {
     void handleEvent(const void* xevent);
     void handleButton(const void* xevent, bool pressed);
     void pointerMoved(Point position, unsigned state);
+    void handleKey(const void* xevent);
     void releaseSurfaces();
     void paint();
 
@@ -97,6 +102,7 @@ class Window : public Frame, private FrameHost {
     cairo_region_t* exposed_ = nullptr;  // to copy to the screen, in device pixels
 
     MouseRouter router_;
+    Point pointer_; // the last pointer position seen, for key presses
     unsigned long lastPressTime_ = 0;
     int lastPressX_ = 0;
     int lastPressY_ = 0;

@@ -22,6 +22,8 @@
 namespace plok {
 namespace {
 
+using namespace look;
+
 namespace fs = std::filesystem;
 
 // A frame that draws whatever the test gives it.

@@ -33,6 +33,11 @@ class Recorder : public ui::Frame {
     void mouseMove(const ui::MouseEvent& e) override { heard.push_back({"move", e}); }
     void mouseDrag(const ui::MouseEvent& e) override { heard.push_back({"drag", e}); }
     void mouseWheel(const ui::MouseEvent& e) override { heard.push_back({"wheel", e}); }
+    bool keyDown(const ui::KeyEvent& e) override {
+        keys.push_back(e);
+        return takesKeys;
+    }
+    void frameTick() override { ++ticks; }
 
     // The names of the calls heard so far, space-separated.
     std::string names() const {
@@ -43,7 +48,10 @@ class Recorder : public ui::Frame {
     }
 
     std::vector<Heard> heard;
+    std::vector<ui::KeyEvent> keys;
+    bool takesKeys = false; // whether keyDown reports the key as taken
     int draws = 0;
+    int ticks = 0;
 
   private:
     std::uint32_t argb_;

@@ -10,6 +10,8 @@
 namespace plok {
 namespace {
 
+using namespace look;
+
 TEST(U32, DecodesOneToThreeByteSequencesAndSkipsTheRest) {
     struct Case {
         const char* text;

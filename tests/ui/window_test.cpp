@@ -243,6 +243,59 @@ TEST_F(WindowTest, AReleaseTakenByAnotherEventLoopEndsThePress) {
     EXPECT_EQ(window->right.heard.front().what, "enter");
 }
 
+TEST_F(WindowTest, KeysGoToTheFrameUnderThePointerThenUpItsParents) {
+    Recorder& left = window->left;
+    moveTo(100, 120);
+    waitFor([&] { return !heardAs(left, "move").empty(); });
+    const auto press = [&](KeySym key) {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, CurrentTime);
+        XSync(x, False);
+    };
+    press(XK_Escape);
+    press(XK_Left);
+    press(XK_a);
+    waitFor([&] { return left.keys.size() == 3; });
+    EXPECT_EQ(left.keys[0].key, ui::Key::kEscape);
+    EXPECT_EQ(left.keys[1].key, ui::Key::kLeft);
+    EXPECT_EQ(left.keys[2].key, ui::Key::kOther);
+
+    moveTo(700, 50); // the right half: its hidden child must not hear it
+    waitFor([&] { return !heardAs(window->right, "move").empty(); });
+    window->right.takesKeys = true;
+    press(XK_Down);
+    waitFor([&] { return window->right.keys.size() == 1; });
+    EXPECT_EQ(window->right.keys[0].key, ui::Key::kDown);
+    EXPECT_TRUE(window->hidden.keys.empty());
+    EXPECT_EQ(left.keys.size(), 3u);
+}
+
+// A drag source sees the window's events first and keeps those it consumes from the frames.
+TEST_F(WindowTest, TheEventFilterSeesEventsFirstAndMayConsumeThem) {
+    int pressesSeen = 0;
+    window->eventFilter = [&](const XEvent& event) {
+        if (event.type != ButtonPress) return false;
+        ++pressesSeen;
+        return true;
+    };
+    moveTo(100, 120);
+    click();
+    waitFor([&] { return pressesSeen == 1; });
+    moveTo(110, 120); // events after the consumed one still reach the frames
+    waitFor([&] { return heardAs(window->left, "move").size() >= 2; });
+    EXPECT_TRUE(heardAs(window->left, "down").empty());
+    EXPECT_TRUE(heardAs(window->left, "up").empty());
+}
+
+TEST_F(WindowTest, EveryDisplayFrameTicksTheShowingFramesOnly) {
+    const int before = window->left.ticks;
+    window->tick();
+    window->tick();
+    EXPECT_EQ(window->left.ticks, before + 2);
+    EXPECT_EQ(window->right.ticks, before + 2);
+    EXPECT_EQ(window->hidden.ticks, 0);
+}
+
 TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
     waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
     const int w = window->nativeWidth(), h = window->nativeHeight();

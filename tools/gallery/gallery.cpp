@@ -16,6 +16,7 @@
 namespace plok::gallery {
 namespace {
 
+using namespace look;
 using ui::Justification;
 
 void label(ui::Canvas& canvas, const std::string& text, const ui::Font& font, std::uint32_t color,

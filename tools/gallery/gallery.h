@@ -27,8 +27,8 @@ class MarkSection : public Section {
     void resized() override;
 
   private:
-    Wordmark wordmark_;
-    Mark mark_;
+    look::Wordmark wordmark_;
+    look::Mark mark_;
 };
 
 // The page: a header like the editor's, and the sections below it.
@@ -39,8 +39,8 @@ class Gallery : public ui::Frame {
     void resized() override;
 
   private:
-    Wordmark wordmark_;
-    Mark mark_;
+    look::Wordmark wordmark_;
+    look::Mark mark_;
     Section palette_;
     Section fonts_;
     Section faces_;

@@ -1,0 +1,326 @@
+#include "editor/browser.h"
+
+#include "editor/fonts.h"
+#include "editor/lanes.h"
+#include "editor/palette.h"
+#include "editor/text_fit.h"
+#include "editor/utf32.h"
+#include "engine/notation.h"
+#include "engine/params.h"
+#include "ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace plok::editor {
+namespace {
+
+using namespace look;
+using ui::Justification;
+
+constexpr std::uint32_t kCellOutline = 0xFF4F4D49;
+constexpr int kAllFamilies = (1 << kFamilyCount) - 1;
+
+int libraryIndex(double value) {
+    return std::clamp(int(std::lround(value)), 0, kLibrarySize - 1);
+}
+
+int familyCount(int family) {
+    return int(std::count_if(std::begin(kLibrary), std::end(kLibrary),
+                             [family](const Rudiment& r) { return r.family == family; }));
+}
+
+// The families ROLL may draw from; no family at all means every family.
+int rollMask(const Ctx& ctx) {
+    const int mask = int(std::lround(ctx.value(kParamRollStyles)));
+    return mask == 0 ? kAllFamilies : mask;
+}
+
+// A filled arrow head w wide and h tall with its tip at (tipX, y): pointing left for w > 0,
+// right for w < 0.
+void arrowHead(ui::Canvas& canvas, float tipX, float y, float w, float h) {
+    canvas.triangle({tipX, y}, {tipX + w, y - h / 2.0f}, {tipX + w, y + h / 2.0f});
+}
+
+} // namespace
+
+Browser::Browser(Ctx& ctx) : ctx_(ctx) {
+    setVisible(false);
+}
+
+void Browser::open(std::uint32_t param) {
+    param_ = param == kParamRudimentB ? kParamRudimentB : kParamRudimentA;
+    openedWith_ = int(std::lround(ctx_.value(param_)));
+    const int entry = std::clamp(openedWith_, 0, kLibrarySize - 1);
+    family_ = kLibrary[entry].family;
+    int before = 0;
+    for (int i = 0; i < entry; ++i)
+        before += kLibrary[i].family == family_;
+    pageIndex_ = before / kPerPage;
+    hoverCard_ = -1;
+    hoverDot_ = -1;
+    setVisible(true);
+    redraw();
+}
+
+void Browser::close() {
+    setVisible(false);
+}
+
+Browser::Entries Browser::familyEntries() const {
+    Entries entries;
+    for (int i = 0; i < kLibrarySize; ++i)
+        if (kLibrary[i].family == family_) entries.index[entries.count++] = i;
+    return entries;
+}
+
+int Browser::pageCount() const {
+    return std::max(1, (familyCount(family_) + kPerPage - 1) / kPerPage);
+}
+
+int Browser::current() const {
+    return libraryIndex(ctx_.value(param_));
+}
+
+// The k-th cell of a page: three columns, six rows.
+ui::Rect Browser::cell(int k) const {
+    const float u = width() / 1000.0f;
+    const float c = (width() - 52.0f * u) / 3.0f;
+    const float r = (height() - 156.0f * u) / 6.0f;
+    return {16.0f * u + float(k % 3) * (c + 10.0f * u), 92.0f * u + float(k / 3) * (r + 10.0f * u),
+            c, r};
+}
+
+int Browser::entryAt(ui::Point p) const {
+    const Entries entries = familyEntries();
+    for (int k = 0; k < kPerPage && pageIndex_ * kPerPage + k < entries.count; ++k)
+        if (cell(k).contains(p)) return entries.index[pageIndex_ * kPerPage + k];
+    return -1;
+}
+
+int Browser::dotAt(ui::Point p) const {
+    const float u = width() / 1000.0f;
+    const float tab = (width() - 32.0f * u) / float(kFamilyCount);
+    if (p.y <= 50.0f * u || p.y >= 80.0f * u) return -1;
+    const int i = int(std::floor((p.x - 16.0f * u) / tab));
+    if (i < 0 || i >= kFamilyCount) return -1;
+    const float within = p.x - 16.0f * u - float(i) * tab;
+    return within > 5.0f * u && within < 21.0f * u ? i : -1;
+}
+
+void Browser::turnPage(int delta) {
+    pageIndex_ = std::clamp(pageIndex_ + delta, 0, pageCount() - 1);
+    redraw();
+}
+
+void Browser::draw(ui::Canvas& canvas) {
+    const float u = width() / 1000.0f;
+    canvas.setColor(kBackground);
+    canvas.fill(0.0f, 0.0f, width(), height());
+    drawHeader(canvas, u);
+    drawTabs(canvas, u);
+
+    const View& view = ctx_.view;
+    EntryState state;
+    state.running = view.running.load(std::memory_order_relaxed);
+    state.position = view.position.load(std::memory_order_relaxed);
+    state.tempo = view.tempo.load(std::memory_order_relaxed);
+    state.rate = kRates[std::clamp(int(std::lround(ctx_.value(kParamRate))), 0, 2)];
+    drewRunning_ = state.running;
+
+    const Entries entries = familyEntries();
+    const int now = current();
+    for (int k = 0; k < kPerPage && pageIndex_ * kPerPage + k < entries.count; ++k) {
+        const int index = entries.index[pageIndex_ * kPerPage + k];
+        state.current = index == now;
+        state.hovered = index == hoverCard_;
+        drawEntry(canvas, kLibrary[index], index, cell(k), u, state, pattern_);
+    }
+}
+
+void Browser::drawHeader(ui::Canvas& canvas, float u) {
+    const float w = width();
+    canvas.setColor(kInk);
+    canvas.text(u32(kParamDescs[param_].name), displayFont(20.0f * u), Justification::Left,
+                16.0f * u, 12.0f * u, 300.0f * u, 28.0f * u);
+    canvas.setColor(kDim);
+    canvas.text(U"click to audition, double-click to keep. click a tab's dot: in or out of ROLL",
+                monoFont(9.5f * u), Justification::Left, 180.0f * u, 20.0f * u, 490.0f * u,
+                14.0f * u);
+
+    if (familyCount(family_) > kPerPage) {
+        const int pages = pageCount();
+        auto button = [&](float x, bool enabled, float direction) {
+            canvas.setColor(enabled ? kRule : kMuted);
+            canvas.circleBorder(x, 13.0f * u, 26.0f * u, 1.2f * u);
+            canvas.setColor(enabled ? kInk : kMuted);
+            arrowHead(canvas, x + 13.0f * u - direction * 4.55f * u, 26.0f * u,
+                      direction * 7.0f * u, 14.0f * u);
+        };
+        button(w - 326.0f * u, pageIndex_ > 0, 1.0f);
+        button(w - 236.0f * u, pageIndex_ < pages - 1, -1.0f);
+        char count[32];
+        std::snprintf(count, sizeof count, "%d / %d", pageIndex_ + 1, pages);
+        canvas.setColor(kInk);
+        canvas.text(u32(count), monoFont(10.0f * u), Justification::Centre, w - 300.0f * u,
+                    14.0f * u, 64.0f * u, 24.0f * u);
+    }
+
+    canvas.setColor(kYellow);
+    canvas.roundedRectangleBorder(w - 196.0f * u, 14.0f * u, 82.0f * u, 24.0f * u, 12.0f * u,
+                                  1.3f * u);
+    canvas.text(U"KEEP", monoFont(10.0f * u), Justification::Centre, w - 196.0f * u, 14.0f * u,
+                82.0f * u, 24.0f * u);
+    canvas.setColor(kRule);
+    canvas.roundedRectangleBorder(w - 96.0f * u, 14.0f * u, 82.0f * u, 24.0f * u, 12.0f * u,
+                                  1.3f * u);
+    canvas.setColor(kDim);
+    canvas.text(U"CLOSE", monoFont(10.0f * u), Justification::Centre, w - 96.0f * u, 14.0f * u,
+                82.0f * u, 24.0f * u);
+}
+
+void Browser::drawTabs(ui::Canvas& canvas, float u) {
+    const float tab = (width() - 32.0f * u) / float(kFamilyCount);
+    const int mask = rollMask(ctx_);
+    for (int i = 0; i < kFamilyCount; ++i) {
+        const float x = 16.0f * u + float(i) * tab;
+        const bool shown = i == family_;
+        if (shown) {
+            canvas.setColor(kInk);
+            canvas.roundedRectangle(x, 52.0f * u, tab - 4.0f * u, 26.0f * u, 13.0f * u);
+        } else {
+            canvas.setColor(kRule);
+            canvas.roundedRectangleBorder(x, 52.0f * u, tab - 4.0f * u, 26.0f * u, 13.0f * u,
+                                          1.2f * u);
+        }
+        char label[32];
+        std::snprintf(label, sizeof label, "%s %d", kFamilyNames[i], familyCount(i));
+        canvas.setColor(shown ? kOnAccent : kDim);
+        canvas.text(u32(label), monoFont(10.0f * u), Justification::Left, x + 24.0f * u, 52.0f * u,
+                    tab - 28.0f * u, 26.0f * u);
+
+        const float cx = x + 13.0f * u;
+        const float cy = 65.0f * u;
+        if (mask >> i & 1) {
+            canvas.setColor(kTeal);
+            canvas.circle(cx - 3.6f * u, cy - 3.6f * u, 7.2f * u);
+        } else {
+            canvas.setColor(kMuted);
+            canvas.circleBorder(cx - 3.6f * u, cy - 3.6f * u, 7.2f * u, 1.2f * u);
+        }
+        if (i == hoverDot_) {
+            canvas.setColor(kTeal);
+            canvas.circleBorder(cx - 6.1f * u, cy - 6.1f * u, 12.2f * u, 1.2f * u);
+        }
+    }
+}
+
+// While the transport runs, the current entry's playhead moves every display frame; one more
+// frame after it stops takes the playhead away.
+void Browser::frameTick() {
+    if (drewRunning_ || ctx_.view.running.load(std::memory_order_relaxed)) redraw();
+}
+
+void Browser::mouseMove(const ui::MouseEvent& event) {
+    const int card = entryAt(event.position);
+    const int dot = dotAt(event.position);
+    if (card == hoverCard_ && dot == hoverDot_) return;
+    hoverCard_ = card;
+    hoverDot_ = dot;
+    redraw();
+}
+
+// The header above the browser is not part of it: leaving for it clears the highlights.
+void Browser::mouseExit(const ui::MouseEvent&) {
+    hoverCard_ = -1;
+    hoverDot_ = -1;
+    redraw();
+}
+
+void Browser::mouseDown(const ui::MouseEvent& event) {
+    const float u = width() / 1000.0f;
+    const float w = width();
+    const ui::Point p = event.position;
+    if (p.y < 46.0f * u && p.x > w - 200.0f * u) {
+        if (p.x > w - 100.0f * u) ctx_.change(param_, openedWith_); // CLOSE, else KEEP
+        close();
+        return;
+    }
+    if (p.y < 46.0f * u && familyCount(family_) > kPerPage && p.x > w - 330.0f * u &&
+        p.x < w - 210.0f * u) {
+        turnPage(p.x < w - 270.0f * u ? -1 : +1);
+        return;
+    }
+    if (p.y > 50.0f * u && p.y < 80.0f * u) {
+        const float tab = (w - 32.0f * u) / float(kFamilyCount);
+        const int i = int(std::floor((p.x - 16.0f * u) / tab));
+        if (i < 0 || i >= kFamilyCount) return;
+        if (dotAt(p) == i) {
+            const int mask = rollMask(ctx_);
+            if (mask != 1 << i) ctx_.change(kParamRollStyles, mask ^ (1 << i));
+        } else {
+            family_ = i;
+            pageIndex_ = 0;
+        }
+        redraw();
+        return;
+    }
+    const int entry = entryAt(p);
+    if (entry < 0) return;
+    ctx_.change(param_, entry);
+    if (event.repeatClickCount >= 2) close();
+    redraw();
+}
+
+void Browser::mouseWheel(const ui::MouseEvent& event) {
+    if (familyCount(family_) <= kPerPage || event.wheelDeltaY == 0.0f) return;
+    turnPage(event.wheelDeltaY > 0.0f ? -1 : +1);
+}
+
+void drawEntry(ui::Canvas& canvas, const Rudiment& entry, int index, ui::Rect cell, float unit,
+               const EntryState& state, Pattern& work) {
+    const float u = unit;
+    const float c = cell.width;
+    const float r = cell.height;
+    if (state.current)
+        canvas.setColor(kYellow);
+    else
+        canvas.setColor(state.hovered ? kTeal : kCellOutline);
+    canvas.roundedRectangleBorder(cell.x, cell.y, c, r, 6.0f * u, state.current ? 1.6f * u : u);
+
+    char name[160];
+    std::snprintf(name, sizeof name, "%02d  %s", index + 1, entry.name);
+    const ui::Font nameFont = displayFont(13.0f * u);
+    canvas.setColor(state.current || state.hovered ? kInk : kDim);
+    canvas.text(u32(fit(name, nameFont, c - 120.0f * u)), nameFont, Justification::Left,
+                cell.x + 10.0f * u, cell.y + 6.0f * u, c - 20.0f * u, 18.0f * u);
+    if (!entry.attested) {
+        canvas.setColor(kDim);
+        canvas.text(U"RECONSTRUCTED", monoFont(8.5f * u), Justification::Right, cell.x,
+                    cell.y + 9.0f * u, c - 10.0f * u, 12.0f * u);
+    }
+
+    ParseError error;
+    if (parse(entry.notation, work, error))
+        work.perBeat = entry.perBeat;
+    else
+        work.length = 0;
+
+    const float left = cell.x + 22.0f * u;
+    const float area = c - 32.0f * u;
+    Flash flash;
+    if (state.current && state.running && work.length > 0) {
+        const double loopBeats = work.length / (std::max(work.perBeat, 1) * state.rate);
+        const float x =
+            left + float(std::fmod(std::max(state.position, 0.0), loopBeats) / loopBeats) * area;
+        canvas.setColor(kYellow);
+        canvas.fill(x - u, cell.y + 30.0f * u, 2.0f * u, r - 40.0f * u);
+        flash = flashBehind(x, float(area / loopBeats), state.tempo, u);
+    }
+    const float laneHeight = std::min((r - 44.0f * u) / float(lanesOf(work).count), 26.0f * u);
+    drawLanes(canvas, work, {left, cell.y + 32.0f * u, area, laneHeight}, u, false, Ink{},
+              !state.running, flash);
+}
+
+} // namespace plok::editor

@@ -1,0 +1,37 @@
+// What every editor widget holds by reference: the values it shows, the playback view, and the
+// one way it changes anything, a message to the plug-in.
+//
+// Main thread only. The store and the view are written by other threads; the editor only reads
+// them (without a lock) and sends every change through send.
+#pragma once
+
+#include "engine/params.h"
+#include "plugin/gui_queue.h"
+#include "plugin/view.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace plok::editor {
+
+struct Ctx {
+    const Params& params;
+    const View& view;
+    std::function<void(const GuiEvent&)> send;
+    std::int32_t hoverBlend = -1; // the blend segment under the pointer, -1 for none
+
+    double value(std::uint32_t id) const { return params.get(id); }
+
+    // A drag: begin once, any number of values, end once.
+    void begin(std::uint32_t id) const { send({GuiEvent::kBegin, id, 0.0}); }
+    void set(std::uint32_t id, double v) const { send({GuiEvent::kValue, id, v}); }
+    void end(std::uint32_t id) const { send({GuiEvent::kEnd, id, 0.0}); }
+    // A click, a wheel step or a reset: the whole gesture at once.
+    void change(std::uint32_t id, double v) const {
+        begin(id);
+        set(id, v);
+        end(id);
+    }
+};
+
+} // namespace plok::editor

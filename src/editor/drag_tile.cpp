@@ -1,0 +1,198 @@
+#include "editor/drag_tile.h"
+
+#include "dragout/drag_source.h"
+#include "editor/faces.h"
+#include "editor/fonts.h"
+#include "editor/lanes.h"
+#include "editor/palette.h"
+#include "editor/utf32.h"
+#include "engine/export_files.h"
+#include "engine/render.h"
+#include "engine/smf.h"
+#include "ui/window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace plok::editor {
+namespace {
+
+constexpr int kMinLoops = 1;
+constexpr int kMaxLoops = 64;
+
+// The cartridge's colours; its miniature's marks are kOnAccent.
+constexpr std::uint32_t kCartridge = 0xFFE0452A;
+constexpr std::uint32_t kCartridgeBorder = 0xFFA1321E;
+constexpr Ink kMiniatureInk{look::kOnAccent, look::kOnAccent, 0xFFA84836, 0xFF5F2518,
+                            0xFF9E3420,      0xFF522117,      false};
+
+ui::Window* windowOf(ui::Frame& frame) {
+    ui::Frame* root = &frame;
+    while (root->parent())
+        root = root->parent();
+    return dynamic_cast<ui::Window*>(root);
+}
+
+} // namespace
+
+DragTile::DragTile(Ctx& ctx) : ctx_(ctx) {}
+
+DragTile::~DragTile() = default;
+
+bool DragTile::isDragging() const {
+    return dragSource_ && dragSource_->isDragging();
+}
+
+void DragTile::draw(ui::Canvas& canvas) {
+    const float d = unit();
+    const float w = width();
+    const float y0 = height() - 30 * d;
+    look::raisedFace(canvas, 0, 0, w, height(), 6 * d, d);
+
+    const float left = (w - 100 * d) / 2;
+    const float top = 12 * d;
+    canvas.setColor(kCartridge);
+    canvas.roundedRectangle(left, top, 100 * d, 62 * d, 5 * d);
+    canvas.setColor(kCartridgeBorder);
+    canvas.roundedRectangleBorder(left + 3 * d, top + 3 * d, 94 * d, 56 * d, 3 * d, d);
+    drawMiniature(canvas, left, top);
+
+    canvas.setColor(hovered_ ? look::kYellow : look::kInk);
+    canvas.text(U"DRAG .MID", look::monoFont(12 * d), ui::Justification::Centre, 0, 84 * d, w,
+                16 * d);
+    drawLoopRow(canvas, y0);
+
+    if (statusFrames_ == 0 && hovered_) {
+        canvas.setColor(look::kDim);
+        canvas.text(U"click saves to Documents", look::monoFont(8.5f * d),
+                    ui::Justification::Centre, 0, y0 - 16 * d, w, 12 * d);
+    }
+    if (statusFrames_ >= 1) {
+        canvas.setColor(look::kYellow);
+        canvas.roundedRectangle(10 * d, y0 - 18 * d, w - 20 * d, 15 * d, 7.5f * d);
+        canvas.setColor(look::kOnAccent);
+        canvas.text(look::u32(status_), look::monoFont(8.5f * d), ui::Justification::Centre, 10 * d,
+                    y0 - 18 * d, w - 20 * d, 15 * d);
+        --statusFrames_; // the pill counts drawn frames
+        redraw();
+    }
+}
+
+void DragTile::drawMiniature(ui::Canvas& canvas, float left, float top) {
+    compile(ctx_.params.settings(), 0, pattern_, scratch_);
+    if (pattern_.length <= 0) return;
+    const float d = unit();
+    const int lanes = std::max(1, lanesOf(pattern_).count);
+    const LaneBox box{left + 8.6f * d, top + 8 * d, (92 - 8.6f) * d, 46 * d / float(lanes)};
+    drawLanes(canvas, pattern_, box, 0.55f * d, false, kMiniatureInk, false, Flash{});
+}
+
+void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
+    const float d = unit();
+    const float w = width();
+    const float mid = y0 + 8 * d;
+    canvas.setColor(look::kRule);
+    canvas.triangle({14 * d, mid}, {20 * d, mid - 6 * d}, {20 * d, mid + 6 * d});
+    canvas.triangle({w - 14 * d, mid}, {w - 20 * d, mid - 6 * d}, {w - 20 * d, mid + 6 * d});
+
+    const int loops = int(ctx_.value(kParamExportLoops));
+    char text[24];
+    std::snprintf(text, sizeof text, "%d LOOP%s", loops, loops == 1 ? "" : "S");
+    canvas.setColor(look::kInk);
+    canvas.text(look::u32(text), look::monoFont(10.5f * d), ui::Justification::Centre, 0, y0, w,
+                16 * d);
+}
+
+void DragTile::frameTick() {
+    if (dragSource_) dragSource_->tick();
+}
+
+void DragTile::mouseEnter(const ui::MouseEvent&) {
+    hovered_ = true;
+    redraw();
+}
+
+void DragTile::mouseExit(const ui::MouseEvent&) {
+    hovered_ = false;
+    redraw();
+}
+
+void DragTile::mouseDown(const ui::MouseEvent& event) {
+    if (event.position.y > height() - 34 * unit()) {
+        changeLoops(event.position.x < width() / 2 ? -1 : 1);
+        return;
+    }
+    pressed_ = true;
+    dragStarted_ = false;
+    pressedAt_ = event.windowPosition;
+}
+
+void DragTile::mouseDrag(const ui::MouseEvent& event) {
+    if (!pressed_ || dragStarted_) return;
+    const float dx = event.windowPosition.x - pressedAt_.x;
+    const float dy = event.windowPosition.y - pressedAt_.y;
+    const float s = displayScale();
+    if (dx * dx + dy * dy >= 36 * s * s) startDrag();
+}
+
+void DragTile::mouseUp(const ui::MouseEvent&) {
+    if (pressed_ && !dragStarted_) {
+        ctx_.change(kParamExportMidi, 1.0);
+        showStatus("SAVED", kClickStatusFrames);
+    }
+    pressed_ = false;
+}
+
+void DragTile::mouseWheel(const ui::MouseEvent& event) {
+    if (event.wheelDeltaY > 0)
+        changeLoops(1);
+    else if (event.wheelDeltaY < 0)
+        changeLoops(-1);
+}
+
+void DragTile::changeLoops(int delta) {
+    const int loops = int(ctx_.value(kParamExportLoops));
+    const int next = std::clamp(loops + delta, kMinLoops, kMaxLoops);
+    if (next != loops) ctx_.change(kParamExportLoops, next);
+    redraw();
+}
+
+// Renders and writes the file as the export would, at the tempo the host plays, then drags it.
+// A file that cannot be written (or rendered) skips the drag without a word.
+void DragTile::startDrag() {
+    dragStarted_ = true;
+    pressed_ = false;
+    std::filesystem::path file;
+    try {
+        const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
+        const Settings settings = ctx_.params.settings();
+        Timing timing;
+        Keys keys;
+        fillTimingAndKeys(ctx_.params, bpm, timing, keys);
+        const ExportShape shape = exportShape(ctx_.params, bpm);
+        const std::vector<NoteEvent> notes = render(settings, timing, keys, shape.loops);
+        file = writeDragFile(fileStem(settings) + ".mid",
+                             toSmf(notes, shape.gate, shape.channel, bpm));
+    } catch (...) {
+        file.clear();
+    }
+    if (!file.empty()) dragOut(file.string());
+    redraw();
+}
+
+void DragTile::dragOut(const std::string& path) {
+    ui::Window* window = windowOf(*this);
+    if (window && !dragSource_) dragSource_ = std::make_unique<DragSource>(*window);
+    const bool started = dragSource_ && dragSource_->dragFileOut(path, [this](bool dropped) {
+        showStatus(dropped ? "DROPPED" : "CANCELLED", kDragStatusFrames);
+    });
+    if (!started) showStatus("CANCELLED", kDragStatusFrames);
+}
+
+void DragTile::showStatus(const char* text, int frames) {
+    status_ = text;
+    statusFrames_ = frames;
+    redraw();
+}
+
+} // namespace plok::editor

@@ -1,0 +1,71 @@
+// The drag tile: turns the current settings into a MIDI file. Dragging from the tile renders
+// the Export loops, writes the file into the private drag folder and drags it out of the editor
+// (it stays in the folder after the drop); a plain click asks the plug-in to export into the
+// export folder instead. The arrows of its bottom row, and the wheel, set Export loops. A
+// cartridge in the middle shows the first loop in miniature.
+//
+// Main thread only. The drag runs on the editor window that holds the tile (found through the
+// tile's parents when the drag starts), driven by the window's events and by the tile's
+// frameTick; the tile learns the drag's end from its completion.
+#pragma once
+
+#include "editor/ctx.h"
+#include "engine/compiler.h"
+#include "engine/pattern.h"
+#include "ui/frame.h"
+
+#include <memory>
+#include <string>
+
+namespace plok {
+class DragSource;
+}
+
+namespace plok::editor {
+
+class DragTile : public ui::Frame {
+  public:
+    // How many drawn frames the status pill stays up.
+    static constexpr int kDragStatusFrames = 60;
+    static constexpr int kClickStatusFrames = 90;
+
+    explicit DragTile(Ctx& ctx);
+    // Ends a drag still running: the pointer and the keyboard are released.
+    ~DragTile() override;
+
+    // "DROPPED", "CANCELLED", "SAVED", or empty; shown while statusFrames() is above 0.
+    const std::string& status() const { return status_; }
+    int statusFrames() const { return statusFrames_; }
+    bool isDragging() const;
+
+    void draw(ui::Canvas& canvas) override;
+    void frameTick() override;
+    void mouseEnter(const ui::MouseEvent& event) override;
+    void mouseExit(const ui::MouseEvent& event) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+    void mouseUp(const ui::MouseEvent& event) override;
+    void mouseDrag(const ui::MouseEvent& event) override;
+    void mouseWheel(const ui::MouseEvent& event) override;
+
+  private:
+    void drawMiniature(ui::Canvas& canvas, float left, float top);
+    void drawLoopRow(ui::Canvas& canvas, float y0);
+    void startDrag();
+    void dragOut(const std::string& path);
+    void changeLoops(int delta);
+    void showStatus(const char* text, int frames);
+    float unit() const { return width() / 134.0f; }
+
+    Ctx& ctx_;
+    Pattern pattern_;
+    Scratch scratch_;
+    std::unique_ptr<DragSource> dragSource_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    bool dragStarted_ = false;
+    ui::Point pressedAt_; // window position of the press
+    std::string status_;
+    int statusFrames_ = 0;
+};
+
+} // namespace plok::editor

@@ -1,0 +1,261 @@
+#include "editor/pattern_view.h"
+
+#include "editor/faces.h"
+#include "editor/fonts.h"
+#include "editor/lanes.h"
+#include "editor/palette.h"
+#include "editor/text_fit.h"
+#include "editor/upper_case.h"
+#include "editor/utf32.h"
+#include "engine/library.h"
+#include "engine/notation.h"
+#include "ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace plok::editor {
+namespace {
+
+using look::kDim;
+using look::kInk;
+using look::kMuted;
+using look::kTeal;
+using look::kYellow;
+using ui::Justification;
+
+const char* const kHintAll = "DRAG SIDEWAYS ROTATES   DRAG UP MOVES B   DOUBLE-CLICK REVERSES";
+const char* const kHintNoB = "DRAG SIDEWAYS ROTATES   DOUBLE-CLICK REVERSES";
+
+int storedIndex(const Ctx& ctx, std::uint32_t id, int last) {
+    return std::clamp(int(std::lround(ctx.value(id))), 0, last);
+}
+
+const char* rudimentName(int index) {
+    return kLibrary[std::clamp(index, 0, kLibrarySize - 1)].name;
+}
+
+std::string title(const Settings& settings) {
+    std::string text = look::upperCase(rudimentName(settings.rudimentA));
+    if (settings.blend >= kBlendChain && settings.blend < kBlendChop)
+        text += "   " + look::upperCase(kBlendNames[settings.blend]) + "   " +
+                look::upperCase(rudimentName(settings.rudimentB));
+    else if (settings.blend == kBlendChop)
+        text += "   CHOPPED";
+    return text;
+}
+
+// fit measures the text once per character it drops, so a notation thousands of characters long
+// is first cut to a little more than what can fit: the mono font gives every character the same
+// advance, and the cut text still does not fit, so fit ends the same way.
+std::string fitNotation(const char* notation, const ui::Font& font, float width) {
+    const float advance = font.nativeStringWidth(U"M");
+    std::size_t length = std::strlen(notation);
+    if (advance > 0.0f) length = std::min(length, std::size_t(std::max(0.0f, width / advance)) + 2);
+    return look::fit(std::string(notation, length), font, width);
+}
+
+void text(ui::Canvas& canvas, const std::string& utf8, const ui::Font& font, Justification j,
+          float x, float y, float w, float h) {
+    canvas.text(look::u32(utf8), font, j, x, y, w, h);
+}
+
+} // namespace
+
+int PatternView::blend() const {
+    return storedIndex(ctx_, kParamBlend, kBlendCount - 1);
+}
+
+void PatternView::draw(ui::Canvas& canvas) {
+    if (onFrame) onFrame();
+    const float u = width() / 822.0f;
+    const float w = width();
+    look::insetFace(canvas, 0.0f, 0.0f, w, height(), 6.0f * u, u);
+
+    const Settings settings = ctx_.params.settings();
+    const bool running = ctx_.view.running.load(std::memory_order_relaxed);
+    const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
+    compile(settings, loop, pattern_, scratch_);
+    length_ = pattern_.length;
+    stepWidth_ = 0.0f;
+    drewRunning_ = running;
+
+    const ui::Font titleFont = look::monoFont(10.0f * u);
+    canvas.setColor(kDim);
+    text(canvas, look::fit(title(settings), titleFont, w - 300.0f * u), titleFont,
+         Justification::Left, 16.0f * u, 11.0f * u, w - 300.0f * u, 14.0f * u);
+    if (pattern_.length <= 0) return;
+    drawPattern(canvas, settings, running);
+}
+
+void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool running) {
+    const float u = width() / 822.0f;
+    const float w = width();
+    const float h = height();
+    const int perBeat = std::max(pattern_.perBeat, 1);
+    const double rate = kRates[storedIndex(ctx_, kParamRate, 2)];
+    const double loopBeats = pattern_.length / (perBeat * rate);
+    const View& view = ctx_.view;
+
+    char info[96];
+    if (running && (settings.drift > 0 || settings.evolve))
+        std::snprintf(info, sizeof info, "LOOP %lld   %d STEPS   %d/BEAT   %.3g BEATS",
+                      static_cast<long long>(view.loop.load(std::memory_order_relaxed)) + 1,
+                      pattern_.length, pattern_.perBeat, loopBeats);
+    else
+        std::snprintf(info, sizeof info, "%d STEPS   %d/BEAT   %.3g BEATS", pattern_.length,
+                      pattern_.perBeat, loopBeats);
+    canvas.setColor(kDim);
+    text(canvas, info, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 11.0f * u,
+         w - 32.0f * u, 14.0f * u);
+
+    // The step area and the lanes, centred in the band between the ruler and the notation.
+    const float left = 52.0f * u;
+    const float area = w - 68.0f * u;
+    const float s = area / float(pattern_.length);
+    stepWidth_ = s;
+    const int lanes = lanesOf(pattern_).count;
+    const float laneHeight = std::min((h - 96.0f * u) / float(lanes), 62.0f * u);
+    const float top = 56.0f * u + ((h - 96.0f * u) - float(lanes) * laneHeight) / 2.0f;
+
+    // The ruler numbers every n-th beat, n the smallest power of two that leaves room for the
+    // widest number.
+    const int beats = (pattern_.length + perBeat - 1) / perBeat;
+    const ui::Font rulerFont = look::monoFont(9.0f * u);
+    const float widest = rulerFont.nativeStringWidth(look::u32(std::to_string(beats)));
+    int n = 1;
+    while (n < beats && widest + 6.0f * u > float(n * perBeat) * s)
+        n *= 2;
+    canvas.setColor(kDim);
+    for (int b = 0; b < beats; b += n)
+        text(canvas, std::to_string(b + 1), rulerFont, Justification::Left,
+             left + float(b * perBeat) * s + 3.0f * u, top - 18.0f * u, 30.0f * u, 12.0f * u);
+
+    drawPreview(canvas, settings, left, top, laneHeight, running);
+
+    // The playhead, and the flash of the marks it has just passed.
+    Flash flash;
+    float playheadX = -1.0f;
+    if (running && loopBeats > 0.0) {
+        const double position = std::max(view.position.load(std::memory_order_relaxed), 0.0);
+        playheadX = left + float(std::fmod(position, loopBeats) / loopBeats) * area;
+        flash = flashBehind(playheadX, float(area / loopBeats),
+                            view.tempo.load(std::memory_order_relaxed), u);
+    }
+    drawLanes(canvas, pattern_, {left, top, area, laneHeight}, u, true, Ink{}, !running, flash);
+    if (playheadX >= 0.0f) {
+        canvas.setColor(kYellow);
+        canvas.fill(playheadX - u, top - 6.0f * u, 2.0f * u, float(lanes) * laneHeight + 12.0f * u);
+    }
+
+    char notation[2048];
+    format(pattern_, notation, sizeof notation);
+    const ui::Font notationFont = look::monoFont(10.5f * u);
+    canvas.setColor(kDim);
+    text(canvas, fitNotation(notation, notationFont, w - 440.0f * u), notationFont,
+         Justification::Left, 16.0f * u, h - 28.0f * u, w - 440.0f * u, 14.0f * u);
+
+    drawHints(canvas, settings.blend, running);
+}
+
+void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
+                              float laneHeight, bool running) {
+    const int hovered = ctx_.hoverBlend;
+    if (hovered < 0 || hovered >= kBlendCount || hovered == settings.blend) return;
+    Settings other = settings;
+    other.blend = hovered;
+    const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
+    compileLoaded(other, loop, preview_, scratch_); // the rudiments draw() just loaded
+
+    const float u = width() / 822.0f;
+    char label[64];
+    std::snprintf(label, sizeof label, "%s   %d STEPS",
+                  look::upperCase(kBlendNames[hovered]).c_str(), preview_.length);
+    canvas.setColor(kTeal);
+    text(canvas, label, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 27.0f * u,
+         width() - 32.0f * u, 14.0f * u);
+    if (preview_.length <= 0 || lanesOf(preview_).count != lanesOf(pattern_).count) return;
+    drawLanes(canvas, preview_, {left, top, width() - 68.0f * u, laneHeight}, u, false, kPreviewInk,
+              false, Flash{});
+}
+
+void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
+    const float u = width() / 822.0f;
+    const float h = height();
+    const char* hint = blend != kBlendA && blend != kBlendChop ? kHintAll : kHintNoB;
+    const float x = 16.0f * u;
+    const float w = width() - 32.0f * u;
+    if (running) {
+        if (!hovered_) return;
+        canvas.setColor(kDim);
+        text(canvas, hint, look::monoFont(9.0f * u), Justification::Right, x, h - 28.0f * u, w,
+             14.0f * u);
+        return;
+    }
+    const bool transport = storedIndex(ctx_, kParamTrigger, 1) == 1;
+    canvas.setColor(kInk);
+    text(canvas, transport ? "PRESS PLAY" : "HOLD A KEY", look::monoFont(12.0f * u),
+         Justification::Right, x, h - 36.0f * u, w, 14.0f * u);
+    canvas.setColor(hovered_ ? kDim : kMuted);
+    text(canvas, hint, look::monoFont(8.5f * u), Justification::Right, x, h - 19.0f * u, w,
+         14.0f * u);
+}
+
+// A still editor repaints nothing: the view repaints every display frame only while the
+// transport runs (and once more when it stops). Changed values reach it through onFrame, which
+// redraws the whole face.
+void PatternView::frameTick() {
+    if (onFrame) onFrame();
+    if (length_ > 0 && (drewRunning_ || ctx_.view.running.load(std::memory_order_relaxed)))
+        redraw();
+}
+
+void PatternView::mouseEnter(const ui::MouseEvent&) {
+    hovered_ = true;
+    redraw();
+}
+
+void PatternView::mouseExit(const ui::MouseEvent&) {
+    hovered_ = false;
+    redraw();
+}
+
+void PatternView::mouseDown(const ui::MouseEvent& event) {
+    if (event.repeatClickCount >= 2) {
+        ctx_.change(kParamReverse, std::lround(ctx_.value(kParamReverse)) == 0 ? 1.0 : 0.0);
+        return;
+    }
+    dragging_ = true;
+    pressedAt_ = event.windowPosition;
+    rotateAtPress_ = int(std::lround(ctx_.value(kParamRotate)));
+    phaseAtPress_ = int(std::lround(ctx_.value(kParamPhase)));
+    ctx_.begin(kParamRotate);
+    ctx_.begin(kParamPhase);
+}
+
+void PatternView::mouseDrag(const ui::MouseEvent& event) {
+    if (!dragging_ || stepWidth_ <= 0.0f) return;
+    // Dragging right by one step lowers Rotate by one, so the pattern follows the pointer.
+    const int steps = int(std::lround((event.windowPosition.x - pressedAt_.x) / stepWidth_));
+    const int n = std::max(length_, 1);
+    const int rotate = (n + (rotateAtPress_ - steps) % n) % n;
+    if (rotate != std::lround(ctx_.value(kParamRotate))) ctx_.set(kParamRotate, rotate);
+
+    const int style = blend();
+    if (style == kBlendA || style == kBlendChop) return;
+    const float rise = (pressedAt_.y - event.windowPosition.y) / (14.0f * displayScale());
+    const int phase = std::clamp(phaseAtPress_ + int(rise), 0, 63);
+    if (phase != std::lround(ctx_.value(kParamPhase))) ctx_.set(kParamPhase, phase);
+}
+
+void PatternView::mouseUp(const ui::MouseEvent&) {
+    if (!dragging_) return;
+    dragging_ = false;
+    ctx_.end(kParamRotate);
+    ctx_.end(kParamPhase);
+}
+
+} // namespace plok::editor

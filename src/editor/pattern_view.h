@@ -1,0 +1,62 @@
+// The large view of the PLAY page: the pattern the next loop plays, lane by lane, with its beat
+// ruler, its notation, the playhead while the plug-in plays, and a translucent preview of the
+// blend under the pointer. It is a control too: dragging sideways rotates the pattern, dragging
+// up moves rudiment B against A, a double click toggles Reverse.
+//
+// Main thread only. It compiles from the current values at every draw, into patterns it owns,
+// so it always shows what the next loop plays.
+#pragma once
+
+#include "editor/ctx.h"
+#include "engine/compiler.h"
+#include "engine/pattern.h"
+#include "ui/frame.h"
+
+#include <functional>
+
+namespace plok::editor {
+
+class PatternView : public ui::Frame {
+  public:
+    explicit PatternView(Ctx& ctx) : ctx_(ctx) {}
+
+    // Called at the start of every draw and at every display frame: the face's check for
+    // changed values.
+    std::function<void()> onFrame;
+
+    void draw(ui::Canvas& canvas) override;
+    void frameTick() override;
+    void mouseEnter(const ui::MouseEvent&) override;
+    void mouseExit(const ui::MouseEvent&) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+    void mouseUp(const ui::MouseEvent& event) override;
+    void mouseDrag(const ui::MouseEvent& event) override;
+
+  private:
+    void drawPattern(ui::Canvas& canvas, const Settings& settings, bool running);
+    void drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
+                     float laneHeight, bool running);
+    void drawHints(ui::Canvas& canvas, int blend, bool running);
+    int blend() const;
+
+    Ctx& ctx_;
+    Pattern pattern_;
+    Pattern preview_;
+    Scratch scratch_;
+
+    // What the last draw showed, for the gestures: the step width in logical pixels (0 when
+    // nothing was drawn) and the pattern's length in slots.
+    float stepWidth_ = 0.0f;
+    int length_ = 0;
+    // Whether the last draw showed the transport running, so that the frame after it stops
+    // still repaints the stopped look.
+    bool drewRunning_ = false;
+
+    bool dragging_ = false;
+    ui::Point pressedAt_;
+    int rotateAtPress_ = 0;
+    int phaseAtPress_ = 0;
+    bool hovered_ = false;
+};
+
+} // namespace plok::editor

@@ -1,0 +1,149 @@
+#include "editor/roll.h"
+
+#include "editor/faces.h"
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/utf32.h"
+#include "engine/library.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace plok::editor {
+namespace {
+
+// The parameters a snapshot holds, in its order, and the order in which they are sent.
+constexpr std::uint32_t kSnapshotIds[5] = {kParamRudimentA, kParamRudimentB, kParamBlend,
+                                           kParamSeed, kParamAmount};
+constexpr std::uint32_t kAllFamilies = (1u << kFamilyCount) - 1;
+
+// Die faces: face n shows its first n pips, as (column, row) in a 3 x 3 grid.
+struct Pip {
+    int column, row;
+};
+constexpr Pip kPips[7][6] = {
+    {},
+    {{1, 1}},
+    {{0, 0}, {2, 2}},
+    {{0, 0}, {1, 1}, {2, 2}},
+    {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+    {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+    {{0, 0}, {0, 1}, {0, 2}, {2, 0}, {2, 1}, {2, 2}},
+};
+
+} // namespace
+
+void Roll::draw(ui::Canvas& canvas) {
+    const float d = unit();
+    const float w = width();
+    const float h = height();
+    look::raisedFace(canvas, 0, 0, w, h, 6 * d, d);
+
+    const bool lit = hovered_ && !undoHover_;
+    const std::uint32_t pipColor = lit ? look::kTeal : look::kInk;
+    canvas.setColor(lit ? look::kTeal : look::kRule);
+    canvas.roundedRectangleBorder(11 * d, 11 * d, 40 * d, 40 * d, 6 * d, 1.4f * d);
+    canvas.setColor(pipColor);
+    const float cell = 34 * d / 3;
+    const float pip = 5.6f * d;
+    for (int i = 0; i < face_; ++i) {
+        const float cx = 14 * d + (kPips[face_][i].column + 0.5f) * cell;
+        const float cy = 14 * d + (kPips[face_][i].row + 0.5f) * cell;
+        canvas.circle(cx - pip / 2, cy - pip / 2, pip);
+    }
+    canvas.text(U"Roll", look::displayFont(16 * d), ui::Justification::Left, 62 * d, 12 * d,
+                w - 62 * d, 20 * d);
+
+    const auto styles = static_cast<std::uint32_t>(ctx_.value(kParamRollStyles));
+    if (styles != 0 && styles != kAllFamilies) {
+        char count[16];
+        std::snprintf(count, sizeof count, "%d/%d", std::popcount(styles), kFamilyCount);
+        canvas.setColor(look::kTeal);
+        canvas.text(look::u32(count), look::monoFont(9.5f * d), ui::Justification::Right, 0, 16 * d,
+                    w - 10 * d, 12 * d);
+    }
+
+    canvas.setColor(look::kDim);
+    const char32_t* lines[3] = {U"Picks a new", U"pair, blend", U"and seed."};
+    for (int i = 0; i < 3; ++i)
+        canvas.text(lines[i], look::monoFont(8.5f * d), ui::Justification::Left, 62 * d,
+                    (32 + 10 * i) * d, w - 62 * d, 12 * d);
+
+    std::u32string undoText = U"UNDO";
+    if (undo_.empty()) {
+        canvas.setColor(look::kMuted);
+    } else {
+        char text[32];
+        std::snprintf(text, sizeof text, "UNDO  (%zu)", undo_.size());
+        undoText = look::u32(text);
+        canvas.setColor(undoHover_ ? look::kTeal : look::kDim);
+    }
+    canvas.text(undoText, look::monoFont(9.5f * d), ui::Justification::Centre, 0, h - 26 * d, w,
+                16 * d);
+}
+
+void Roll::mouseEnter(const ui::MouseEvent& event) {
+    hovered_ = true;
+    undoHover_ = inUndoRow(event);
+    redraw();
+}
+
+void Roll::mouseExit(const ui::MouseEvent&) {
+    hovered_ = false;
+    undoHover_ = false;
+    redraw();
+}
+
+void Roll::mouseMove(const ui::MouseEvent& event) {
+    setUndoHover(inUndoRow(event));
+}
+
+void Roll::mouseDown(const ui::MouseEvent& event) {
+    if (inUndoRow(event))
+        undo();
+    else
+        roll();
+    setUndoHover(inUndoRow(event));
+    redraw();
+}
+
+// Presses in the undo row roll while there is nothing to undo.
+bool Roll::inUndoRow(const ui::MouseEvent& event) const {
+    return !undo_.empty() && event.position.y > height() - 30 * unit();
+}
+
+void Roll::setUndoHover(bool undoHover) {
+    if (undoHover == undoHover_) return;
+    undoHover_ = undoHover;
+    redraw();
+}
+
+void Roll::roll() {
+    Snapshot snapshot;
+    for (std::size_t i = 0; i < snapshot.size(); ++i)
+        snapshot[i] = ctx_.value(kSnapshotIds[i]);
+    undo_.push_back(snapshot);
+    if (undo_.size() > kUndoDepth) undo_.pop_front();
+
+    const auto mask = static_cast<std::int32_t>(ctx_.value(kParamRollStyles));
+    const std::int32_t a = pickRudiment(mask, -1, generator_, 0);
+    const std::int32_t b = pickRudiment(mask, a, generator_, kLibrary[a].perBeat);
+    const int blend = std::uniform_int_distribution<int>(1, kBlendCount - 1)(generator_);
+    const int seed = std::uniform_int_distribution<int>(1, 999)(generator_);
+
+    ctx_.change(kParamRudimentA, a);
+    ctx_.change(kParamRudimentB, b);
+    ctx_.change(kParamBlend, blend);
+    ctx_.change(kParamSeed, seed);
+    ctx_.change(kParamAmount, 0.5);
+    face_ = face_ % 6 + 1;
+}
+
+void Roll::undo() {
+    const Snapshot snapshot = undo_.back();
+    undo_.pop_back();
+    for (std::size_t i = 0; i < snapshot.size(); ++i)
+        ctx_.change(kSnapshotIds[i], snapshot[i]);
+}
+
+} // namespace plok::editor

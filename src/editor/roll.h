@@ -1,0 +1,56 @@
+// The re-roll button: a click picks a new rudiment pair (family first, within the families that
+// Roll styles allows), a blend style and a seed, and sets Amount to one half; the undo row below
+// puts back the values of the last rolls, up to eight. A die on the button turns one face per
+// roll.
+//
+// Main thread only. The undo list lives as long as the editor window; it is not saved.
+#pragma once
+
+#include "editor/ctx.h"
+#include "ui/frame.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <random>
+
+namespace plok::editor {
+
+class Roll : public ui::Frame {
+  public:
+    static constexpr std::size_t kUndoDepth = 8;
+
+    // The generator is seeded once, from the system's random device.
+    explicit Roll(Ctx& ctx) : Roll(ctx, std::random_device{}()) {}
+    // A generator with a known seed, for a repeatable sequence of rolls.
+    Roll(Ctx& ctx, std::uint32_t seed) : ctx_(ctx), generator_(seed) {}
+
+    std::size_t undoCount() const { return undo_.size(); }
+    int dieFace() const { return face_; }
+
+    void draw(ui::Canvas& canvas) override;
+    void mouseEnter(const ui::MouseEvent& event) override;
+    void mouseExit(const ui::MouseEvent& event) override;
+    void mouseMove(const ui::MouseEvent& event) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+
+  private:
+    // Rudiment A, Rudiment B, Blend, Seed and Amount, in this order.
+    using Snapshot = std::array<double, 5>;
+
+    void roll();
+    void undo();
+    bool inUndoRow(const ui::MouseEvent& event) const;
+    void setUndoHover(bool undoHover);
+    float unit() const { return width() / 134.0f; }
+
+    Ctx& ctx_;
+    std::mt19937 generator_;
+    std::deque<Snapshot> undo_;
+    bool hovered_ = false;
+    bool undoHover_ = false;
+    int face_ = 5;
+};
+
+} // namespace plok::editor

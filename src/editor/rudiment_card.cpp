@@ -1,0 +1,145 @@
+#include "editor/rudiment_card.h"
+
+#include "editor/faces.h"
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/text_fit.h"
+#include "editor/utf32.h"
+#include "engine/library.h"
+#include "ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace plok::editor {
+namespace {
+
+using namespace look;
+using ui::Justification;
+
+// A filled arrow head w wide and h tall, its tip at (tipX, y), pointing left when w > 0 and
+// right when w < 0.
+void arrowHead(ui::Canvas& canvas, float tipX, float y, float w, float h) {
+    canvas.triangle({tipX, y}, {tipX + w, y - h / 2.0f}, {tipX + w, y + h / 2.0f});
+}
+
+} // namespace
+
+bool RudimentCard::active() const {
+    if (param_ == kParamRudimentA) return true;
+    const long blend = std::lround(ctx_.value(kParamBlend));
+    return blend != kBlendA && blend != kBlendChop;
+}
+
+void RudimentCard::draw(ui::Canvas& canvas) {
+    const float g = height() / 84.0f;
+    const float w = width();
+    const float h = height();
+    const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
+    const Rudiment& entry = kLibrary[index];
+    const bool on = active();
+    const std::uint32_t accent = on ? kTeal : kMuted;
+    const std::uint32_t secondary = on ? kDim : kMuted;
+    const float textWidth = w - 168.0f * g;
+
+    raisedFace(canvas, 0.0f, 0.0f, w, h, 6.0f * g, g);
+
+    canvas.setColor(accent);
+    canvas.circleBorder(12.0f * g, h / 2.0f - 15.0f * g, 30.0f * g, 1.5f * g);
+    canvas.text(u32(badge_), monoFont(14.0f * g), Justification::Centre, 12.0f * g,
+                h / 2.0f - 15.0f * g, 30.0f * g, 30.0f * g);
+
+    char header[96];
+    std::snprintf(header, sizeof header, "%s  %02d%s", kFamilyNames[entry.family], index + 1,
+                  entry.attested ? "" : "  RECONSTRUCTED");
+    canvas.setColor(secondary);
+    canvas.text(u32(header), monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g,
+                textWidth, 12.0f * g);
+
+    const ui::Font nameFont = displayFont(20.0f * g);
+    canvas.setColor(!on ? kMuted : zone_ == kBody || zone_ == kBrowse ? kTeal : kInk);
+    canvas.text(u32(fit(entry.name, nameFont, textWidth)), nameFont, Justification::Left, 56.0f * g,
+                24.0f * g, textWidth, 26.0f * g);
+
+    const ui::Font notationFont = monoFont(10.5f * g);
+    canvas.setColor(secondary);
+    canvas.text(u32(fit(entry.notation, notationFont, textWidth)), notationFont,
+                Justification::Left, 56.0f * g, 54.0f * g, textWidth, 16.0f * g);
+
+    if (!on) {
+        const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
+        canvas.setColor(kDim);
+        canvas.text(chop ? U"CHOP CUTS A ONLY" : U"B IS SILENT IN A ONLY", monoFont(9.5f * g),
+                    Justification::Right, 0.0f, 10.0f * g, w - 112.0f * g, 12.0f * g);
+    }
+    drawButtons(canvas, g);
+}
+
+void RudimentCard::drawButtons(ui::Canvas& canvas, float g) {
+    const float w = width();
+    const float cy = height() / 2.0f;
+    auto button = [&](Zone zone, float x) {
+        canvas.setColor(zone_ == zone ? kTeal : kRule);
+        canvas.circleBorder(x, cy - 13.0f * g, 26.0f * g, 1.2f * g);
+        return x + 13.0f * g; // the button's centre
+    };
+    const float browse = w - 102.0f * g;
+    button(kBrowse, browse);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            canvas.fill(browse + 7.5f * g + 4.5f * g * float(c),
+                        cy - 6.0f * g + 4.5f * g * float(r), 2.4f * g, 2.4f * g);
+    const float previous = button(kPrevious, w - 68.0f * g);
+    arrowHead(canvas, previous - 5.2f * g, cy, 8.0f * g, 16.0f * g);
+    const float next = button(kNext, w - 34.0f * g);
+    arrowHead(canvas, next + 5.2f * g, cy, -8.0f * g, 16.0f * g);
+}
+
+RudimentCard::Zone RudimentCard::zoneAt(float x) const {
+    const float g = height() / 84.0f;
+    if (x > width() - 40.0f * g) return kNext;
+    if (x > width() - 74.0f * g) return kPrevious;
+    if (x > width() - 108.0f * g) return kBrowse;
+    return kBody;
+}
+
+void RudimentCard::step(int n) {
+    const long index = std::lround(ctx_.value(param_));
+    ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
+}
+
+void RudimentCard::mouseExit(const ui::MouseEvent&) {
+    zone_ = kNone;
+    redraw();
+}
+
+void RudimentCard::mouseMove(const ui::MouseEvent& event) {
+    const Zone zone = zoneAt(event.position.x);
+    if (zone == zone_) return;
+    zone_ = zone;
+    redraw();
+}
+
+void RudimentCard::mouseDown(const ui::MouseEvent& event) {
+    switch (zoneAt(event.position.x)) {
+    case kNext:
+        step(+1);
+        break;
+    case kPrevious:
+        step(-1);
+        break;
+    default:
+        if (onOpen) onOpen(param_);
+        break;
+    }
+    redraw();
+}
+
+void RudimentCard::mouseWheel(const ui::MouseEvent& event) {
+    if (event.wheelDeltaY > 0.0f) step(-1);
+    if (event.wheelDeltaY < 0.0f) step(+1);
+    redraw();
+}
+
+} // namespace plok::editor

@@ -1,0 +1,79 @@
+#include "editor/segmented.h"
+
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/text_fit.h"
+#include "editor/utf32.h"
+#include "ui/canvas.h"
+
+#include <cmath>
+
+namespace plok::editor {
+
+using namespace look;
+
+Segmented::Segmented(unsigned id, Ctx& ctx, std::vector<std::string> labels, bool filledStyle)
+    : items(std::move(labels)), filled(filledStyle), id_(id), desc_(kParamDescs[id]), ctx_(ctx) {}
+
+float Segmented::segmentWidth() const {
+    const float n = float(items.size());
+    return (width() - (n - 1.0f) * gap()) / n;
+}
+
+int Segmented::indexAt(float x) const {
+    if (x < 0.0f || items.empty()) return -1;
+    const int i = int(std::floor(x / (segmentWidth() + gap())));
+    return i < int(items.size()) ? i : -1;
+}
+
+void Segmented::draw(ui::Canvas& canvas) {
+    if (items.empty()) return;
+    const float b = unit();
+    const float segment = segmentWidth();
+    const float radius = height() / 2.0f;
+    const long selected = std::lround(ctx_.value(id_) - desc_.min);
+    const ui::Font font = monoFont(10.5f * b);
+
+    for (int i = 0; i < int(items.size()); ++i) {
+        const float x = float(i) * (segment + gap());
+        std::uint32_t labelColour = kYellow;
+        if (i == selected && filled) {
+            canvas.setColor(kYellow);
+            canvas.roundedRectangle(x, 0.0f, segment, height(), radius);
+            labelColour = kOnAccent;
+        } else if (i == selected) {
+            canvas.setColor(kYellow);
+            canvas.roundedRectangleBorder(x, 0.0f, segment, height(), radius, 1.6f * b);
+        } else {
+            canvas.setColor(i == hover_ ? kTeal : kRule);
+            canvas.roundedRectangleBorder(x, 0.0f, segment, height(), radius, 1.2f * b);
+            labelColour = i == hover_ ? kInk : kDim;
+        }
+        canvas.setColor(labelColour);
+        canvas.text(u32(fit(items[i], font, segment - 8.0f * b)), font, ui::Justification::Centre,
+                    x, 0.0f, segment, height());
+    }
+}
+
+void Segmented::mouseMove(const ui::MouseEvent& event) {
+    const int i = indexAt(event.position.x);
+    if (i == hover_) return;
+    hover_ = i;
+    if (onHover) onHover(i);
+    redraw();
+}
+
+void Segmented::mouseExit(const ui::MouseEvent&) {
+    hover_ = -1;
+    if (onHover) onHover(-1);
+    redraw();
+}
+
+void Segmented::mouseDown(const ui::MouseEvent& event) {
+    const int i = indexAt(event.position.x);
+    if (i < 0) return;
+    ctx_.change(id_, desc_.min + i);
+    redraw();
+}
+
+} // namespace plok::editor

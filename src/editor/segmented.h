@@ -1,0 +1,47 @@
+// A row of labelled pills, one per value of a small stepped parameter (item i is min + i);
+// a click selects a pill. Filled style: the selected pill is yellow; outline style: only its
+// outline and label are.
+//
+// Construct with Segmented(id, ctx, items, filled). The face may set onHover, called with the
+// index under the pointer whenever it changes (-1 when the pointer leaves).
+//
+// Main thread only.
+#pragma once
+
+#include "editor/ctx.h"
+#include "ui/frame.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plok::editor {
+
+class Segmented : public ui::Frame {
+  public:
+    Segmented(unsigned id, Ctx& ctx, std::vector<std::string> labels, bool filledStyle);
+
+    std::vector<std::string> items;
+    bool filled;
+    std::function<void(int)> onHover;
+
+    void draw(ui::Canvas& canvas) override;
+    void mouseExit(const ui::MouseEvent& event) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+    void mouseMove(const ui::MouseEvent& event) override;
+
+  private:
+    float unit() const { return height() / 30.0f; }
+    float gap() const { return 5.0f * unit(); }
+    float segmentWidth() const;
+    // The segment at x, a gap counting with the segment to its left; -1 outside the row.
+    int indexAt(float x) const;
+
+    std::uint32_t id_;
+    const ParamDesc& desc_;
+    Ctx& ctx_;
+    std::int32_t hover_ = -1;
+};
+
+} // namespace plok::editor

@@ -1,0 +1,40 @@
+// A horizontal track with a handle: the parameter's name and value text above, the value set
+// by where the pointer presses and drags; a double click sets the default.
+//
+// Construct with Slider(id, ctx); the face sets nothing else.
+//
+// Main thread only.
+#pragma once
+
+#include "editor/ctx.h"
+#include "ui/frame.h"
+
+#include <cstdint>
+
+namespace plok::editor {
+
+class Slider : public ui::Frame {
+  public:
+    Slider(unsigned id, Ctx& ctx);
+
+    void draw(ui::Canvas& canvas) override;
+    void mouseEnter(const ui::MouseEvent& event) override;
+    void mouseExit(const ui::MouseEvent& event) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+    void mouseUp(const ui::MouseEvent& event) override;
+    void mouseDrag(const ui::MouseEvent& event) override;
+
+  private:
+    float unit() const { return height() / 40.0f; }
+    double valueAt(float x) const;
+
+    std::uint32_t id_;
+    const ParamDesc& desc_;
+    Ctx& ctx_;
+    bool hover_ = false;
+    // A double click has just reset the value: the rest of that press leaves it alone, so a
+    // hand's tremor does not undo the reset.
+    bool resetting_ = false;
+};
+
+} // namespace plok::editor

@@ -1,0 +1,42 @@
+// The chips that choose which rudiment families the re-roll button may draw from: one per
+// family, with its entry count, a filled dot when it is in and a ring when it is out. A click
+// flips a family, except the last one in, which stays.
+//
+// Construct with StylePicker(id, ctx), id being Roll styles, a bit mask of families where 0
+// means all of them. The face sets nothing else.
+//
+// Main thread only.
+#pragma once
+
+#include "editor/ctx.h"
+#include "ui/frame.h"
+
+#include <cstdint>
+
+namespace plok::editor {
+
+class StylePicker : public ui::Frame {
+  public:
+    StylePicker(unsigned id, Ctx& ctx);
+
+    // The chip at x, or -1 outside every chip (the gaps between chips included).
+    int at(float x) const;
+
+    void draw(ui::Canvas& canvas) override;
+    void mouseExit(const ui::MouseEvent& event) override;
+    void mouseDown(const ui::MouseEvent& event) override;
+    void mouseMove(const ui::MouseEvent& event) override;
+
+  private:
+    float unit() const { return height() / 30.0f; }
+    float chipWidth() const;
+    float chipX(int chip) const;
+    // The families in as bits, 0 read as all of them.
+    std::uint32_t mask() const;
+
+    std::uint32_t id_;
+    Ctx& ctx_;
+    std::int32_t hover_ = -1;
+};
+
+} // namespace plok::editor

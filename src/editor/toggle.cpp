@@ -1,0 +1,51 @@
+#include "editor/toggle.h"
+
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/param_value.h"
+#include "editor/utf32.h"
+#include "ui/canvas.h"
+
+#include <cmath>
+
+namespace plok::editor {
+
+using namespace look;
+
+Toggle::Toggle(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabled)
+    : id_(id), ctx_(ctx), caption_(caption ? caption : kParamDescs[id].name),
+      enabled_(std::move(enabled)) {}
+
+bool Toggle::isOn() const {
+    return std::lround(ctx_.value(id_)) != 0;
+}
+
+void Toggle::draw(ui::Canvas& canvas) {
+    const float g = height() / 28.0f;
+    const bool on = isOn();
+    const bool active = isEnabled(enabled_);
+
+    canvas.setColor(!active ? kMuted : on ? kYellow : hover_ ? kTeal : kRule);
+    canvas.roundedRectangleBorder(0.0f, 0.0f, width(), height(), height() / 2.0f,
+                                  on ? 1.6f * g : 1.2f * g);
+    canvas.setColor(!active ? kMuted : on ? kYellow : kDim);
+    canvas.text(u32(caption_), displayFont(12.0f * g), ui::Justification::Centre, 0.0f, 0.0f,
+                width(), height());
+}
+
+void Toggle::mouseEnter(const ui::MouseEvent&) {
+    hover_ = true;
+    redraw();
+}
+
+void Toggle::mouseExit(const ui::MouseEvent&) {
+    hover_ = false;
+    redraw();
+}
+
+void Toggle::mouseDown(const ui::MouseEvent&) {
+    ctx_.change(id_, isOn() ? 0.0 : 1.0);
+    redraw();
+}
+
+} // namespace plok::editor

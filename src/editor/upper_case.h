@@ -1,0 +1,13 @@
+// Capital letters for the names the editor shows in upper case, accented ones included.
+#pragma once
+
+#include <string>
+
+namespace plok::look {
+
+// The UTF-8 text with its lower-case letters in upper case: ASCII, Latin-1 and the paired
+// letters of Latin Extended-A ("Doublé" -> "DOUBLÉ", "Aksağı" -> "AKSAĞI"). Other characters
+// are kept as they are.
+std::string upperCase(const std::string& text);
+
+} // namespace plok::look

@@ -1,0 +1,246 @@
+// The drag tile without a display: the loop row, the click that saves, the threshold that
+// starts a drag (which writes the file, then cannot drag without a window), and the status pill
+// counting down by drawn frames.
+#include "editor/drag_tile.h"
+#include "editor/fonts.h"
+#include "editor/palette.h"
+#include "editor/utf32.h"
+#include "engine/export_files.h"
+#include "engine/render.h"
+#include "engine/smf.h"
+#include "ui/image.h"
+#include "widget_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace plok {
+namespace {
+
+using test::at;
+using test::isColor;
+namespace fs = std::filesystem;
+
+constexpr float kWidth = 134;
+constexpr float kHeight = 150;
+constexpr float kRowTop = kHeight - 30; // the loop row
+
+// The leftmost and rightmost columns of a colour in a band of rows; {-1, -1} when absent.
+std::pair<int, int> spanOf(const ui::Image& image, std::uint32_t color, int top, int bottom,
+                           int left, int right) {
+    std::pair<int, int> span{-1, -1};
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (isColor(image.pixel(x, y), color)) {
+                if (span.first < 0 || x < span.first) span.first = x;
+                span.second = std::max(span.second, x);
+            }
+    return span;
+}
+
+std::vector<std::uint8_t> readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DragTileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("plok-tile-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        tile.setBounds(0, 0, kWidth, kHeight);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path dragFile() const {
+        return dragFolder() / (fileStem(harness.params.settings()) + ".mid");
+    }
+    bool sentExport() const {
+        for (const GuiEvent& e : harness.sent)
+            if (e.id == kParamExportMidi) return true;
+        return false;
+    }
+
+    fs::path folder;
+    test::WidgetHarness harness;
+    editor::DragTile tile{harness.ctx};
+};
+
+TEST_F(DragTileTest, TheLoopRowSaysLoopOrLoops) {
+    for (const int loops : {1, 2, 64}) {
+        applyParam(harness.params, kParamExportLoops, loops);
+        const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+        const std::string text = std::to_string(loops) + (loops == 1 ? " LOOP" : " LOOPS");
+        const float width = look::monoFont(10.5f).nativeStringWidth(look::u32(text));
+        // Between the two arrows, the text is the only light ink in the row.
+        int left = int(kWidth), right = -1;
+        for (int y = int(kRowTop); y < int(kRowTop + 16); ++y)
+            for (int x = 22; x < int(kWidth) - 22; ++x)
+                if ((image.pixel(x, y) >> 8 & 0xFF) > 0x80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_NEAR(right - left + 1, width, 3.0) << text; // glyphs' side bearings
+        EXPECT_NEAR((left + right + 1) / 2.0, kWidth / 2, 1.5) << text;
+        EXPECT_TRUE(isColor(image.pixel(17, int(kRowTop + 8)), look::kRule)); // the arrows
+        EXPECT_TRUE(isColor(image.pixel(int(kWidth) - 17, int(kRowTop + 8)), look::kRule));
+    }
+}
+
+TEST_F(DragTileTest, ArrowsAndWheelStopAtOneAndSixtyFour) {
+    enum Action { kLeftArrow, kRightArrow, kWheelUp, kWheelDown };
+    struct Case {
+        int loops;
+        Action action;
+        int expected;
+    };
+    const Case cases[] = {
+        {4, kLeftArrow, 3}, {4, kRightArrow, 5}, {4, kWheelUp, 5},      {4, kWheelDown, 3},
+        {1, kLeftArrow, 1}, {1, kWheelDown, 1},  {64, kRightArrow, 64}, {64, kWheelUp, 64},
+        {2, kLeftArrow, 1}, {63, kWheelUp, 64},
+    };
+    for (const Case& c : cases) {
+        applyParam(harness.params, kParamExportLoops, c.loops);
+        harness.sent.clear();
+        ui::MouseEvent event = at(c.action == kLeftArrow ? 20 : 114, kHeight - 10);
+        if (c.action == kWheelUp || c.action == kWheelDown) {
+            event = at(67, 40);
+            event.wheelDeltaY = c.action == kWheelUp ? 1.0f : -1.0f;
+            tile.mouseWheel(event);
+        } else {
+            tile.mouseDown(event);
+            tile.mouseUp(event);
+        }
+        EXPECT_EQ(harness.params.get(kParamExportLoops), c.expected) << c.loops << " " << c.action;
+        EXPECT_EQ(harness.sent.size(), c.expected == c.loops ? 0u : 3u);
+    }
+}
+
+TEST_F(DragTileTest, APressInTheBottomStripNeitherSavesNorDrags) {
+    const ui::MouseEvent press = at(30, kHeight - 20); // 34 units from the bottom and lower
+    tile.mouseDown(press);
+    tile.mouseDrag(at(60, kHeight - 60));
+    tile.mouseUp(at(60, kHeight - 60));
+    EXPECT_FALSE(sentExport());
+    EXPECT_TRUE(tile.status().empty());
+    EXPECT_FALSE(fs::exists(dragFile()));
+    EXPECT_EQ(harness.params.get(kParamExportLoops), 3); // the one thing it did
+}
+
+// At display scale s the drag starts once the pointer is 6 x s logical pixels from the press.
+TEST_F(DragTileTest, ShortMovesClickAndLongerOnesDrag) {
+    struct Case {
+        float scale;
+        float dx, dy;
+        bool drags;
+    };
+    const Case cases[] = {
+        {1, 5, 0, false},  {1, 6, 0, true},  {1, 3, 4, false},          {1, 0, -6, true},
+        {2, 11, 0, false}, {2, 12, 0, true}, {1.5f, 5.4f, 6.4f, false}, {1.5f, 0, 9, true},
+    };
+    for (const Case& c : cases) {
+        tile.setDisplayScale(c.scale);
+        fs::remove_all(dragFolder());
+        harness.sent.clear();
+        tile.mouseDown(at(60, 40));
+        tile.mouseDrag(at(60 + c.dx / 2, 40 + c.dy / 2));
+        tile.mouseDrag(at(60 + c.dx, 40 + c.dy));
+        tile.mouseUp(at(60 + c.dx, 40 + c.dy));
+        const std::string what =
+            std::to_string(c.scale) + ": " + std::to_string(c.dx) + ", " + std::to_string(c.dy);
+        EXPECT_EQ(fs::exists(dragFile()), c.drags) << what;
+        EXPECT_EQ(sentExport(), !c.drags) << what;
+        // Without a window the drag cannot start, which counts as cancelled.
+        EXPECT_EQ(tile.status(), c.drags ? "CANCELLED" : "SAVED") << what;
+        EXPECT_EQ(tile.statusFrames(), c.drags ? 60 : 90) << what;
+    }
+}
+
+TEST_F(DragTileTest, AClickAsksForTheExport) {
+    tile.mouseDown(at(67, 40));
+    tile.mouseUp(at(67, 40));
+    ASSERT_EQ(harness.sent.size(), 3u);
+    EXPECT_EQ(harness.sent[0].kind, GuiEvent::kBegin);
+    EXPECT_EQ(harness.sent[1].kind, GuiEvent::kValue);
+    EXPECT_EQ(harness.sent[1].value, 1.0);
+    EXPECT_EQ(harness.sent[2].kind, GuiEvent::kEnd);
+    for (const GuiEvent& e : harness.sent)
+        EXPECT_EQ(e.id, kParamExportMidi);
+}
+
+TEST_F(DragTileTest, TheDraggedFileIsTheExportAtTheHostsTempo) {
+    applyParam(harness.params, kParamExportLoops, 3);
+    applyParam(harness.params, kParamRudimentA, 17);
+    harness.view.tempo.store(97.0);
+    tile.mouseDown(at(60, 40));
+    tile.mouseDrag(at(60, 60));
+
+    Timing timing;
+    Keys keys;
+    fillTimingAndKeys(harness.params, 97.0, timing, keys);
+    const ExportShape shape = exportShape(harness.params, 97.0);
+    const auto expected =
+        toSmf(render(harness.params.settings(), timing, keys, 3), shape.gate, shape.channel, 97.0);
+    EXPECT_EQ(readFile(dragFile()), expected);
+}
+
+TEST_F(DragTileTest, AnUnwritableDragFolderSkipsTheDragWithoutAStatus) {
+    fs::create_directories(folder / "not-mine");
+    fs::create_symlink(folder / "not-mine", folder / "PLOK"); // a link is refused
+    tile.mouseDown(at(60, 40));
+    tile.mouseDrag(at(60, 60));
+    tile.mouseUp(at(60, 60));
+    EXPECT_TRUE(tile.status().empty());
+    EXPECT_EQ(tile.statusFrames(), 0);
+    EXPECT_FALSE(sentExport());
+}
+
+TEST_F(DragTileTest, TheStatusPillCountsDownOnePerDrawnFrame) {
+    tile.mouseDown(at(67, 40));
+    tile.mouseUp(at(67, 40));
+    const int pillY = int(kRowTop - 18 + 2);
+    for (int frame = 90; frame > 0; --frame) {
+        ASSERT_EQ(tile.statusFrames(), frame);
+        const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+        ASSERT_TRUE(isColor(image.pixel(14, pillY), look::kYellow)) << frame;
+    }
+    EXPECT_EQ(tile.statusFrames(), 0);
+    const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+    EXPECT_FALSE(isColor(image.pixel(14, pillY), look::kYellow));
+}
+
+TEST_F(DragTileTest, HoverLightsTheTitleAndShowsTheHint) {
+    const auto title = [&] {
+        const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+        return std::pair{
+            spanOf(image, look::kYellow, 84, 100, 0, int(kWidth)).first >= 0,
+            spanOf(image, look::kDim, int(kRowTop - 16), int(kRowTop - 4), 0, int(kWidth)).first >=
+                0};
+    };
+    EXPECT_EQ(title(), std::pair(false, false));
+    tile.mouseEnter(at(67, 40));
+    EXPECT_EQ(title(), std::pair(true, true));
+    tile.mouseExit(at(200, 40));
+    EXPECT_EQ(title(), std::pair(false, false));
+}
+
+// The cartridge shows loop 0 of the current settings in miniature, in the on-accent ink.
+TEST_F(DragTileTest, TheCartridgeShowsTheMiniature) {
+    const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+    const float left = (kWidth - 100) / 2;
+    const auto [first, last] =
+        spanOf(image, look::kOnAccent, 20, 66, int(left + 8), int(left + 93));
+    EXPECT_GE(first, 0);
+    EXPECT_GT(last - first, 40); // marks spread over the steps
+    EXPECT_TRUE(isColor(image.pixel(int(left + 2), 40), 0xFFE0452A));
+}
+
+} // namespace
+} // namespace plok
