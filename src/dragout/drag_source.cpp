@@ -15,7 +15,7 @@ namespace {
 constexpr int kVersion = 5;       // the protocol version this source speaks
 constexpr int kOldestVersion = 3; // targets below it are not spoken to
 constexpr int kDeepestWindow = 32;
-constexpr long kAccepts = 1; // XdndStatus and XdndFinished: the target takes the drop
+constexpr long kAccepts = 1; // XdndStatus: the target would take the drop
 
 int ignoreError(Display*, XErrorEvent*) {
     return 0;
@@ -103,7 +103,7 @@ bool DragSource::dragFileOut(const std::string& path, std::function<void(bool)> 
     phase_ = Phase::kMoving;
     done_ = std::move(done);
     target_ = {};
-    accepted_ = statusPending_ = positionWaiting_ = delivered_ = false;
+    accepted_ = statusPending_ = positionWaiting_ = false;
     ::Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
@@ -188,8 +188,8 @@ void DragSource::tick() {
         leaveTarget();
         end(false);
         break;
-    case Phase::kAwaitingFinish:
-        if (now >= deadline_) end(delivered_);
+    case Phase::kAwaitingFinish: // released over a target that accepted: a drop all the same
+        if (now >= deadline_) end(true);
         break;
     case Phase::kIdle:
         break;
@@ -258,13 +258,13 @@ void DragSource::drop(unsigned long time) {
     deadline_ = Clock::now() + kFinishTimeout;
 }
 
-// A target of version 5 says whether it took the drop; older ones only that they are done.
+// The target is done with the drop. Its version 5 flag that says whether it took the file is
+// not read: Qt targets clear it even after they imported the file.
 void DragSource::finishArrived(const XEvent& event) {
     if (phase_ != Phase::kAwaitingFinish || ::Window(event.xclient.data.l[0]) != target_.window)
         return;
-    const bool taken = target_.version < 5 || (event.xclient.data.l[1] & kAccepts) != 0;
     target_ = {};
-    end(taken);
+    end(true);
 }
 
 // The target fetches the file as text/uri-list; TARGETS lists what there is to fetch.
@@ -287,7 +287,6 @@ void DragSource::answerSelectionRequest(const XEvent& event) {
                 display, request.requestor, property, atoms_.uriList, 8, PropModeReplace,
                 reinterpret_cast<const unsigned char*>(uriList_.data()), int(uriList_.size()));
             reply.xselection.property = property;
-            delivered_ = true;
         } else if (request.target == atoms_.targets) {
             const Atom offered[] = {atoms_.targets, atoms_.uriList};
             XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,

@@ -41,9 +41,10 @@ class DragSource {
     // Starts dragging the file at path (UTF-8, made absolute) while the left button is held
     // over the window. done(dropped) is called once, from the window's event pump or tick(),
     // when the drag ends: dropped is true when the button was released over a target that
-    // accepted the file (and, for a target that reports it, took it). Returns false, and never
-    // calls done, when the drag cannot start: an empty path, a window not shown, a drag already
-    // running, or a pointer grab that the server refused.
+    // accepted the file, once the target is done with it (or did not say so in time). done
+    // must not destroy this object. Returns false, and never calls done, when the drag cannot
+    // start: an empty path, a window not shown, a drag already running, or a pointer grab that
+    // the server refused.
     bool dragFileOut(const std::string& path, std::function<void(bool dropped)> done);
 
     // Once per display frame: ends a drag whose target stopped answering, whose button release
@@ -101,7 +102,6 @@ class DragSource {
     unsigned long source_ = 0;
     Phase phase_ = Phase::kIdle;
     bool grabbed_ = false;
-    bool delivered_ = false; // the target fetched the file
     Target target_;
     bool accepted_ = false;      // the target's last answer accepted the drop
     bool statusPending_ = false; // a position was sent and is not answered yet

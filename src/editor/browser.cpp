@@ -231,6 +231,13 @@ void Browser::mouseMove(const ui::MouseEvent& event) {
     redraw();
 }
 
+// The header above the browser is not part of it: leaving for it clears the highlights.
+void Browser::mouseExit(const ui::MouseEvent&) {
+    hoverCard_ = -1;
+    hoverDot_ = -1;
+    redraw();
+}
+
 void Browser::mouseDown(const ui::MouseEvent& event) {
     const float u = width() / 1000.0f;
     const float w = width();

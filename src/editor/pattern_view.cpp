@@ -168,7 +168,7 @@ void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, floa
     Settings other = settings;
     other.blend = hovered;
     const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
-    compile(other, loop, preview_, scratch_);
+    compileLoaded(other, loop, preview_, scratch_); // the rudiments draw() just loaded
 
     const float u = width() / 822.0f;
     char label[64];

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 namespace plok {
 namespace {
@@ -211,12 +212,18 @@ bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t
     return dir.fd >= 0 && writeInFolder(dir.fd, name.string(), bytes);
 }
 
-bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                     std::string* why) {
     const std::filesystem::path folder = exportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!error) return writeFile(folder / name, bytes);
+    if (!error) {
+        errno = 0; // writeFile leaves the failing call's error
+        if (writeFile(folder / name, bytes)) return true;
+        error.assign(errno ? errno : EIO, std::generic_category());
+    }
     errno = error.value();
+    if (why) *why = error.message();
     return false;
 }
 

@@ -39,8 +39,9 @@ std::filesystem::path dragFolder();
 bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 // Writes bytes as name in the export folder, creating the folder and its missing parents.
-// False, with errno telling why, when nothing was written.
-bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+// False when nothing was written, with errno and why (when given) telling why.
+bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                     std::string* why = nullptr);
 
 // Writes bytes as name in the drag folder, creating it private to the user (mode 0700). The
 // folder is refused when it is a link, not a folder or another user's, and the file is not

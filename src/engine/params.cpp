@@ -2,6 +2,7 @@
 
 #include "engine/library.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,12 +187,23 @@ bool driftLoops(const char* text, double& out) {
     return true;
 }
 
-// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it.
+// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it; or the display text "N of 11
+// styles", which reads back as the first N families.
 bool rollStylesMask(const char* text, double& out) {
     char* end = nullptr;
-    const long mask = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || mask < 0 || mask > kAllRollStyles) return false;
-    out = static_cast<double>(mask);
+    const long n = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    if (*end == '\0') {
+        if (n < 0 || n > kAllRollStyles) return false;
+        out = static_cast<double>(n);
+        return true;
+    }
+    char shown[32];
+    std::snprintf(shown, sizeof shown, " of %d styles", kFamilyCount);
+    if (std::strcmp(end, shown) != 0 || n < 1 || n > kFamilyCount ||
+        !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    out = static_cast<double>((1 << n) - 1);
     return true;
 }
 

@@ -103,9 +103,9 @@ struct Params {
     static bool valueToText(std::uint32_t id, double value, char* buffer, std::uint32_t size);
 
     // Reads a display text (or a bare number) back to a plain value, not clamped: pass it
-    // through applyParam. True with out set; false with out untouched for an unknown id, a
-    // text with no readable value, or a value that is not finite. Any thread but the audio
-    // thread.
+    // through applyParam. Roll styles' "N of 11 styles" reads as the first N families. True
+    // with out set; false with out untouched for an unknown id, a text with no readable value,
+    // or a value that is not finite. Any thread but the audio thread.
     static bool textToValue(std::uint32_t id, const char* text, double& out);
 
     // Invariant: each value lies in its row's [min, max] and is an integer for stepped rows.

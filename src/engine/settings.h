@@ -27,6 +27,10 @@ struct Settings {
     std::int32_t perBeatA = 4;
     const char* textB = nullptr;
     std::int32_t perBeatB = 4;
+
+    // Every field, the notation texts by address: equal settings compile to equal patterns as
+    // long as the texts they point to stay the same.
+    bool operator==(const Settings&) const = default;
 };
 
 } // namespace plok

@@ -1,40 +1,26 @@
 #include "plugin/pattern_cache.h"
 
-#include <cstring>
+#include <tuple>
 
 namespace plok {
 
 namespace {
 
-bool sameText(const char* a, const char* b) {
-    if (a == b) return true;
-    return a && b && std::strcmp(a, b) == 0;
-}
-
-bool sameRudiments(const Settings& a, const Settings& b) {
-    return a.rudimentA == b.rudimentA && a.rudimentB == b.rudimentB && sameText(a.textA, b.textA) &&
-           a.perBeatA == b.perBeatA && sameText(a.textB, b.textB) && a.perBeatB == b.perBeatB;
+// The fields loadRudiments reads.
+auto rudimentsOf(const Settings& s) {
+    return std::tie(s.rudimentA, s.textA, s.perBeatA, s.rudimentB, s.textB, s.perBeatB);
 }
 
 } // namespace
 
-bool sameSettings(const Settings& a, const Settings& b) {
-    return a.rudimentA == b.rudimentA && a.rudimentB == b.rudimentB && a.blend == b.blend &&
-           a.amount == b.amount && a.seed == b.seed && a.evolve == b.evolve &&
-           a.mutate == b.mutate && a.phase == b.phase && a.drift == b.drift && a.grid == b.grid &&
-           a.rotate == b.rotate && a.reverse == b.reverse && a.invert == b.invert &&
-           sameText(a.textA, b.textA) && a.perBeatA == b.perBeatA && sameText(a.textB, b.textB) &&
-           a.perBeatB == b.perBeatB;
-}
-
 const Pattern& PatternCache::get(const Settings& settings, std::int64_t loop) {
     // The notation texts are not owned: a kept pattern is only trusted for library rudiments.
     const bool reusable = !settings.textA && !settings.textB;
-    if (!reusable || !loaded_ || !sameSettings(settings, settings_)) {
+    if (!reusable || !loaded_ || settings != settings_) {
         for (Entry& entry : entries_)
             entry.valid = false;
         // Parsing the rudiments is most of a compile: redo it only when they change.
-        if (!reusable || !loaded_ || !sameRudiments(settings, settings_))
+        if (!reusable || !loaded_ || rudimentsOf(settings) != rudimentsOf(settings_))
             loadRudiments(settings, scratch_);
         loaded_ = reusable;
         settings_ = settings;

@@ -1,7 +1,7 @@
 // The player's compiled patterns, kept while their inputs stay the same. compile is a pure
 // function of the settings and the loop index, so a kept pattern is exactly what compiling
-// afresh would give; a block in steady playback then compiles nothing. Audio thread only;
-// allocates nothing.
+// afresh would give; a block in steady playback then compiles nothing. The settings are
+// compared whole, so no field can be forgotten. Audio thread only; allocates nothing.
 #pragma once
 
 #include "engine/compiler.h"
@@ -41,9 +41,5 @@ class PatternCache {
     std::int64_t lastLoop_ = 0;
     Scratch scratch_;
 };
-
-// Whether two settings compile to the same patterns: every field is compared, the notation
-// texts by content.
-bool sameSettings(const Settings& a, const Settings& b);
 
 } // namespace plok

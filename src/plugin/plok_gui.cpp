@@ -1,5 +1,6 @@
 // PlokPlugin's editor: the CLAP gui extension for an X11 window embedded in the host's, and
-// the host's timer and descriptor callbacks that drive it.
+// the host's descriptor callback that drives it (its frame timer shares onTimer with the
+// export timer).
 #include "plugin/plok_plugin.h"
 
 #include <cstring>
@@ -79,10 +80,6 @@ bool PlokPlugin::guiSetSize(std::uint32_t width, std::uint32_t height) {
     if (!editor || width == 0 || height == 0) return false;
     editor->setSize(width, height);
     return true;
-}
-
-void PlokPlugin::onTimer(clap_id timerId) {
-    if (editor) editor->onTimer(timerId);
 }
 
 void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {

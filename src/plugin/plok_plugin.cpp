@@ -7,12 +7,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace plok {
 
 namespace {
 
 const char* const kFeatures[] = {"note-effect", nullptr};
+
+// How often the export timer looks for a pending export: soon enough to feel immediate.
+constexpr std::uint32_t kExportTimerMs = 50;
 
 void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
     std::snprintf(field, sizeof field, "%s", name);
@@ -35,6 +40,16 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
 };
 
 PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
+
+PlokPlugin::~PlokPlugin() {
+    if (exportTimer != CLAP_INVALID_ID) host().unregisterTimer(exportTimer);
+}
+
+// Without the host's timer support the id stays invalid and the callback alone serves exports.
+bool PlokPlugin::init() {
+    host().registerTimer(kExportTimerMs, exportTimer);
+    return true;
+}
 
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player.activate(rate);
@@ -144,14 +159,26 @@ void PlokPlugin::onMainThread() {
     serveExport();
 }
 
+void PlokPlugin::onTimer(clap_id timerId) {
+    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer)
+        serveExport();
+    else if (editor)
+        editor->onTimer(timerId);
+}
+
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
-// the host reads and a saved state agree; the next flush or block tells the host.
+// the host reads and a saved state agree; the next flush or block tells the host. The plug-in
+// shows no message of its own: a failure goes to the host's log.
 void PlokPlugin::serveExport() {
     if (!exportRequested.exchange(false)) return;
     try {
         exportMidi();
+    } catch (const std::exception& e) {
+        char message[512]; // a message that allocates could fail again
+        std::snprintf(message, sizeof message, "the MIDI export failed: %s", e.what());
+        host().log(CLAP_LOG_ERROR, message);
     } catch (...) {
-        // A failed export is quiet: the parameter still returns to 0 below.
+        host().log(CLAP_LOG_ERROR, "the MIDI export failed");
     }
     setParam(kParamExportMidi, 0.0);
     exportDone.store(true);
@@ -166,7 +193,12 @@ void PlokPlugin::exportMidi() {
     fillTimingAndKeys(params, bpm, exportTiming, exportKeys);
     const ExportShape shape = exportShape(params, bpm);
     const std::vector<NoteEvent> notes = render(snapshot, exportTiming, exportKeys, shape.loops);
-    writeExportFile(fileStem(snapshot) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm));
+    const std::string name = fileStem(snapshot) + ".mid";
+    std::string why;
+    if (writeExportFile(name, toSmf(notes, shape.gate, shape.channel, bpm), &why)) return;
+    const std::string message =
+        "cannot write the MIDI export \"" + (exportFolder() / name).string() + "\": " + why;
+    host().log(CLAP_LOG_ERROR, message.c_str());
 }
 
 void PlokPlugin::handleGuiEvent(const GuiEvent& event) {

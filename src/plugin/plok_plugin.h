@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace plok {
 
@@ -26,6 +27,7 @@ class PlokPlugin final : public PluginBase {
     static const clap_plugin_descriptor_t descriptor;
 
     explicit PlokPlugin(const clap_host_t* host);
+    ~PlokPlugin() override;
 
     // The editor's message handler: applies a value, queues the message for the host and asks
     // for a parameter flush. Main thread.
@@ -36,6 +38,7 @@ class PlokPlugin final : public PluginBase {
     const View& playbackView() const { return player.view(); }
 
   private:
+    bool init() override;
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames) override;
     clap_process_status process(const clap_process_t* process) override;
     void reset() override;
@@ -75,7 +78,9 @@ class PlokPlugin final : public PluginBase {
     bool guiAdjustSize(std::uint32_t* width, std::uint32_t* height) override;
     bool guiSetSize(std::uint32_t width, std::uint32_t height) override;
 
-    // The host's timer and descriptor callbacks, for the editor's frames and X connection.
+    // The host's timer and descriptor callbacks: the editor's frames and X connection, and
+    // the export timer, which serves a pending export for a host that ignores
+    // request_callback (registered at init when the host has timer support).
     bool implementsTimerSupport() const override { return true; }
     void onTimer(clap_id timerId) override;
     bool implementsPosixFdSupport() const override { return true; }
@@ -97,6 +102,7 @@ class PlokPlugin final : public PluginBase {
 
     Params params;
     Player player{params};
+    clap_id exportTimer = CLAP_INVALID_ID; // main thread
     // Shared between threads.
     std::atomic<bool> exportRequested{false};
     std::atomic<bool> exportDone{false};

@@ -11,7 +11,6 @@
 #include "editor/style_picker.h"
 #include "editor/tabs.h"
 #include "editor/toggle.h"
-#include "engine/library.h"
 #include "engine/params.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -154,7 +153,8 @@ TEST_F(Bench, KnobShiftDragsFinelyInProportionToTheDisplayScale) {
         up(46, 50 - c.pixels);
         ASSERT_EQ(sent.size(), 3u);
         EXPECT_NEAR(sent[1].value, 0.5 + c.moved, 1e-6) << c.scale << " " << c.shift;
-        EXPECT_EQ(taken(kParamMutate).substr(0, 5), "begin");
+        sent[1].value = 0;
+        EXPECT_EQ(taken(kParamMutate), "begin set 0 end");
         unplace(knob);
     }
 }
@@ -650,7 +650,6 @@ TEST_F(Drawn, StylePickerDotsShowWhichFamiliesAreIn) {
         EXPECT_TRUE(looksLike(at(image, dotX - 2.8f, 15), in ? kTeal : kMuted)) << i;
         EXPECT_EQ(at(image, i * pitch + 40, 0.2f), in ? kRule : kMuted) << i;
     }
-    EXPECT_EQ(std::string(kFamilyNames[0]), "ROLL");
 }
 
 } // namespace

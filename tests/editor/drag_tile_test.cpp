@@ -23,17 +23,12 @@ namespace plok {
 namespace {
 
 using test::at;
+using test::isColor;
 namespace fs = std::filesystem;
 
 constexpr float kWidth = 134;
 constexpr float kHeight = 150;
 constexpr float kRowTop = kHeight - 30; // the loop row
-
-bool isColor(std::uint32_t pixel, std::uint32_t color) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(pixel >> shift & 0xFF) - int(color >> shift & 0xFF)) > 24) return false;
-    return true;
-}
 
 // The leftmost and rightmost columns of a colour in a band of rows; {-1, -1} when absent.
 std::pair<int, int> spanOf(const ui::Image& image, std::uint32_t color, int top, int bottom,

@@ -15,6 +15,7 @@ namespace plok {
 namespace {
 
 using test::at;
+using test::isColor;
 
 constexpr float kWidth = 134;
 constexpr float kHeight = 94;
@@ -109,13 +110,7 @@ TEST_F(RollTest, TheUndoListKeepsTheEightNewestSnapshots) {
     EXPECT_EQ(roll.undoCount(), 0u); // the snapshot of the first roll (seed 100) was dropped
 }
 
-// The die's pips and the family counter, probed in the offscreen drawing.
-bool isColor(std::uint32_t pixel, std::uint32_t color) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(pixel >> shift & 0xFF) - int(color >> shift & 0xFF)) > 24) return false;
-    return true;
-}
-
+// The colour at the centre of a pip's place in the offscreen drawing.
 std::uint32_t pipAt(ui::Frame& frame, int column, int row) {
     const ui::Image image = ui::renderToImage(frame, int(kWidth), int(kHeight));
     const float cell = 34.0f / 3;

@@ -126,6 +126,20 @@ TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowserAndThePlayhead) {
     }
 }
 
+// A host that never answers request_callback: the plug-in's own timer serves the export.
+TEST_F(Tools, PlokHostWithoutCallbacksStillExports) {
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    const auto ran = runProcess(
+        {PLOK_HOST, PLOK_CLAP, "--no-callback", "--set", "Export MIDI=1", "--beats", "4"});
+    unsetenv("PLOK_EXPORT_DIR");
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    std::vector<fs::path> written;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".mid") written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_GT(fs::file_size(written[0]), 22u) << "a header and a track with notes";
+}
+
 // plok-host --gui under a private X server, with the pointer out of its window's way.
 class LiveHost : public Tools {
   protected:

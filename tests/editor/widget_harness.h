@@ -5,6 +5,8 @@
 #include "editor/ctx.h"
 #include "ui/mouse_event.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace plok::test {
@@ -34,6 +36,13 @@ inline ui::MouseEvent at(float x, float y) {
     event.position = {x, y};
     event.windowPosition = {x, y};
     return event;
+}
+
+// Whether a pixel is the colour, give or take the blending of anti-aliased edges.
+inline bool isColor(std::uint32_t pixel, std::uint32_t color) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(pixel >> shift & 0xFF) - int(color >> shift & 0xFF)) > 24) return false;
+    return true;
 }
 
 } // namespace plok::test

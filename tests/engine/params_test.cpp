@@ -263,7 +263,14 @@ TEST(Params, TextToValue) {
         {kParamRollStyles, "300a", false, 0},
         {kParamRollStyles, "2048", false, 0},
         {kParamRollStyles, "-1", false, 0},
-        {kParamRollStyles, "11 of 11 styles", false, 0},
+        {kParamRollStyles, "11 of 11 styles", true, 2047},
+        {kParamRollStyles, "2 of 11 styles", true, 3},
+        {kParamRollStyles, "1 of 11 styles", true, 1},
+        {kParamRollStyles, "0 of 11 styles", false, 0},
+        {kParamRollStyles, "12 of 11 styles", false, 0},
+        {kParamRollStyles, "+2 of 11 styles", false, 0},
+        {kParamRollStyles, "2 of 11 styles ", false, 0},
+        {kParamRollStyles, "2 of 10 styles", false, 0},
         // Display texts that hold no number of their own read back to the value they name.
         {kParamEvolve, "On", true, 1},
         {kParamReverse, "Off", true, 0},
@@ -294,10 +301,9 @@ TEST(Params, TextToValue) {
 }
 
 // Every value shown by a host can be typed back: value -> text -> value -> text gives the same
-// text. Roll styles shows a count of families, which names many masks, so it is left out.
+// text.
 TEST(Params, DisplayTextsReadBackToTheSameText) {
     for (std::uint32_t id = 0; id < kParamCount; ++id) {
-        if (id == kParamRollStyles) continue;
         const ParamDesc& d = kParamDescs[id];
         std::vector<double> values = {d.min, d.max, d.defaultValue};
         const int steps = 200;

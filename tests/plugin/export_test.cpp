@@ -40,6 +40,8 @@ class Export : public ::testing::Test {
                 if (events.get(i)->type == CLAP_EVENT_PARAM_VALUE &&
                     events.as<clap_event_param_value_t>(i).param_id == kParamExportMidi) {
                     EXPECT_EQ(events.as<clap_event_param_value_t>(i).value, 0);
+                    // The plug-in's own change: hosts must not record it as automation.
+                    EXPECT_EQ(events.get(i)->flags, CLAP_EVENT_DONT_RECORD);
                     ++resets;
                 }
         };
@@ -78,6 +80,41 @@ TEST_F(Export, AFolderThatCannotBeCreatedStillReturnsTheParameter) {
     EXPECT_EQ(exportAndCountResets(s), 1);
     EXPECT_EQ(s.value(kParamExportMidi), 0);
     EXPECT_FALSE(fs::exists(folder / "file" / "sub"));
+    // The failure is told in the host's log, with the file and the system's reason.
+    ASSERT_EQ(s.host.logs.size(), 1u);
+    EXPECT_EQ(s.host.logs[0].severity, CLAP_LOG_ERROR);
+    const std::string file = (folder / "file" / "sub" / "single-paradiddle_hocket_flam-tap.mid");
+    EXPECT_EQ(s.host.logs[0].message,
+              "cannot write the MIDI export \"" + file + "\": Not a directory");
+}
+
+// A file that cannot replace what holds its name: the write's own reason reaches the log.
+TEST_F(Export, AWriteFailureIsLoggedWithTheSystemsReason) {
+    const fs::path taken = folder / "single-paradiddle_hocket_flam-tap.mid";
+    fs::create_directories(taken / "inside");
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    Session s;
+    EXPECT_EQ(exportAndCountResets(s), 1);
+    ASSERT_EQ(s.host.logs.size(), 1u);
+    EXPECT_EQ(s.host.logs[0].message,
+              "cannot write the MIDI export \"" + taken.string() + "\": Is a directory");
+    EXPECT_TRUE(fs::is_directory(taken / "inside"));
+}
+
+// The store holds 0 again as soon as the export ran on the main thread, before any flush: the
+// value the host reads and a saved state agree.
+TEST_F(Export, TheParameterIsBackAt0AsSoonAsTheExportRan) {
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    Session s;
+    s.set(kParamExportMidi, 1);
+    ASSERT_TRUE(s.host.takeCallbackRequest());
+    s.plugin->plugin()->on_main_thread(s.plugin->plugin());
+    EXPECT_EQ(s.value(kParamExportMidi), 0);
+    std::string state;
+    ASSERT_TRUE(s.plugin->saveState(state));
+    EXPECT_NE(state.find("\n31 0\n"), std::string::npos);
+    EXPECT_TRUE(s.host.takeFlushRequest());
+    EXPECT_TRUE(fs::exists(folder / "single-paradiddle_hocket_flam-tap.mid"));
 }
 
 // The export runs at the tempo of the last block; a host tempo past any real one counts as

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace plok::test {
 namespace {
@@ -84,27 +86,31 @@ TEST(Params, InfoOfEveryRow) {
     EXPECT_FALSE(params->text_to_value(p, kParamCount, "1", &value));
 }
 
-// For every value of a stepped row, and a spread of values of the others: value -> text ->
-// value -> text gives the same text. "Roll styles" is left out: its text counts families and
-// so names many values.
+// value -> text -> value -> text gives the same text, as hosts and validators check: for every
+// parameter at its minimum, maximum and default, every value of a stepped row, and random values
+// anywhere in the range.
 TEST(Params, ValueTextRoundTripIsStable) {
     Session s;
     const auto* params = s.plugin->params();
     const clap_plugin_t* p = s.plugin->plugin();
-    for (std::uint32_t id = 0; id < kParamRollStyles; ++id) {
+    std::mt19937_64 random(9);
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
         clap_param_info_t info{};
         ASSERT_TRUE(params->get_info(p, id, &info));
-        const bool stepped = info.flags & CLAP_PARAM_IS_STEPPED;
-        const double span = info.max_value - info.min_value;
-        const int count = stepped ? static_cast<int>(span) + 1 : 41;
-        for (int n = 0; n < count; ++n) {
-            const double v = stepped ? info.min_value + n : info.min_value + span * n / 40.0;
+        std::vector<double> values = {info.min_value, info.max_value, info.default_value};
+        if (info.flags & CLAP_PARAM_IS_STEPPED)
+            for (double v = info.min_value + 1; v < info.max_value; ++v)
+                values.push_back(v);
+        std::uniform_real_distribution<double> anywhere(info.min_value, info.max_value);
+        for (int n = 0; n < 200; ++n)
+            values.push_back(anywhere(random));
+        for (const double v : values) {
             char first[256], second[256];
             ASSERT_TRUE(params->value_to_text(p, id, v, first, sizeof first)) << id << " " << v;
             double back = 0;
             ASSERT_TRUE(params->text_to_value(p, id, first, &back)) << first;
             ASSERT_TRUE(params->value_to_text(p, id, back, second, sizeof second));
-            EXPECT_STREQ(first, second) << "id " << id;
+            EXPECT_STREQ(first, second) << info.name << " at " << v;
         }
     }
 }

@@ -123,7 +123,7 @@ TEST(PlokParams, BadSettingsExitWithStatus2AndAMessage) {
         {{"params", "--set", "Gate=ms"}, "cannot read \"ms\" as a value of Gate"},
         {{"params", "--set", "Blend=chop"}, "cannot read \"chop\" as a value of Blend"},
         {{"params", "--set", "Gate=nan"}, "cannot read \"nan\" as a value of Gate"},
-        {{"params", "--set", "Roll styles=11 of 11 styles"}, "cannot read"},
+        {{"params", "--set", "Roll styles=12 of 11 styles"}, "cannot read"},
         {{"params", "--set"}, "--set needs a value"},
         {{"state", "--state", "/nonexistent/plok.state"},
          "cannot read state file \"/nonexistent/plok.state\": No such file or directory"},

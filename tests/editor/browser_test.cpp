@@ -1,0 +1,277 @@
+// The library browser and the rudiment cards, driven with synthetic mouse events at positions
+// computed from their layouts (browser 1000 x 624, cards 476 x 84: one unit per pixel).
+#include "editor/browser.h"
+#include "editor/rudiment_card.h"
+
+#include "editor/palette.h"
+#include "engine/library.h"
+#include "pixels.h"
+#include "ui/canvas.h"
+#include "widget_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace plok::editor {
+namespace {
+
+constexpr float kWidth = 1000.0f;
+constexpr float kHeight = 624.0f;
+constexpr float kTab = (kWidth - 32.0f) / kFamilyCount;
+constexpr int kTala = 9;   // 35 entries: two pages
+constexpr int kHybrid = 4; // 7 entries
+
+std::vector<int> entriesOf(int family) {
+    std::vector<int> entries;
+    for (int i = 0; i < kLibrarySize; ++i)
+        if (kLibrary[i].family == family) entries.push_back(i);
+    return entries;
+}
+
+// The middle of the k-th cell of a page: three columns, six rows.
+ui::MouseEvent onCell(int k, int clicks = 1) {
+    const float c = (kWidth - 52.0f) / 3.0f;
+    const float r = (kHeight - 156.0f) / 6.0f;
+    return at(16.0f + float(k % 3) * (c + 10.0f) + c / 2.0f,
+              92.0f + float(k / 3) * (r + 10.0f) + r / 2.0f, clicks);
+}
+
+ui::MouseEvent onTab(int family, float within) {
+    return at(16.0f + float(family) * kTab + within, 65.0f);
+}
+
+const ui::MouseEvent kKeep = at(kWidth - 150.0f, 26.0f);
+const ui::MouseEvent kClose = at(kWidth - 50.0f, 26.0f);
+const ui::MouseEvent kNextPage = at(kWidth - 223.0f, 26.0f);
+
+class BrowserTest : public ::testing::Test {
+  protected:
+    BrowserTest() { browser.setBounds(0, 0, kWidth, kHeight); }
+
+    // Opens the browser on rudiment A at index and clicks the k-th cell: the entry it auditions.
+    int auditionAfterOpening(int index, int k) {
+        bench.setValue(kParamRudimentA, index);
+        browser.open(kParamRudimentA);
+        browser.mouseDown(onCell(k));
+        return int(bench.value(kParamRudimentA));
+    }
+
+    WidgetBench bench;
+    Browser browser{bench.ctx};
+};
+
+TEST_F(BrowserTest, OpensOnThePageHoldingTheCurrentEntry) {
+    EXPECT_FALSE(browser.isVisible());
+    for (int index = 0; index < kLibrarySize; ++index) {
+        const std::vector<int> family = entriesOf(kLibrary[index].family);
+        const int position = int(std::find(family.begin(), family.end(), index) - family.begin());
+        EXPECT_EQ(auditionAfterOpening(index, position % 18), index) << "entry " << index;
+        EXPECT_TRUE(browser.isVisible());
+    }
+}
+
+TEST_F(BrowserTest, PagerAndWheelTurnPagesOnlyInFamiliesOfMoreThan18) {
+    const std::vector<int> tala = entriesOf(kTala);
+    EXPECT_EQ(auditionAfterOpening(tala[0], 0), tala[0]);
+    browser.mouseDown(kNextPage);
+    EXPECT_EQ(auditionAfterOpening(tala[0], 0), tala[0]) << "opening goes back to the page";
+    browser.mouseDown(kNextPage);
+    browser.mouseDown(onCell(0));
+    EXPECT_EQ(bench.value(kParamRudimentA), tala[18]);
+    browser.mouseDown(kNextPage); // no third page
+    browser.mouseDown(onCell(16));
+    EXPECT_EQ(bench.value(kParamRudimentA), tala[34]);
+    ui::MouseEvent wheel = at(500, 300);
+    wheel.wheelDeltaY = 1.0f;
+    browser.mouseWheel(wheel);
+    browser.mouseDown(onCell(1));
+    EXPECT_EQ(bench.value(kParamRudimentA), tala[1]);
+
+    const std::vector<int> hybrid = entriesOf(kHybrid);
+    EXPECT_EQ(auditionAfterOpening(hybrid[0], 1), hybrid[1]);
+    browser.mouseDown(kNextPage);
+    wheel.wheelDeltaY = -1.0f;
+    browser.mouseWheel(wheel);
+    browser.mouseDown(onCell(2));
+    EXPECT_EQ(bench.value(kParamRudimentA), hybrid[2]);
+    const ui::Image image = ui::renderToImage(browser, int(kWidth), int(kHeight));
+    EXPECT_EQ(drawnPixels(image, int(kWidth) - 330, 10, 120, 32), 0) << "no pager";
+}
+
+TEST_F(BrowserTest, AuditionKeepsItOpenCloseRestoresKeepKeeps) {
+    struct Case {
+        const char* name;
+        std::vector<ui::MouseEvent> clicks; // after opening on entry 5 of its family
+        int expected;                       // the rudiment afterwards
+    };
+    const std::vector<int> tala = entriesOf(kTala);
+    const Case cases[] = {
+        {"audition", {onCell(3)}, tala[3]},
+        {"audition twice, close", {onCell(3), onCell(7), kClose}, tala[5]},
+        {"audition, keep", {onCell(3), kKeep}, tala[3]},
+        {"double click", {onCell(3), onCell(3, 2)}, tala[3]},
+    };
+    for (const Case& c : cases) {
+        bench.setValue(kParamRudimentA, tala[5]);
+        browser.open(kParamRudimentA);
+        bench.sent.clear();
+        for (const ui::MouseEvent& click : c.clicks)
+            browser.mouseDown(click);
+        EXPECT_EQ(bench.value(kParamRudimentA), c.expected) << c.name;
+        EXPECT_EQ(browser.isVisible(), c.clicks.size() == 1) << c.name;
+        EXPECT_EQ(bench.count(GuiEvent::kBegin, kParamRudimentA),
+                  bench.count(GuiEvent::kEnd, kParamRudimentA))
+            << c.name;
+    }
+}
+
+TEST_F(BrowserTest, ClosingRestoresTheRudimentItWasOpenedFor) {
+    bench.setValue(kParamRudimentB, 40);
+    browser.open(kParamRudimentB);
+    browser.mouseDown(onCell(2));
+    EXPECT_NE(bench.value(kParamRudimentB), 40.0);
+    browser.mouseDown(kClose);
+    EXPECT_EQ(bench.value(kParamRudimentB), 40.0);
+    EXPECT_EQ(bench.count(GuiEvent::kValue, kParamRudimentA), 0);
+}
+
+TEST_F(BrowserTest, TabDotsSwitchRollStylesButNeverTheLastFamily) {
+    browser.open(kParamRudimentA);
+    bench.setValue(kParamRollStyles, 0); // every family
+    browser.mouseDown(onTab(3, 13.0f));
+    EXPECT_EQ(bench.value(kParamRollStyles), 2047 ^ 8);
+
+    bench.setValue(kParamRollStyles, 1 << 3);
+    bench.sent.clear();
+    browser.mouseDown(onTab(3, 13.0f));
+    EXPECT_EQ(bench.value(kParamRollStyles), 1 << 3);
+    EXPECT_TRUE(bench.sent.empty());
+    browser.mouseDown(onTab(4, 13.0f));
+    EXPECT_EQ(bench.value(kParamRollStyles), (1 << 3) | (1 << 4));
+}
+
+TEST_F(BrowserTest, AClickBesideADotOnlyShowsTheFamily) {
+    bench.setValue(kParamRudimentA, 0);
+    browser.open(kParamRudimentA);
+    bench.sent.clear();
+    browser.mouseDown(onTab(kHybrid, 40.0f));
+    EXPECT_TRUE(bench.sent.empty());
+    browser.mouseDown(onCell(0));
+    EXPECT_EQ(bench.value(kParamRudimentA), entriesOf(kHybrid)[0]);
+}
+
+// A frame that draws one browser entry over the whole of itself.
+class EntryFrame : public ui::Frame {
+  public:
+    explicit EntryFrame(Rudiment entry) : entry_(entry) {}
+    void draw(ui::Canvas& canvas) override {
+        canvas.setColor(look::kBackground);
+        canvas.fill(0, 0, width(), height());
+        drawEntry(canvas, entry_, 0, localBounds(), 1.0f, state, pattern_);
+    }
+    EntryState state;
+
+  private:
+    Rudiment entry_;
+    Pattern pattern_;
+};
+
+TEST(BrowserEntry, AnEntryThatDoesNotParseShowsItsNameOverEmptyLanes) {
+    for (const char* notation : {"R L ( R", "R L R L"}) {
+        EntryFrame frame({"Broken", 0, 4, notation, true});
+        const ui::Image image = ui::renderToImage(frame, 316, 78);
+        EXPECT_GT(drawnPixels(image, 10, 6, 100, 18), 0) << notation;
+        const int lanes = drawnPixels(image, 20, 32, 290, 40);
+        if (notation[4] == '(')
+            EXPECT_EQ(lanes, 0);
+        else
+            EXPECT_GT(lanes, 0);
+    }
+}
+
+TEST(BrowserEntry, TheCurrentEntryShowsThePlayheadWhileRunning) {
+    EntryFrame frame({"One beat", 0, 4, "R L R L", true});
+    frame.state = {true, false, true, 2.25, 120.0, 1.0}; // a quarter into its one-beat loop
+    const float x = 22.0f + 0.25f * (316.0f - 32.0f);
+    EXPECT_EQ(ui::renderToImage(frame, 316, 78).pixel(int(x), 31), look::kYellow);
+    frame.state.rate = 2.0; // half a beat: a half into the loop
+    EXPECT_EQ(ui::renderToImage(frame, 316, 78).pixel(int(x), 31), look::kBackground);
+    EXPECT_EQ(ui::renderToImage(frame, 316, 78).pixel(int(22.0f + 0.5f * 284.0f), 31),
+              look::kYellow);
+    frame.state.running = false;
+    EXPECT_EQ(ui::renderToImage(frame, 316, 78).pixel(int(22.0f + 0.5f * 284.0f), 31),
+              look::kBackground);
+}
+
+class CardTest : public ::testing::Test {
+  protected:
+    CardTest() {
+        a.setBounds(0, 0, 476, 84);
+        b.setBounds(0, 0, 476, 84);
+    }
+    WidgetBench bench;
+    RudimentCard a{"A", kParamRudimentA, bench.ctx};
+    RudimentCard b{"B", kParamRudimentB, bench.ctx};
+};
+
+TEST_F(CardTest, ArrowsAndWheelStepThroughTheLibraryWithWrap) {
+    const ui::MouseEvent previous = at(476 - 55, 42);
+    const ui::MouseEvent next = at(476 - 20, 42);
+    ui::MouseEvent up = at(100, 42);
+    up.wheelDeltaY = 1.0f;
+    struct Case {
+        int from;
+        ui::MouseEvent event;
+        bool wheel;
+        int to;
+    };
+    const Case cases[] = {{0, previous, false, 118},
+                          {118, next, false, 0},
+                          {40, next, false, 41},
+                          {40, previous, false, 39},
+                          {0, up, true, 118}};
+    for (const Case& c : cases) {
+        bench.setValue(kParamRudimentA, c.from);
+        bench.sent.clear();
+        if (c.wheel)
+            a.mouseWheel(c.event);
+        else
+            a.mouseDown(c.event);
+        EXPECT_EQ(bench.value(kParamRudimentA), c.to) << "from " << c.from;
+        EXPECT_EQ(bench.sent.size(), 3u);
+    }
+}
+
+TEST_F(CardTest, BodyAndBrowseButtonOpenTheBrowser) {
+    std::vector<std::uint32_t> opened;
+    b.onOpen = [&](std::uint32_t param) { opened.push_back(param); };
+    b.mouseDown(at(200, 42));
+    b.mouseDown(at(476 - 90, 42));
+    EXPECT_EQ(opened, (std::vector<std::uint32_t>{kParamRudimentB, kParamRudimentB}));
+    EXPECT_TRUE(bench.sent.empty());
+}
+
+TEST_F(CardTest, CardBIsDimmedWithItsReasonInAOnlyAndChop) {
+    // The badge ring's left edge, and the reason's row left of the buttons.
+    auto badge = [](const ui::Image& image, std::uint32_t colour) {
+        return inkPixels(image, 12, 30, 3, 24, colour, 40);
+    };
+    struct Case {
+        int blend;
+        bool active;
+    };
+    for (const Case c : {Case{kBlendA, false}, Case{kBlendChop, false}, Case{kBlendChain, true}}) {
+        bench.setValue(kParamBlend, c.blend);
+        const ui::Image image = ui::renderToImage(b, 476, 84);
+        EXPECT_EQ(badge(image, look::kTeal) > 0, c.active) << "blend " << c.blend;
+        EXPECT_EQ(badge(image, look::kMuted) > 0, !c.active) << "blend " << c.blend;
+        EXPECT_EQ(drawnPixels(image, 240, 10, 120, 12) > 0, !c.active) << "blend " << c.blend;
+    }
+    EXPECT_GT(badge(ui::renderToImage(a, 476, 84), look::kTeal), 0) << "card A in CHAIN";
+    bench.setValue(kParamBlend, kBlendA);
+    EXPECT_GT(badge(ui::renderToImage(a, 476, 84), look::kTeal), 0) << "card A in A ONLY";
+}
+
+} // namespace
+} // namespace plok::editor

@@ -1,0 +1,349 @@
+// Dragging the tile's file out over XDND under a private Xvfb server, the pointer and keys
+// driven with XTest: onto targets in another process and in the editor's own thread, and every
+// way a drag can end without a drop.
+#include "../ui/virtual_display.h"
+#include "dragout/drag_source.h"
+#include "drop_target.h"
+#include "editor/drag_tile.h"
+#include "engine/export_files.h"
+#include "ui/window.h"
+#include "widget_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+// Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace plok {
+namespace {
+
+namespace fs = std::filesystem;
+using Answer = test::DropTarget::Answer;
+using Clock = std::chrono::steady_clock;
+
+// The editor: a top-level window at the root's origin holding the tile at its own origin.
+class EditorWindow : public ui::Window {
+  public:
+    explicit EditorWindow(editor::Ctx& ctx) : tile(ctx) {
+        addChild(&tile);
+        setWindowDimensions(134, 150);
+    }
+    void resized() override { tile.setBounds(0, 0, 134, 150); }
+    editor::DragTile tile;
+};
+
+// Where the targets sit on the root window, right of the editor.
+constexpr int kTargetX = 400, kTargetY = 100, kTargetSize = 300;
+constexpr int kDropX = kTargetX + 150, kDropY = kTargetY + 150;
+
+class DragOutTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+        x = XOpenDisplay(server.name().c_str());
+        ASSERT_NE(x, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+        // A window of the test's own, to probe the grabs with.
+        probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 1200, 1000, 10, 10, 0, 0, 0);
+        XMapWindow(x, probe);
+        XSync(x, False);
+        useFolder("plok-drag");
+    }
+
+    void TearDown() override {
+        editor.reset();
+        if (x) XCloseDisplay(x);
+        for (const fs::path& folder : folders)
+            fs::remove_all(folder);
+    }
+
+    // The drag folder lives under XDG_RUNTIME_DIR: its name is what the URI must carry.
+    void useFolder(const std::string& name) {
+        const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        folders.push_back(folder);
+    }
+
+    void openEditor() {
+        editor = std::make_unique<EditorWindow>(harness.ctx);
+        ASSERT_TRUE(editor->show());
+        XTestFakeMotionEvent(x, DefaultScreen(x), 1000, 900, CurrentTime);
+        XSync(x, False);
+        waitFor([&] {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(x, editor->nativeWindow(), &attributes) &&
+                   attributes.map_state == IsViewable;
+        });
+    }
+
+    fs::path dragFile() const {
+        return dragFolder() / (fileStem(harness.params.settings()) + ".mid");
+    }
+
+    // One round of everything the host's loop would serve on this thread.
+    void pump() {
+        if (editor) editor->tick();
+        if (sameThreadTarget) sameThreadTarget->pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    bool waitFor(const std::function<bool()>& condition, double seconds = 5.0) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition() && Clock::now() < deadline)
+            pump();
+        return condition();
+    }
+    void pumpFor(int milliseconds) {
+        const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < until)
+            pump();
+    }
+
+    void pointerTo(int rootX, int rootY) {
+        XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
+        XSync(x, False);
+        pumpFor(10);
+    }
+    void button(bool press) {
+        XTestFakeButtonEvent(x, 1, press, CurrentTime);
+        XSync(x, False);
+        pumpFor(10);
+    }
+    void key(KeySym symbol) {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), True, CurrentTime);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), False, CurrentTime);
+        XSync(x, False);
+    }
+
+    // Presses on the tile, passes the threshold and moves (in steps) to the given point.
+    void dragTo(int rootX, int rootY) {
+        pointerTo(67, 50);
+        button(true);
+        pointerTo(67, 62);
+        ASSERT_TRUE(waitFor([&] { return editor->tile.isDragging(); }));
+        for (int step = 1; step <= 4; ++step)
+            pointerTo(67 + (rootX - 67) * step / 4, 62 + (rootY - 62) * step / 4);
+        pumpFor(100); // the target's answer to the last position
+    }
+
+    // The drag ended and shows its result.
+    std::string result() {
+        EXPECT_TRUE(waitFor([&] { return !editor->tile.isDragging(); }, 10.0));
+        return editor->tile.status();
+    }
+
+    // Another client can grab the pointer and the keyboard only when the drag let them go.
+    void expectGrabsReleased() {
+        EXPECT_EQ(XGrabPointer(x, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                               CurrentTime),
+                  GrabSuccess);
+        EXPECT_EQ(XGrabKeyboard(x, probe, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                  GrabSuccess);
+        XUngrabPointer(x, CurrentTime);
+        XUngrabKeyboard(x, CurrentTime);
+        XSync(x, False);
+    }
+
+    test::VirtualDisplay server;
+    Display* x = nullptr;
+    ::Window probe = 0;
+    std::vector<fs::path> folders;
+    test::WidgetHarness harness;
+    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<test::DropTarget> sameThreadTarget;
+};
+
+// A target in a child process with its own connection; what it fetched comes back through a
+// pipe when it is done.
+class ChildTarget {
+  public:
+    explicit ChildTarget(Answer answer) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            test::DropTarget target(kTargetX, kTargetY, kTargetSize, kTargetSize, answer);
+            (void)!write(fds[1], "R", 1);
+            const auto deadline = Clock::now() + std::chrono::seconds(15);
+            while (!target.finished && !target.left && Clock::now() < deadline) {
+                pollfd ready{target.fileDescriptor(), POLLIN, 0};
+                poll(&ready, 1, 50);
+                target.pump();
+            }
+            (void)!write(fds[1], target.uriList.data(), target.uriList.size());
+            _exit(0);
+        }
+        close(fds[1]);
+        fd_ = fds[0];
+        char ready = 0;
+        pollfd wait{fd_, POLLIN, 0};
+        ready_ = poll(&wait, 1, 5000) > 0 && read(fd_, &ready, 1) == 1 && ready == 'R';
+    }
+    ~ChildTarget() {
+        if (fd_ >= 0) close(fd_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool isReady() const { return ready_; }
+
+    // Waits for the child to end and returns the text/uri-list it fetched.
+    std::string fetched() {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, std::size_t(n));
+        return text;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool ready_ = false;
+};
+
+// Folder names that a URI must carry intact: spaces, reserved and non-ASCII characters.
+const char* const kFolderNames[] = {"plok-drag", "plok drag dröp ü € %41 #"};
+
+TEST_F(DragOutTest, ATargetInAnotherProcessGetsTheFile) {
+    for (const char* name : kFolderNames) {
+        useFolder(name);
+        openEditor();
+        ChildTarget target(Answer::kAccept);
+        ASSERT_TRUE(target.isReady());
+        dragTo(kDropX, kDropY);
+        button(false);
+        EXPECT_EQ(result(), "DROPPED") << name;
+        const std::string uriList = target.fetched();
+        EXPECT_EQ(test::pathOfUriList(uriList), dragFile().string()) << uriList;
+        EXPECT_TRUE(fs::is_regular_file(dragFile())) << "the file stays after the drop";
+        expectGrabsReleased();
+        editor.reset();
+    }
+}
+
+// However the target ends the drop once it has the file, the drag was a drop: a target that
+// stops answering after it took the file is given up on after the time-out.
+TEST_F(DragOutTest, ATargetOnTheEditorsOwnThreadGetsTheFile) {
+    useFolder(kFolderNames[1]);
+    for (const Answer answer :
+         {Answer::kAccept, Answer::kAcceptUnflagged, Answer::kNeverFinishes}) {
+        openEditor();
+        sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                              kTargetSize, answer);
+        dragTo(kDropX, kDropY);
+        EXPECT_EQ(sameThreadTarget->enteredVersion, 5);
+        EXPECT_TRUE(sameThreadTarget->offeredUriList);
+        EXPECT_GT(sameThreadTarget->positions, 0);
+        button(false);
+        const auto released = Clock::now();
+        EXPECT_EQ(result(), "DROPPED") << int(answer);
+        EXPECT_LT(Clock::now() - released, DragSource::kFinishTimeout + std::chrono::seconds(1));
+        EXPECT_EQ(sameThreadTarget->finished, answer != Answer::kNeverFinishes);
+        EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
+        expectGrabsReleased();
+        sameThreadTarget.reset();
+        editor.reset();
+    }
+}
+
+// The source speaks the target's older version, and sends to a proxy what names the target.
+TEST_F(DragOutTest, VersionsAndProxiesAreFollowed) {
+    struct Case {
+        int version;
+        bool viaProxy;
+    };
+    for (const Case c : {Case{3, false}, Case{4, false}, Case{5, true}}) {
+        openEditor();
+        sameThreadTarget = std::make_unique<test::DropTarget>(
+            kTargetX, kTargetY, kTargetSize, kTargetSize, Answer::kAccept, c.version, c.viaProxy);
+        dragTo(kDropX, kDropY);
+        button(false);
+        EXPECT_EQ(result(), "DROPPED") << c.version << " " << c.viaProxy;
+        EXPECT_EQ(sameThreadTarget->enteredVersion, c.version);
+        EXPECT_TRUE(sameThreadTarget->messagesNamedTheTarget);
+        EXPECT_FALSE(sameThreadTarget->messagesMissedTheProxy);
+        EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
+        sameThreadTarget.reset();
+        editor.reset();
+    }
+}
+
+TEST_F(DragOutTest, DragsThatEndWithoutADropAreCancelled) {
+    enum End { kEscape, kPlainWindow, kRefusingTarget, kSilentTarget };
+    for (const End end : {kEscape, kPlainWindow, kRefusingTarget, kSilentTarget}) {
+        openEditor();
+        const Answer answer = end == kRefusingTarget ? Answer::kRefuse
+                              : end == kSilentTarget ? Answer::kSilent
+                                                     : Answer::kAccept;
+        sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                              kTargetSize, answer);
+        ::Window plain = 0;
+        if (end == kPlainWindow) { // no XdndAware, over the target
+            plain = XCreateSimpleWindow(x, DefaultRootWindow(x), kDropX - 50, kDropY - 50, 100, 100,
+                                        0, 0, 0);
+            XMapRaised(x, plain);
+            XSync(x, False);
+        }
+        dragTo(kDropX, kDropY);
+        const auto released = Clock::now();
+        if (end == kEscape) {
+            key(XK_Escape);
+            EXPECT_TRUE(waitFor([&] { return !editor->tile.isDragging(); }));
+        }
+        button(false);
+        EXPECT_EQ(result(), "CANCELLED") << end;
+        if (end == kSilentTarget) {
+            EXPECT_GT(sameThreadTarget->positions, 0);
+            EXPECT_LT(Clock::now() - released,
+                      DragSource::kStatusTimeout + std::chrono::seconds(1));
+        }
+        if (end != kPlainWindow) {
+            EXPECT_TRUE(sameThreadTarget->left) << end;
+        }
+        EXPECT_FALSE(sameThreadTarget->dropped) << end;
+        expectGrabsReleased();
+        if (plain) XDestroyWindow(x, plain);
+        sameThreadTarget.reset();
+        editor.reset();
+    }
+}
+
+TEST_F(DragOutTest, ClosingTheEditorMidDragEndsTheDrag) {
+    for (const bool destroyed : {false, true}) {
+        openEditor();
+        sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                              kTargetSize, Answer::kAccept);
+        dragTo(kDropX, kDropY);
+        ASSERT_TRUE(editor->tile.isDragging());
+        if (destroyed) {
+            editor.reset(); // the host destroys the editor
+        } else {
+            editor->close(); // the host's window went away under it
+            EXPECT_EQ(result(), "CANCELLED");
+        }
+        pumpFor(50);
+        EXPECT_TRUE(sameThreadTarget->left) << destroyed;
+        expectGrabsReleased();
+        button(false);
+        sameThreadTarget.reset();
+        editor.reset();
+    }
+}
+
+} // namespace
+} // namespace plok

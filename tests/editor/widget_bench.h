@@ -1,0 +1,65 @@
+// What a widget test stands on: a parameter store, a playback view and a context whose send
+// applies each value at once with the plug-in's apply rule (as the plug-in does before send
+// returns) and records every message.
+#pragma once
+
+#include "editor/ctx.h"
+#include "engine/params.h"
+#include "plugin/gui_queue.h"
+#include "plugin/view.h"
+#include "ui/frame.h"
+#include "ui/image.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plok::editor {
+
+struct WidgetBench {
+    Params params;
+    View view;
+    std::vector<GuiEvent> sent;
+    Ctx ctx{params, view, [this](const GuiEvent& event) {
+                if (event.kind == GuiEvent::kValue) applyParam(params, event.id, event.value);
+                sent.push_back(event);
+            }};
+
+    void setValue(std::uint32_t id, double value) { applyParam(params, id, value); }
+    double value(std::uint32_t id) const { return params.get(id); }
+
+    // The transport running at a position in loop 0.
+    void play(double position, std::int64_t loop = 0) {
+        view.running = true;
+        view.position = position;
+        view.loop = loop;
+    }
+
+    // The messages of one kind for one parameter.
+    int count(GuiEvent::Kind kind, std::uint32_t id) const {
+        int n = 0;
+        for (const GuiEvent& event : sent)
+            n += event.kind == kind && event.id == id;
+        return n;
+    }
+};
+
+// A root frame whose window only counts the repaints its frames ask for.
+class CountingRoot : public ui::Frame, private ui::FrameHost {
+  public:
+    CountingRoot() { setHost(this); }
+    int repaints = 0;
+
+  private:
+    void invalidate(ui::Rect) override { ++repaints; }
+    void frameLeaving(ui::Frame&) override {}
+};
+
+inline ui::MouseEvent at(float x, float y, int clicks = 1) {
+    ui::MouseEvent event;
+    event.position = {x, y};
+    event.windowPosition = {x, y};
+    event.repeatClickCount = clicks;
+    return event;
+}
+
+} // namespace plok::editor

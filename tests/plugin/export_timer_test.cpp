@@ -1,0 +1,179 @@
+// The export timer: a host with timer support gets a pending export served from a main-thread
+// timer that the plug-in registers at init and unregisters at destroy, even when the host
+// ignores request_callback. The built plok.clap, driven by a small fake host of its own.
+#include "engine/params.h"
+#include "event_lists.h"
+#include "plugin_library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace plok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Timers { kNone, kPartial, kFull };
+
+// A host on one thread that ignores request_callback and offers timer support as configured.
+class TimerHost {
+  public:
+    explicit TimerHost(Timers timers) : timers_(timers) {
+        host_ = {};
+        host_.clap_version = CLAP_VERSION;
+        host_.host_data = this;
+        host_.name = host_.vendor = host_.url = host_.version = "timer test";
+        host_.get_extension = getExtension;
+        host_.request_restart = host_.request_process =
+            host_.request_callback = [](const clap_host_t*) {};
+    }
+    const clap_host_t* clapHost() const { return &host_; }
+
+    static constexpr clap_id kTimerId = 7;
+    std::vector<std::uint32_t> registered; // periods
+    std::vector<clap_id> unregistered;
+    std::vector<std::string> logs;
+    bool flushRequested = false;
+
+  private:
+    static TimerHost& from(const clap_host_t* host) {
+        return *static_cast<TimerHost*>(host->host_data);
+    }
+    static const void* getExtension(const clap_host_t* h, const char* id) {
+        static const clap_host_log_t log = {
+            [](const clap_host_t* host, clap_log_severity, const char* message) {
+                from(host).logs.push_back(message);
+            }};
+        static const clap_host_params_t params = {
+            [](const clap_host_t*, std::uint32_t) {},
+            [](const clap_host_t*, clap_id, std::uint32_t) {},
+            [](const clap_host_t* host) { from(host).flushRequested = true; }};
+        static const clap_host_timer_support_t timers = {
+            [](const clap_host_t* host, std::uint32_t period, clap_id* timer) {
+                from(host).registered.push_back(period);
+                *timer = kTimerId;
+                return true;
+            },
+            [](const clap_host_t* host, clap_id timer) {
+                from(host).unregistered.push_back(timer);
+                return true;
+            }};
+        static const clap_host_timer_support_t partial = {timers.register_timer, nullptr};
+        const TimerHost& self = from(h);
+        if (!std::strcmp(id, CLAP_EXT_LOG)) return &log;
+        if (!std::strcmp(id, CLAP_EXT_PARAMS)) return &params;
+        if (!std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) && self.timers_ != Timers::kNone)
+            return self.timers_ == Timers::kFull ? &timers : &partial;
+        return nullptr;
+    }
+
+    Timers timers_;
+    clap_host_t host_;
+};
+
+class ExportTimer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("plok-timer-test-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+        std::string error;
+        library = host::PluginLibrary::open(PLOK_CLAP, error);
+        ASSERT_TRUE(library) << error;
+    }
+    void TearDown() override {
+        unsetenv("PLOK_EXPORT_DIR");
+        fs::remove_all(folder);
+    }
+
+    const clap_plugin_t* create(const TimerHost& host) {
+        const clap_plugin_factory_t& factory = library->factory();
+        const clap_plugin_t* plugin =
+            factory.create_plugin(&factory, host.clapHost(), "org.plok-audio.plok");
+        EXPECT_TRUE(plugin && plugin->init(plugin));
+        return plugin;
+    }
+
+    static void pressExport(const clap_plugin_t* plugin) {
+        const auto* params = static_cast<const clap_plugin_params_t*>(
+            plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+        host::InputEvents in;
+        in.add(host::paramValueEvent(kParamExportMidi, 1));
+        host::OutputEvents out;
+        params->flush(plugin, in.list(), out.list());
+    }
+
+    static double exportValue(const clap_plugin_t* plugin) {
+        const auto* params = static_cast<const clap_plugin_params_t*>(
+            plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+        double value = -1;
+        params->get_value(plugin, kParamExportMidi, &value);
+        return value;
+    }
+
+    fs::path file() const { return folder / "single-paradiddle_hocket_flam-tap.mid"; }
+
+    fs::path folder;
+    std::unique_ptr<host::PluginLibrary> library;
+};
+
+TEST_F(ExportTimer, ServesAPendingExportAndIsUnregisteredAtDestroy) {
+    TimerHost host(Timers::kFull);
+    const clap_plugin_t* plugin = create(host);
+    ASSERT_EQ(host.registered.size(), 1u);
+    EXPECT_LE(host.registered[0], 100u);
+    const auto* timers = static_cast<const clap_plugin_timer_support_t*>(
+        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    ASSERT_TRUE(timers && timers->on_timer);
+
+    timers->on_timer(plugin, TimerHost::kTimerId); // nothing pending: nothing written
+    EXPECT_FALSE(fs::exists(folder));
+    pressExport(plugin);
+    timers->on_timer(plugin, TimerHost::kTimerId + 1); // not the plug-in's timer
+    EXPECT_FALSE(fs::exists(file()));
+    timers->on_timer(plugin, TimerHost::kTimerId);
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_EQ(exportValue(plugin), 0);
+    EXPECT_TRUE(host.flushRequested);
+
+    // Served once: a later callback or tick finds nothing to do.
+    fs::remove(file());
+    plugin->on_main_thread(plugin);
+    timers->on_timer(plugin, TimerHost::kTimerId);
+    EXPECT_FALSE(fs::exists(file()));
+
+    EXPECT_TRUE(host.unregistered.empty());
+    plugin->destroy(plugin);
+    EXPECT_EQ(host.unregistered, std::vector<clap_id>{TimerHost::kTimerId});
+    EXPECT_TRUE(host.logs.empty()) << host.logs.front();
+}
+
+// Without usable timer support nothing is registered or unregistered, and the main-thread
+// callback still serves the export.
+TEST_F(ExportTimer, WithoutTimerSupportTheCallbackServes) {
+    for (const Timers timers : {Timers::kNone, Timers::kPartial}) {
+        TimerHost host(timers);
+        const clap_plugin_t* plugin = create(host);
+        pressExport(plugin);
+        plugin->on_main_thread(plugin);
+        EXPECT_TRUE(fs::exists(file()));
+        plugin->destroy(plugin);
+        EXPECT_TRUE(host.registered.empty());
+        EXPECT_TRUE(host.unregistered.empty());
+        const std::vector<std::string> expected =
+            timers == Timers::kPartial
+                ? std::vector<std::string>{"clap_host_timer_support is partially implemented"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(host.logs, expected);
+        fs::remove_all(folder);
+    }
+}
+
+} // namespace
+} // namespace plok::test
