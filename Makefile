@@ -53,7 +53,8 @@ release: deps
 
 # Every source formatted as .clang-format says.
 format-check: deps
-	clang-format --dry-run --Werror $(SOURCES)
+	@echo "clang-format --dry-run --Werror: $(words $(SOURCES)) sources"
+	@clang-format --dry-run --Werror $(SOURCES)
 
 # Every fuzz target for FUZZ_SECONDS, under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps

@@ -30,8 +30,10 @@ std::string strokeText(const Stroke& s) {
 
 std::string slotText(const Slot& slot) {
     std::string text;
-    for (int k = 0; k < slot.count; ++k)
-        text += (k ? " " : "") + strokeText(slot.strokes[k]);
+    for (int k = 0; k < slot.count; ++k) {
+        if (k) text += ' ';
+        text += strokeText(slot.strokes[k]);
+    }
     return text;
 }
 
