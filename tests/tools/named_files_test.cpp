@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -113,6 +114,8 @@ TEST_F(NamedFiles, DevicesAndFifosAreWrittenDirectlyAndStayWhatTheyAre) {
         std::string read;
         std::thread reader([&] { read = readFile(fifo); });
         const auto toFifo = write(kWriters[i], fifo.string());
+        if (toFifo.exitStatus != 0)
+            close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); // free the reader
         reader.join();
         EXPECT_EQ(toFifo.exitStatus, 0) << kWriters[i].name << ": " << toFifo.err;
         EXPECT_EQ(read, expected[i]) << kWriters[i].name;
