@@ -54,6 +54,7 @@ TEST(BadInput, PlokSaysWhatWentWrong) {
          2},
         {{"state", "--state", "/dev/zero"}, "\"/dev/zero\" is not a PLOK state", 2},
         {{"state", "--state", "/nonexistent/state"}, "No such file or directory", 2},
+        {{"render", "-o", ""}, "plok render: cannot write \"\": No such file or directory", 1},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
