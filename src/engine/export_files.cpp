@@ -160,28 +160,36 @@ std::string rudimentSlug(const char* text, std::int32_t index) {
 } // namespace
 
 std::string fileStem(const Settings& s) {
+    // Appended piece by piece: "_" + a temporary string trips GCC 12's -Wrestrict in Release.
     std::string stem = rudimentSlug(s.textA, s.rudimentA);
+    auto add = [&stem](const char* tag, const std::string& value = {}) {
+        stem += tag;
+        stem += value;
+    };
     if (s.blend == kBlendChop) {
-        stem += "_chop";
+        add("_chop");
     } else if (s.blend > kBlendA && s.blend < kBlendChop) {
-        stem += "_" + slug(kBlendNames[s.blend]) + "_" + rudimentSlug(s.textB, s.rudimentB);
+        add("_", slug(kBlendNames[s.blend]));
+        add("_", rudimentSlug(s.textB, s.rudimentB));
     }
     // The seed matters only where a random decision was made.
     bool random = false;
     if (s.blend == kBlendChimera || s.blend == kBlendMorph || s.blend == kBlendChop) {
-        stem += "_" + percent(s.amount);
+        add("_", percent(s.amount));
         random = true;
     }
     if (s.mutate > 0.0) {
-        stem += "_mut" + percent(s.mutate);
+        add("_mut", percent(s.mutate));
         random = true;
     }
-    if (random) stem += "_s" + std::to_string(s.seed);
-    if (s.phase != 0 || s.drift != 0)
-        stem += "_ph" + std::to_string(s.phase) + "d" + std::to_string(s.drift);
-    if (s.rotate != 0) stem += "_rot" + std::to_string(s.rotate);
-    if (s.reverse) stem += "_rev";
-    if (s.invert) stem += "_inv";
+    if (random) add("_s", std::to_string(s.seed));
+    if (s.phase != 0 || s.drift != 0) {
+        add("_ph", std::to_string(s.phase));
+        add("d", std::to_string(s.drift));
+    }
+    if (s.rotate != 0) add("_rot", std::to_string(s.rotate));
+    if (s.reverse) add("_rev");
+    if (s.invert) add("_inv");
     return stem;
 }
 

@@ -471,14 +471,14 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         if (!plok::cli::writeUserFile(o.saveState, {bytes.begin(), bytes.end()}, reason)) {
-            std::fprintf(stderr, "plok-host: cannot save the state to %s: %s\n",
+            std::fprintf(stderr, "plok-host: cannot save the state to \"%s\": %s\n",
                          o.saveState.c_str(), reason.c_str());
             return kFailed;
         }
     }
     if (!o.midiFile.empty()) {
         if (!writeMidi(o, *instance, notes, reason)) {
-            std::fprintf(stderr, "plok-host: cannot write %s: %s\n", o.midiFile.c_str(),
+            std::fprintf(stderr, "plok-host: cannot write \"%s\": %s\n", o.midiFile.c_str(),
                          reason.c_str());
             return kFailed;
         }

@@ -15,16 +15,16 @@ int patternCommand(int argc, char** argv) {
     std::vector<char*> rest;
     if (!readCommandSettings("pattern", argc, argv, args, rest)) return kUsageError;
     std::int64_t loop = 0;
-    for (size_t i = 0; i < rest.size(); ++i) {
+    for (size_t i = 0; i < rest.size(); i += 2) {
         if (std::strcmp(rest[i], "--loop") != 0) return unexpectedArgument("pattern", rest[i]);
-        if (i + 1 == rest.size() || !readInteger(rest[i + 1], loop)) {
-            std::fprintf(stderr,
-                         "plok pattern: --loop needs a whole number (the loop to show)%s%s%s\n",
-                         i + 1 < rest.size() ? ", got \"" : ", got nothing",
-                         i + 1 < rest.size() ? rest[i + 1] : "", i + 1 < rest.size() ? "\"" : "");
+        const char* value = i + 1 < rest.size() ? rest[i + 1] : nullptr;
+        if (!value || !readInteger(value, loop)) {
+            std::fprintf(
+                stderr,
+                "plok pattern: --loop needs a whole number (the loop to show), got %s%s%s\n",
+                value ? "\"" : "", value ? value : "nothing", value ? "\"" : "");
             return kUsageError;
         }
-        ++i;
     }
     static Pattern pattern;
     static Scratch scratch;

@@ -68,6 +68,7 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes, std::string& re
 bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
                    std::string& reason) {
     if (name == "-") return writeStandardOutput(bytes, reason);
+    if (name.empty()) return failed(reason, ENOENT); // as the system answers for an empty path
     struct stat info {};
     if (stat(name.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
