@@ -1,6 +1,7 @@
 #include "dragout/drag_source.h"
 
 #include "ui/window.h"
+#include "ui/x_error_trap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -17,32 +18,9 @@ constexpr int kOldestVersion = 3; // targets below it are not spoken to
 constexpr int kDeepestWindow = 32;
 constexpr long kAccepts = 1; // XdndStatus: the target would take the drop
 
-int ignoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-// Requests about other programs' windows fail when a window vanishes meanwhile. Such errors
-// are swallowed here: the round trip at the end collects them before the process's own error
-// handler is back. Only the X server is waited for, never another program.
-class ErrorTrap {
-  public:
-    explicit ErrorTrap(Display* display)
-        : display_(display), previous_(XSetErrorHandler(ignoreError)) {}
-    ~ErrorTrap() {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  private:
-    Display* display_;
-    XErrorHandler previous_;
-};
-
 // The first 32-bit item of a window's property of the given type; false when there is none.
 bool readWord(Display* display, ::Window window, Atom property, Atom type, unsigned long& out) {
-    ErrorTrap trap(display);
+    ui::XErrorTrap trap(display);
     Atom actualType = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
@@ -280,7 +258,7 @@ void DragSource::answerSelectionRequest(const XEvent& event) {
     reply.xselection.time = request.time;
     reply.xselection.property = None;
     const Atom property = request.property != None ? request.property : request.target;
-    ErrorTrap trap(display);
+    ui::XErrorTrap trap(display);
     if (phase_ != Phase::kIdle && request.owner == source_) {
         if (request.target == atoms_.uriList) {
             XChangeProperty(
@@ -307,7 +285,7 @@ DragSource::Target DragSource::targetAt(int rootX, int rootY) {
         int x = 0, y = 0;
         ::Window child = None;
         {
-            ErrorTrap trap(display);
+            ui::XErrorTrap trap(display);
             if (!XTranslateCoordinates(display, root, current, rootX, rootY, &x, &y, &child))
                 return {};
         }
@@ -357,7 +335,7 @@ void DragSource::send(long type, long d1, long d2, long d3, long d4) {
     event.xclient.data.l[2] = d2;
     event.xclient.data.l[3] = d3;
     event.xclient.data.l[4] = d4;
-    ErrorTrap trap(display);
+    ui::XErrorTrap trap(display);
     XSendEvent(display, target_.proxy, False, NoEventMask, &event);
 }
 
@@ -379,7 +357,7 @@ void DragSource::end(bool dropped) {
     Display* display = window_.display();
     ungrab();
     {
-        ErrorTrap trap(display);
+        ui::XErrorTrap trap(display);
         if (XGetSelectionOwner(display, atoms_.selection) == source_)
             XSetSelectionOwner(display, atoms_.selection, None, CurrentTime);
     }

@@ -1,6 +1,7 @@
 #include "ui/window.h"
 
 #include "ui/painter.h"
+#include "ui/x_error_trap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -24,44 +25,6 @@ float displayScaleOf(Display* display) {
     const float value = dpi ? std::strtof(dpi, nullptr) : 0.0f;
     return value > 0.0f ? std::clamp(value / 96.0f, 1.0f, 4.0f) : 1.0f;
 }
-
-// The host may destroy its parent window (and ours with it) before it closes the editor; the
-// errors that our requests on the dead window then cause must not reach the process's error
-// handler, whose default ends the host. Every call that sends requests runs inside a trap:
-// it installs a handler that swallows errors on this window's connection, waits at its end
-// until the server has answered every request made inside it (so no error arrives later,
-// outside a trap), and puts the host's handler back. Traps nest; only the outermost one
-// changes the handler. Main thread only, like the rest of the window.
-class ErrorTrap {
-  public:
-    explicit ErrorTrap(Display* display) : display_(display) {
-        if (!display_ || depth_++ > 0) return;
-        trapped_ = display_;
-        hostHandler_ = XSetErrorHandler(handle);
-    }
-    ~ErrorTrap() {
-        if (!display_ || --depth_ > 0) return;
-        // Only a connection with requests still unanswered needs the round trip.
-        if (XNextRequest(display_) - 1 > LastKnownRequestProcessed(display_))
-            XSync(display_, False);
-        XSetErrorHandler(hostHandler_);
-        trapped_ = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  private:
-    // Errors of other connections (the host's own) still go to the host's handler.
-    static int handle(Display* display, XErrorEvent* error) {
-        if (display == trapped_ || !hostHandler_) return 0;
-        return hostHandler_(display, error);
-    }
-
-    Display* display_;
-    static inline int depth_ = 0;
-    static inline Display* trapped_ = nullptr;
-    static inline XErrorHandler hostHandler_ = nullptr;
-};
 
 void addRect(cairo_region_t* region, int x, int y, int width, int height) {
     const cairo_rectangle_int_t rect{x, y, width, height};
@@ -109,7 +72,7 @@ void Window::setWindowDimensions(int width, int height) {
 void Window::setTitle(const std::string& title) {
     title_ = title;
     if (!isShown() || !topLevel_) return;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     XStoreName(display_, window_, title_.c_str());
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_NAME", False), utf8, 8,
@@ -120,7 +83,7 @@ void Window::setTitle(const std::string& title) {
 
 bool Window::show(unsigned long parent) {
     if (!display_) return false;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     close();
     topLevel_ = parent == 0;
     const ::Window parentWindow = topLevel_ ? DefaultRootWindow(display_) : parent;
@@ -166,7 +129,7 @@ bool Window::show(unsigned long parent) {
 }
 
 void Window::close() {
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     releaseSurfaces();
     if (window_ != 0) XDestroyWindow(display_, window_);
     window_ = 0;
@@ -202,14 +165,14 @@ void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResi
 
 void Window::setNativeWindowSize(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     if (isShown()) XResizeWindow(display_, window_, unsigned(width), unsigned(height));
     applyNativeSize(width, height);
 }
 
 void Window::setNativeBounds(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     if (isShown()) XMoveResizeWindow(display_, window_, x, y, unsigned(width), unsigned(height));
     applyNativeSize(width, height);
 }
@@ -233,7 +196,7 @@ int Window::fileDescriptor() const {
 
 void Window::processEvents() {
     if (!display_) return;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -349,7 +312,7 @@ void Window::handleKey(const void* xevent) {
 
 void Window::setMapped(bool mapped) {
     if (!isShown()) return;
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     if (mapped)
         XMapWindow(display_, window_);
     else
@@ -358,7 +321,7 @@ void Window::setMapped(bool mapped) {
 }
 
 void Window::tick() {
-    ErrorTrap trap(display_);
+    XErrorTrap trap(display_);
     processEvents();
     tickFrames(*this);
     if (isShown()) paint();
