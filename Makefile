@@ -2,18 +2,27 @@
 # Both install the Debian packages they need first.
 
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test fuzz tsan bench clean
+# Warnings are errors in the builds of `make test` only: a user's or packager's compiler may
+# warn about more than ours.
+WERROR ?= OFF
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=$(WERROR)
+
+# The project's own C++ sources, for the format check.
+SOURCES = $(shell find src tools tests bench fuzz -name '*.cpp' -o -name '*.h')
+
+.PHONY: deps build run test release format-check fuzz tsan bench clean
 
 deps:
 	scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The main job: installs plok.clap where Linux hosts look for CLAP plug-ins, renders the default
@@ -21,20 +30,35 @@ build: deps
 # key held, writing what the plug-in played to plok-played.mid.
 CLAP_DIR ?= $(HOME)/.clap
 
-run: build
+run: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j$(JOBS) --target plok plok_clap plok-host
 	install -D -m 0755 $(BUILD)/src/plugin/plok.clap $(CLAP_DIR)/plok.clap
 	@echo "installed $(CLAP_DIR)/plok.clap"
 	@printf "the pattern of the first loop: "; $(BUILD)/tools/plok pattern
 	$(BUILD)/tools/plok render
 	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 -o plok-played.mid
 
-# Fuzz and the threads first so that the test runner's summary is the last thing printed.
-test: build fuzz tsan
+# The format and the Release build first, then fuzz and the threads, so that the test runner's
+# summary is the last thing printed. Every build here treats warnings as errors.
+test: WERROR = ON
+test: format-check release fuzz tsan build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The Release build of the programs and the plug-in, warning-free like the others (the
+# optimiser sees more and warns about more).
+release: deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DPLOK_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j$(JOBS)
+
+# Every source formatted as .clang-format says.
+format-check: deps
+	@echo "clang-format --dry-run --Werror: $(words $(SOURCES)) sources"
+	@clang-format --dry-run --Werror $(SOURCES)
 
 # Every fuzz target for FUZZ_SECONDS, under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DPLOK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD) -DPLOK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=ON \
 	      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
@@ -42,12 +66,13 @@ fuzz: deps
 # The plug-in's threads under ThreadSanitizer: audio blocks while the main thread loads states,
 # exports and sends editor messages.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DPLOK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TSAN_BUILD) -DPLOK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=ON
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target threads_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/threads_test
 
+# Every benchmark program (plok-bench, plok-ui-bench, ...); the first that fails stops the run.
 bench: build
-	for b in $(BUILD)/bench/plok-bench*; do [ -x "$$b" ] && "$$b"; done
+	set -e; for b in $(BUILD)/bench/plok-*bench; do echo "== $$b"; "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)

@@ -71,10 +71,18 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Removes a file without changing errno, which still tells why the write failed.
+void removeQuietly(int dir, const char* name) {
+    const int reason = errno;
+    unlinkat(dir, name, 0);
+    errno = reason;
 }
 
 // Writes a fresh temporary file in the folder open as dir, then renames it to name. The
@@ -90,9 +98,11 @@ bool writeInFolder(int dir, const std::string& name, const std::vector<std::uint
     }
     if (fd < 0) return false;
     const bool written = writeAll(fd, bytes);
+    const int reason = errno;
     const bool closed = close(fd) == 0;
+    if (!written) errno = reason;
     if (written && closed && renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;
-    unlinkat(dir, temp.c_str(), 0);
+    removeQuietly(dir, temp.c_str());
     return false;
 }
 
@@ -140,29 +150,46 @@ std::string slug(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// A rudiment's part of a file stem: its library name, or "custom" for notation given as text.
+std::string rudimentSlug(const char* text, std::int32_t index) {
+    return text ? "custom" : slug(libraryName(index));
+}
+
+} // namespace
+
 std::string fileStem(const Settings& s) {
-    std::string stem = slug(libraryName(s.rudimentA));
+    // Appended piece by piece: "_" + a temporary string trips GCC 12's -Wrestrict in Release.
+    std::string stem = rudimentSlug(s.textA, s.rudimentA);
+    auto add = [&stem](const char* tag, const std::string& value = {}) {
+        stem += tag;
+        stem += value;
+    };
     if (s.blend == kBlendChop) {
-        stem += "_chop";
+        add("_chop");
     } else if (s.blend > kBlendA && s.blend < kBlendChop) {
-        stem += "_" + slug(kBlendNames[s.blend]) + "_" + slug(libraryName(s.rudimentB));
+        add("_", slug(kBlendNames[s.blend]));
+        add("_", rudimentSlug(s.textB, s.rudimentB));
     }
     // The seed matters only where a random decision was made.
     bool random = false;
     if (s.blend == kBlendChimera || s.blend == kBlendMorph || s.blend == kBlendChop) {
-        stem += "_" + percent(s.amount);
+        add("_", percent(s.amount));
         random = true;
     }
     if (s.mutate > 0.0) {
-        stem += "_mut" + percent(s.mutate);
+        add("_mut", percent(s.mutate));
         random = true;
     }
-    if (random) stem += "_s" + std::to_string(s.seed);
-    if (s.phase != 0 || s.drift != 0)
-        stem += "_ph" + std::to_string(s.phase) + "d" + std::to_string(s.drift);
-    if (s.rotate != 0) stem += "_rot" + std::to_string(s.rotate);
-    if (s.reverse) stem += "_rev";
-    if (s.invert) stem += "_inv";
+    if (random) add("_s", std::to_string(s.seed));
+    if (s.phase != 0 || s.drift != 0) {
+        add("_ph", std::to_string(s.phase));
+        add("d", std::to_string(s.drift));
+    }
+    if (s.rotate != 0) add("_rot", std::to_string(s.rotate));
+    if (s.reverse) add("_rev");
+    if (s.invert) add("_inv");
     return stem;
 }
 
@@ -184,7 +211,10 @@ std::filesystem::path dragFolder() {
 
 bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path name = file.filename();
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return false;
+    }
     const std::filesystem::path parent = file.parent_path();
     const Fd dir(open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.fd >= 0 && writeInFolder(dir.fd, name.string(), bytes);

@@ -21,7 +21,8 @@ namespace plok {
 std::string slug(std::string_view utf8);
 
 // The lower-case, file-system-safe name of what settings play: rudiment A, then the blend and
-// rudiment B, and the settings that change the result. Pure.
+// rudiment B ("custom" for one given as notation text), and the settings that change the
+// result. Pure.
 std::string fileStem(const Settings& settings);
 
 // $PLOK_EXPORT_DIR when set, else home/Documents/PLOK with home $USERPROFILE, else $HOME, else
@@ -33,7 +34,8 @@ std::filesystem::path exportFolder();
 std::filesystem::path dragFolder();
 
 // Writes bytes as file, replacing it only once every byte is written and the file closed. The
-// folder must exist. False, leaving any previous file as it was, on any failure.
+// folder must exist. False, leaving any previous file as it was, on any failure, with errno
+// telling why.
 bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 // Writes bytes as name in the export folder, creating the folder and its missing parents.

@@ -12,6 +12,9 @@
 
 namespace plok {
 
+// Roll styles: one bit per family, every family by default.
+constexpr int kAllRollStyles = (1 << kFamilyCount) - 1;
+
 // clang-format off
 const ParamDesc kParamDescs[kParamCount] = {
     // id  name              min   max    default stepped automatable enumeration
@@ -49,7 +52,7 @@ const ParamDesc kParamDescs[kParamCount] = {
     {31, "Export MIDI",     0,    1,     0,      true,  true,  false},
     {32, "Export loops",    1,    64,    4,      true,  true,  false},
     // Only the editor's re-roll button reads it, so a host has no reason to automate it.
-    {33, "Roll styles",     0,    2047,  2047,   true,  false, false},
+    {33, "Roll styles",     0,    kAllRollStyles, kAllRollStyles, true, false, false},
 };
 
 const Voicing kVoicings[kVoicingCount] = {
@@ -75,7 +78,6 @@ const Voicing kVoicings[kVoicingCount] = {
 
 namespace {
 
-constexpr int kRollFamilies = 11;
 const char* const kRateTexts[3] = {"x1/2", "x1", "x2"};
 
 // nearest() as a 32-bit integer, saturating outside its range; value must not be NaN.
@@ -94,9 +96,9 @@ std::int32_t storedInt(const Params& params, ParamId id) {
 
 int rollStyleCount(std::int32_t mask) {
     int count = 0;
-    for (int f = 0; f < kRollFamilies; ++f)
+    for (int f = 0; f < kFamilyCount; ++f)
         count += mask >> f & 1;
-    return count == 0 ? kRollFamilies : count;
+    return count == 0 ? kFamilyCount : count;
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -185,20 +187,20 @@ bool driftLoops(const char* text, double& out) {
     return true;
 }
 
-// A whole base-10 integer in 0 .. 2047, nothing after it; or the display text "N of 11 styles",
-// which reads back as the first N families.
+// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it; or the display text
+// "N of 11 styles", which reads back as the first N families.
 bool rollStylesMask(const char* text, double& out) {
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
     if (end == text) return false;
     if (*end == '\0') {
-        if (n < 0 || n > 2047) return false;
+        if (n < 0 || n > kAllRollStyles) return false;
         out = static_cast<double>(n);
         return true;
     }
     char shown[32];
-    std::snprintf(shown, sizeof shown, " of %d styles", kRollFamilies);
-    if (std::strcmp(end, shown) != 0 || n < 1 || n > kRollFamilies ||
+    std::snprintf(shown, sizeof shown, " of %d styles", kFamilyCount);
+    if (std::strcmp(end, shown) != 0 || n < 1 || n > kFamilyCount ||
         !std::isdigit(static_cast<unsigned char>(*text)))
         return false;
     out = static_cast<double>((1 << n) - 1);
@@ -280,7 +282,7 @@ bool Params::valueToText(std::uint32_t id, double value, char* buffer, std::uint
     case kParamExportMidi:
         return write("%s", n == 0 ? "Press" : "Writing");
     case kParamRollStyles:
-        return write("%d of %d styles", rollStyleCount(n), kRollFamilies);
+        return write("%d of %d styles", rollStyleCount(n), kFamilyCount);
     default:
         return write("%d", n);
     }

@@ -12,6 +12,9 @@ namespace plok {
 
 constexpr std::int32_t kTicksPerBeat = 960;
 
+// The slowest tempo a file can hold: its tempo event is 24 bits of microseconds per beat.
+constexpr double kSlowestBpm = 60'000'000.0 / 0xFFFFFF;
+
 // events in any order; gate: the length of every note in beats (at least one tick is written);
 // channel: 0..15, not checked; bpm: the tempo written, above 0 (tempos too slow for the file's
 // 24-bit field are written as the slowest it holds).

@@ -13,6 +13,11 @@ namespace {
 constexpr char kHeader[] = "plok v1\n";
 constexpr std::size_t kHeaderSize = sizeof kHeader - 1;
 
+// What an editor on another system may add to a saved text: a UTF-8 byte-order mark before it
+// and a carriage return before every line feed.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
+
 // The longest line: id, space, a "%.17g" value such as -1.2345678901234567e-308, line feed.
 constexpr std::size_t kMaxLineSize = 2 + 1 + 24 + 1;
 static_assert(kHeaderSize + kParamCount * kMaxLineSize <= kStateTextCapacity);
@@ -29,6 +34,22 @@ const char* skipSpace(const char* p, const char* end) {
     while (p < end && isSpace(*p))
         ++p;
     return p;
+}
+
+bool startsWith(const char* p, const char* end, const char* prefix, std::size_t size) {
+    return static_cast<std::size_t>(end - p) >= size && std::memcmp(p, prefix, size) == 0;
+}
+
+// The first line of a state after the header "plok v1" (its line feed optionally preceded by a
+// carriage return, the whole optionally preceded by a byte-order mark), or null when there is
+// none.
+const char* afterHeader(const char* p, const char* end) {
+    if (startsWith(p, end, kByteOrderMark, kByteOrderMarkSize)) p += kByteOrderMarkSize;
+    constexpr std::size_t kName = kHeaderSize - 1; // "plok v1" without its line feed
+    if (!startsWith(p, end, kHeader, kName)) return nullptr;
+    p += kName;
+    if (p < end && *p == '\r') ++p;
+    return p < end && *p == '\n' ? p + 1 : nullptr;
 }
 
 // Reads an unsigned decimal id as "%u" does (white space, an optional sign, digits). Values that
@@ -123,14 +144,15 @@ std::size_t writeState(const Params& params, char* buffer, std::size_t size) {
 
 bool loadState(Params& params, const char* data, std::size_t size) {
     size = std::min(size, kStateReadLimit);
-    if (size < kHeaderSize || std::memcmp(data, kHeader, kHeaderSize) != 0) return false;
     const char* const nul = static_cast<const char*>(std::memchr(data, '\0', size));
     const char* const end = nul ? nul : data + size;
+    const char* const first = afterHeader(data, end);
+    if (!first) return false;
 
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         applyParam(params, id, kParamDescs[id].defaultValue);
 
-    for (const char* line = data + kHeaderSize; line < end;) {
+    for (const char* line = first; line < end;) {
         const char* p = line;
         std::uint32_t id = 0;
         double value = 0;

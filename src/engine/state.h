@@ -29,7 +29,8 @@ constexpr std::size_t kStateReadLimit = 4095;
 std::size_t writeState(const Params& params, char* buffer, std::size_t size);
 
 // Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). False,
-// with params unchanged, when it does not start with the header line "plok v1\n". Otherwise
+// with params unchanged, when it does not start with the header line "plok v1\n" (a UTF-8
+// byte-order mark before it and carriage returns before line feeds are accepted). Otherwise
 // every parameter is reset to its default, then each line of an id up to 33 and a value is
 // applied in order through applyParam, except "Export MIDI", which is never loaded; other lines
 // are skipped. True.

@@ -33,7 +33,7 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
     "https://plok-audio.org",
     "",
     "",
-    "0.3.0",
+    PLOK_VERSION,
     "rudiment generator: blends and mutates drum rudiments and plays them as General MIDI drum "
     "notes",
     kFeatures,

@@ -81,9 +81,15 @@ TEST(FileStem, NamesWhatTheSettingsPlay) {
         {with([](Settings& s) { s.rudimentA = -5, s.blend = 1, s.rudimentB = 500; }),
          slug(kLibrary[0].name) + "_chain_" + slug(kLibrary[118].name)},
         {with([](Settings& s) { s.blend = 9; }), "single-paradiddle"},
-        // What the name leaves out: evolve, grid and custom notation.
-        {with([](Settings& s) { s.evolve = true, s.grid = 3, s.textA = "R L"; }),
-         "single-paradiddle"},
+        // What the name leaves out: evolve and grid.
+        {with([](Settings& s) { s.evolve = true, s.grid = 3; }), "single-paradiddle"},
+        // Custom notation is named as such, never as the library entry it stands in for.
+        {with([](Settings& s) { s.textA = "R L"; }), "custom"},
+        {with([](Settings& s) { s.blend = 3, s.textB = "R L", s.seed = 2; }),
+         "single-paradiddle_chimera_custom_50_s2"},
+        {with([](Settings& s) { s.textA = "R", s.blend = 1, s.textB = "L"; }),
+         "custom_chain_custom"},
+        {with([](Settings& s) { s.textB = "R L"; }), "single-paradiddle"}, // B not played
     };
     for (const auto& [settings, expected] : cases)
         EXPECT_EQ(fileStem(settings), expected);

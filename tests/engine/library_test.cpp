@@ -18,10 +18,12 @@ TEST(Library, FamiliesHoldTheirEntries) {
         ++counts[entry.family];
         EXPECT_TRUE(names.insert(entry.name).second) << "duplicate name " << entry.name;
     }
-    for (int f = 0; f < kFamilyCount; ++f) EXPECT_EQ(counts[f], expectedCounts[f]) << kFamilyNames[f];
+    for (int f = 0; f < kFamilyCount; ++f)
+        EXPECT_EQ(counts[f], expectedCounts[f]) << kFamilyNames[f];
     EXPECT_STREQ(kFamilyNames[0], "ROLL");
     EXPECT_STREQ(kFamilyNames[10], "USUL");
-    for (int i : {52, 61, 66, 70, 117, 118}) EXPECT_EQ(kLibrary[i].family, 6) << i;
+    for (int i : {52, 61, 66, 70, 117, 118})
+        EXPECT_EQ(kLibrary[i].family, 6) << i;
 }
 
 TEST(Library, EntriesKeepTheirNamesAndFlags) {
@@ -33,7 +35,8 @@ TEST(Library, EntriesKeepTheirNamesAndFlags) {
     EXPECT_STREQ(kLibrary[2].notation, "R L R L R L >R - - - - - L R L R L R >L - - - - -");
     EXPECT_EQ(kLibrary[2].perBeat, 6);
     int reconstructed = 0;
-    for (const Rudiment& entry : kLibrary) reconstructed += entry.attested ? 0 : 1;
+    for (const Rudiment& entry : kLibrary)
+        reconstructed += entry.attested ? 0 : 1;
     EXPECT_EQ(reconstructed, 11);
     EXPECT_FALSE(kLibrary[29].attested);
     EXPECT_STREQ(kBlendNames[0], "A");
@@ -52,15 +55,13 @@ TEST(PickRudiment, StaysInsideMaskAndExclusion) {
         all.insert(i);
         if (i != 15) allBut15.insert(i);
     }
-    for (int i = 0; i <= 14; ++i) roll.insert(i);
+    for (int i = 0; i <= 14; ++i)
+        roll.insert(i);
     const Case cases[] = {
-        {1, -1, 0, roll},
-        {2, 15, 4, {17}},
-        {2, 15, 5, {16, 17, 18}},
-        {0, 15, 0, allBut15},     // an empty mask enables every family
-        {1 << 11, 15, 0, allBut15}, // bits above the families are ignored
-        {2047, 15, 4, allBut15},
-        {2047, -1, 0, all},
+        {1, -1, 0, roll},           {2, 15, 4, {17}},
+        {2, 15, 5, {16, 17, 18}},   {0, 15, 0, allBut15}, // an empty mask enables every family
+        {1 << 11, 15, 0, allBut15},                       // bits above the families are ignored
+        {2047, 15, 4, allBut15},    {2047, -1, 0, all},
     };
     for (const Case& c : cases) {
         std::set<int> seen;
@@ -68,7 +69,8 @@ TEST(PickRudiment, StaysInsideMaskAndExclusion) {
             std::mt19937 engine(seed);
             seen.insert(pickRudiment(c.mask, c.exclude, engine, c.perBeat));
         }
-        for (int index : seen) EXPECT_TRUE(c.allowed.count(index)) << c.mask << ": " << index;
+        for (int index : seen)
+            EXPECT_TRUE(c.allowed.count(index)) << c.mask << ": " << index;
         if (c.allowed.size() <= 15) {
             EXPECT_EQ(seen, c.allowed) << c.mask;
         }

@@ -24,14 +24,16 @@ const Pattern& parsed(const std::string& text) {
 }
 
 std::string strokeText(const Stroke& s) {
-    return std::to_string(s.voice) + "/" + std::to_string(s.level) + "/" +
-           std::to_string(s.grace) + "/" + std::to_string(s.pos) + ":" + std::to_string(s.div) +
-           (s.buzz ? "~" : "");
+    return std::to_string(s.voice) + "/" + std::to_string(s.level) + "/" + std::to_string(s.grace) +
+           "/" + std::to_string(s.pos) + ":" + std::to_string(s.div) + (s.buzz ? "~" : "");
 }
 
 std::string slotText(const Slot& slot) {
     std::string text;
-    for (int k = 0; k < slot.count; ++k) text += (k ? " " : "") + strokeText(slot.strokes[k]);
+    for (int k = 0; k < slot.count; ++k) {
+        if (k) text += ' ';
+        text += strokeText(slot.strokes[k]);
+    }
     return text;
 }
 
@@ -63,14 +65,15 @@ TEST(Notation, WordsGiveTheirStrokes) {
         {"lrlR", "1/0/3/0:1 0/0/2/0:1 1/0/1/0:1 0/1/0/0:1"},
         {"K", "2/1/0/0:1"},
         {"@", "3/1/0/0:1"},
-        {"(>R)", "0/2/0/0:1"},         // accent wins over ghost
-        {"(R", "0/0/0/0:1"},           // ghost lasts to the end of the word
+        {"(>R)", "0/2/0/0:1"},          // accent wins over ghost
+        {"(R", "0/0/0/0:1"},            // ghost lasts to the end of the word
         {"R)L", "0/1/0/0:2 1/1/0/1:2"}, // a lone ")" is harmless
         {"R+(L~)", "0/1/0/0:1 1/0/0/0:1~"},
         {"-", ""},
         {".", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(slotText(parsed(c.text).slots[0]), c.strokes) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(slotText(parsed(c.text).slots[0]), c.strokes) << c.text;
 }
 
 TEST(Notation, BlanksAndBarLinesSeparateWords) {
@@ -139,7 +142,8 @@ TEST(Notation, AFailedParseKeepsTheSlotsReadBeforeTheError) {
 
 TEST(Notation, SlotLimits) {
     std::string slots;
-    for (int i = 0; i < 256; ++i) slots += i % 2 ? "- " : "R ";
+    for (int i = 0; i < 256; ++i)
+        slots += i % 2 ? "- " : "R ";
     EXPECT_EQ(parsed(slots).length, 256);
 
     ParseError error;
@@ -160,7 +164,8 @@ TEST(Notation, SlotLimits) {
 
 Slot makeSlot(std::initializer_list<Stroke> strokes) {
     Slot slot;
-    for (const Stroke& s : strokes) slot.strokes[slot.count++] = s;
+    for (const Stroke& s : strokes)
+        slot.strokes[slot.count++] = s;
     return slot;
 }
 
@@ -180,20 +185,23 @@ TEST(Notation, FormatWritesTheLeadAccentBeforeTheGraces) {
     Pattern& pattern = scratchPattern();
     pattern.length = 1;
     const Stroke grace{kRight, kGhost, 1, 0, 1, 0};
-    const Slot slot = makeSlot({grace, mainStroke(kRight, kTap, 0, 1), mainStroke(kLeft, kAccent, 0, 1)});
+    const Slot slot =
+        makeSlot({grace, mainStroke(kRight, kTap, 0, 1), mainStroke(kLeft, kAccent, 0, 1)});
     pattern.slots[0] = slot;
     EXPECT_EQ(formatted(pattern), "rR+>L");
     EXPECT_EQ(slotText(parsed("rR+>L").slots[0]), slotText(slot));
 
     pattern.length = 1;
-    pattern.slots[0] = makeSlot({grace, mainStroke(kLeft, kAccent, 0, 1), mainStroke(kRight, kAccent, 0, 1)});
+    pattern.slots[0] =
+        makeSlot({grace, mainStroke(kLeft, kAccent, 0, 1), mainStroke(kRight, kAccent, 0, 1)});
     EXPECT_EQ(formatted(pattern), ">rL+>R");
 }
 
 TEST(Notation, FormatOfTwoLargeDivisionsStaysExact) {
     Pattern& pattern = scratchPattern();
     pattern.length = 1;
-    pattern.slots[0] = makeSlot({mainStroke(kRight, kTap, 250, 251), mainStroke(kLeft, kTap, 1, 241)});
+    pattern.slots[0] =
+        makeSlot({mainStroke(kRight, kTap, 250, 251), mainStroke(kLeft, kTap, 1, 241)});
     const std::string text = formatted(pattern);
     ASSERT_EQ(text.size(), 251u * 241u);
     EXPECT_EQ(text[251], 'L');

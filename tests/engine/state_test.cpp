@@ -91,9 +91,29 @@ TEST(State, SaveThenLoadRestoresEveryValueBitForBit) {
     EXPECT_EQ(saved(restored), text);
 }
 
+// A state that passed through an editor on another system: a byte-order mark, carriage returns.
+TEST(State, LoadsWithAByteOrderMarkAndCarriageReturns) {
+    Params params;
+    setEveryValue(params);
+    const std::string text = saved(params);
+    std::string crlf;
+    for (const char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& variant : {crlf, bom + text, bom + crlf}) {
+        Params restored;
+        ASSERT_TRUE(load(restored, variant)) << variant;
+        applyParam(params, kParamExportMidi, 0);
+        expectSameValues(params, restored);
+        EXPECT_EQ(saved(restored), text);
+    }
+}
+
 TEST(State, BadHeadersLeaveTheStoreAlone) {
-    for (const std::string text : {"", "plok v1", "plok v2\n0 3\n", "PLOK V1\n0 3\n",
-                                   "plok v1 \n0 3\n", "plok v1\r\n0 3\n", " plok v1\n0 3\n"}) {
+    for (const std::string text :
+         {"", "plok v1", "plok v2\n0 3\n", "PLOK V1\n0 3\n", "plok v1 \n0 3\n", " plok v1\n0 3\n",
+          "plok v1\r\r\n0 3\n", "plok v1\r", "\xEF\xBB\xBF\xEF\xBB\xBFplok v1\n0 3\n",
+          "\xEF\xBBplok v1\n0 3\n"}) {
         Params params;
         applyParam(params, kParamRudimentA, 7);
         EXPECT_FALSE(load(params, text)) << text;

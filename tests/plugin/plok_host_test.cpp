@@ -58,6 +58,94 @@ TEST(PlokHost, HoldWritesAMidiFileAndSavesState) {
     std::filesystem::remove_all(dir);
 }
 
+class PlokHostFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plok-host-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::filesystem::path folder;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A plug-in named without a folder is the file in the current folder, as in a shell, never a
+// library that dlopen finds by searching.
+TEST_F(PlokHostFiles, ABareFileNameIsInTheCurrentFolder) {
+    std::filesystem::copy_file(PLOK_CLAP, folder / "plok.clap");
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const ProcessResult bare = runProcess({PLOK_HOST, "plok.clap", "--info"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(bare.exitStatus, 0) << bare.err;
+    EXPECT_EQ(bare.out, host({"--info"}).out);
+}
+
+TEST_F(PlokHostFiles, DashWritesTheMidiFileToStandardOutput) {
+    const std::string file = (folder / "out.mid").string();
+    const ProcessResult toFile = host({"--hold", "38", "--beats", "4", "-o", file});
+    ASSERT_EQ(toFile.exitStatus, 0) << toFile.err;
+    const ProcessResult piped = host({"--hold", "38", "--beats", "4", "-o", "-"});
+    EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(piped.out, readFile(file));
+}
+
+// The tempo of the file an export writes: the value of its one tempo event.
+long exportedTempo(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string bytes = readFile(entry.path());
+        const std::size_t at = bytes.find("\xFF\x51\x03");
+        if (at == std::string::npos || at + 6 > bytes.size()) return -1;
+        const auto byte = [&](std::size_t i) {
+            return static_cast<unsigned char>(bytes[at + 3 + i]);
+        };
+        return byte(0) << 16 | byte(1) << 8 | byte(2);
+    }
+    return -1;
+}
+
+// An export asked for before the first block runs on the main thread between blocks, once the
+// plug-in knows the host's tempo. A host that ignores request_callback never runs it there.
+TEST_F(PlokHostFiles, AnExportFollowsTheTempoAndWaitsForTheCallback) {
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    const ProcessResult served = host({"--set", "Export MIDI=1", "--bpm", "90", "--beats", "1"});
+    EXPECT_EQ(served.exitStatus, 0) << served.err;
+    EXPECT_EQ(exportedTempo(folder), 666667);
+
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const ProcessResult ignored =
+        host({"--set", "Export MIDI=1", "--bpm", "90", "--beats", "1", "--no-callback"});
+    unsetenv("PLOK_EXPORT_DIR");
+    EXPECT_EQ(ignored.exitStatus, 0) << ignored.err;
+    EXPECT_EQ(ignored.out, served.out);
+}
+
+// A state that passed through an editor on another system still loads.
+TEST_F(PlokHostFiles, AStateWithAByteOrderMarkAndCarriageReturnsLoads) {
+    const std::string saved = (folder / "saved").string();
+    ASSERT_EQ(
+        host({"--set", "Seed=42", "--set", "Swing=30%", "--beats", "0", "--save-state", saved})
+            .exitStatus,
+        0);
+    std::string edited = "\xEF\xBB\xBF";
+    for (const char c : readFile(saved))
+        edited += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::ofstream(folder / "edited", std::ios::binary) << edited;
+    const ProcessResult again =
+        host({"--state", (folder / "edited").string(), "--beats", "0", "--save-state", "-"});
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.out, readFile(saved));
+}
+
 TEST(PlokHost, BadUsageExitsWith2) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--set", "Nope=1"},
                                                  {"--set", "Blend=nothing"},

@@ -205,6 +205,21 @@ TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     EXPECT_EQ(piped.out, readFile(file));
 }
 
+// Custom notation is not the library rudiment it stands in for: its file never replaces the
+// rudiment's.
+TEST_F(PlokRender, CustomNotationIsWrittenUnderItsOwnName) {
+    std::ofstream(folder / "single-paradiddle.mid") << "the library rudiment's file";
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const auto result = runPlok("render", {"--set", "Blend=A", "--text-a", "R R L L"});
+    fs::current_path(before);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(readFile(folder / "single-paradiddle.mid"), "the library rudiment's file");
+    EXPECT_EQ(readFile(folder / "custom.mid"),
+              runPlok("render", {"--set", "Blend=A", "--text-a", "R R L L", "-o", "-"}).out);
+    EXPECT_EQ(result.out.rfind("wrote custom.mid: ", 0), 0u) << result.out;
+}
+
 TEST_F(PlokRender, BadInputExitsWith2AndWritesNothing) {
     const std::string out = (folder / "x.mid").string();
     const std::vector<Args> cases = {

@@ -8,7 +8,9 @@
 #include "ui/run_loop.h"
 #include "ui/window.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -39,8 +41,10 @@ int showWindow() {
 int renderPng(const std::string& path) {
     plok::gallery::Gallery gallery;
     const plok::ui::Image image = plok::ui::renderToImage(gallery, kWidth, kHeight);
+    errno = 0; // cairo writes through stdio, which leaves the system's reason here
     if (!image.savePng(path)) {
-        std::fprintf(stderr, "plok-gallery: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "plok-gallery: cannot write %s: %s\n", path.c_str(),
+                     errno ? std::strerror(errno) : "the PNG writer failed");
         return 1;
     }
     return 0;

@@ -11,11 +11,14 @@ Host::Host(HostConfig config) : config_(config) {
     host_.name = "plok-host";
     host_.vendor = "PLOK Audio";
     host_.url = "https://plok-audio.org";
-    host_.version = "0.3.0";
+    host_.version = PLOK_VERSION;
     host_.get_extension = getExtension;
     host_.request_restart = [](const clap_host_t*) {};
     host_.request_process = [](const clap_host_t*) {};
-    host_.request_callback = [](const clap_host_t* h) { from(h).callbackRequested_ = true; };
+    host_.request_callback = [](const clap_host_t* h) {
+        Host& self = from(h);
+        if (!self.config_.ignoresCallbacks) self.callbackRequested_ = true;
+    };
 }
 
 Host& Host::from(const clap_host_t* host) {

@@ -19,7 +19,8 @@ struct HostConfig {
     // What the host's note-ports extension reports; 0 leaves the extension out.
     std::uint32_t noteDialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
     bool paramsExtension = true;
-    bool partialParams = false; // offer a params extension without request_flush
+    bool partialParams = false;    // offer a params extension without request_flush
+    bool ignoresCallbacks = false; // never answer request_callback, as some hosts do
 };
 
 struct LogEntry {

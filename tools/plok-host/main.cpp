@@ -5,19 +5,19 @@
 #include "checks.h"
 #include "engine/export_files.h"
 #include "engine/smf.h"
+#include "engine/state.h"
 #include "event_lists.h"
 #include "host.h"
 #include "plok/options.h"
+#include "plok/user_files.h"
 #include "plugin_library.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ const char* const kUsage =
     "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
     "                 [--save-state FILE] [--rate HZ] [--block N] [--bpm X] [--start BEAT]\n"
     "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
-    "                 [-o FILE.mid]\n";
+    "                 [-o FILE.mid or -] [--no-callback]\n";
 
 struct Setting {
     bool isState = false; // a --state FILE, else a --set NAME=VALUE
@@ -59,6 +59,7 @@ struct Options {
     std::optional<Hold> hold;
     bool events = false;
     std::string midiFile;
+    bool callbacks = true; // false: request_callback is ignored, as some hosts do
 };
 
 using plok::cli::readNumber;
@@ -85,59 +86,71 @@ bool readHold(const std::string& text, Hold& hold) {
     return readInteger(times.substr(colon + 1), hold.off) && hold.off >= hold.on;
 }
 
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](double& out, double low, double high) {
-            if (i + 1 >= argc || !readNumber(argv[i + 1], out) || out < low || out > high) {
-                error = arg + " needs a number from " + std::to_string(low) + " to " +
-                        std::to_string(high);
-                return false;
+        const bool hasValue = i + 1 < argc;
+        // Takes the option's value when read is happy with it, else says what the option needs.
+        auto take = [&](bool read, const char* needs) {
+            if (hasValue && read) {
+                ++i;
+                return true;
             }
-            ++i;
-            return true;
+            error =
+                arg + " needs " + needs + ", got " + (hasValue ? quoted(argv[i + 1]) : "nothing");
+            return false;
         };
-        auto text = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
+        auto number = [&](double& out, double low, double high, const char* needs) {
+            return take(hasValue && readNumber(argv[i + 1], out) && out >= low && out <= high,
+                        needs);
         };
-        double number = 0.0;
+        auto text = [&](std::string& out, const char* needs) {
+            if (hasValue) out = argv[i + 1];
+            return take(true, needs);
+        };
+        std::int64_t whole = 0;
         std::string word;
+        Hold hold;
         if (arg == "--info") {
             o.info = true;
         } else if (arg == "--set" || arg == "--state") {
-            if (!text(word)) return false;
+            if (!text(word, arg == "--set" ? "NAME=VALUE" : "a file name")) return false;
             o.settings.push_back({arg == "--state", word});
         } else if (arg == "--save-state") {
-            if (!text(o.saveState)) return false;
+            if (!text(o.saveState, "a file name, or - for standard output")) return false;
         } else if (arg == "--rate") {
-            if (!value(o.rate, 1000.0, 1e7)) return false;
+            if (!number(o.rate, 1000.0, 1e7, "a sample rate in hertz from 1000 to 10000000"))
+                return false;
         } else if (arg == "--block") {
-            if (!value(number, 1.0, 1 << 20) || number != std::floor(number)) return false;
-            o.block = static_cast<std::uint32_t>(number);
+            if (!take(hasValue && readInteger(argv[i + 1], whole) && whole >= 1 && whole <= 1 << 20,
+                      "a whole number of frames from 1 to 1048576"))
+                return false;
+            o.block = static_cast<std::uint32_t>(whole);
         } else if (arg == "--bpm") {
-            if (!value(o.bpm, 1.0, 10000.0)) return false;
+            if (!number(o.bpm, plok::kSlowestBpm, 10000.0,
+                        "a tempo from 3.57628 (the slowest a MIDI file holds) to 10000"))
+                return false;
         } else if (arg == "--start") {
-            if (!value(o.start, -1e6, 1e9)) return false;
+            if (!number(o.start, -1e6, 1e9, "a beat from -1000000 to 1000000000")) return false;
         } else if (arg == "--beats") {
-            if (!value(o.beats, 0.0, 1e6)) return false;
+            if (!number(o.beats, 0.0, 1e6, "a number of beats from 0 to 1000000")) return false;
         } else if (arg == "--no-transport") {
             o.transport = false;
         } else if (arg == "--hold") {
-            Hold hold;
-            if (!text(word) || !readHold(word, hold)) {
-                error = "--hold needs KEY[@ON[:OFF]] with KEY 0..127 and ON <= OFF";
+            if (!take(hasValue && readHold(argv[i + 1], hold),
+                      "KEY[@ON[:OFF]] with KEY 0..127 and ON <= OFF"))
                 return false;
-            }
             o.hold = hold;
         } else if (arg == "--events") {
             o.events = true;
         } else if (arg == "-o") {
-            if (!text(o.midiFile)) return false;
+            if (!text(o.midiFile, "a file name, or - for standard output")) return false;
+        } else if (arg == "--no-callback") {
+            o.callbacks = false;
         } else if (o.plugin.empty() && !arg.empty() && arg[0] != '-') {
             o.plugin = arg;
         } else {
@@ -145,6 +158,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
+    if (toStandardOutput > 1)
+        error = "only one of --events, -o - and --save-state - can use standard output";
     if (o.plugin.empty()) error = "no plug-in library given";
     return error.empty();
 }
@@ -175,25 +191,19 @@ std::optional<clap_param_info_t> findParam(const PluginInstance& instance,
     return std::nullopt;
 }
 
-bool readFile(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 // --set goes through the parameter flush before activation, as a host restoring a project
 // does; --state through the state extension.
 bool applySettings(const Options& o, PluginInstance& instance, std::string& error) {
     for (const Setting& setting : o.settings) {
         if (setting.isState) {
-            std::string bytes;
-            if (!readFile(setting.text, bytes)) {
-                error = "cannot read " + setting.text;
+            // No more than the plug-in reads of a state: a file that never ends is no state.
+            std::string bytes, reason;
+            if (!plok::cli::readFileStart(setting.text, plok::kStateReadLimit, bytes, reason)) {
+                error = "cannot read " + quoted(setting.text) + ": " + reason;
                 return false;
             }
             if (!instance.loadState(bytes)) {
-                error = "the plug-in refused the state in " + setting.text;
+                error = "the plug-in refused the state in " + quoted(setting.text);
                 return false;
             }
             continue;
@@ -312,7 +322,8 @@ void record(const OutputEvents& out, std::int64_t blockStart, bool print,
     }
 }
 
-bool writeMidi(const Options& o, const PluginInstance& instance, const std::vector<Note>& notes) {
+bool writeMidi(const Options& o, const PluginInstance& instance, const std::vector<Note>& notes,
+               std::string& reason) {
     std::vector<plok::NoteEvent> events;
     const double beatsPerSample = o.bpm / 60.0 / o.rate;
     for (const Note& n : notes)
@@ -325,7 +336,7 @@ bool writeMidi(const Options& o, const PluginInstance& instance, const std::vect
                       : notes.front().channel;
     const auto bytes =
         plok::toSmf(events, plok::msToBeats(gateMs, o.bpm), midiChannel & 0x0F, o.bpm);
-    return plok::writeFile(o.midiFile, bytes);
+    return plok::cli::writeUserFile(o.midiFile, bytes, reason);
 }
 
 // ---- the run ----
@@ -364,9 +375,9 @@ void addHoldEvent(InputEvents& in, int key, bool on, std::uint32_t time) {
 int run(const Options& o, PluginInstance& instance, Problems& problems, std::vector<Note>& notes) {
     const std::uint32_t paramCount =
         instance.params() ? instance.params()->count(instance.plugin()) : 0;
+    // What the --set flush asked of the main thread is served after the first block, as a
+    // host's main loop would: an export then knows the transport's tempo.
     OutputEvents out;
-    instance.serveMainThread(out); // an export started by --set runs before activation
-    record(out, 0, o.events, notes);
     if (!instance.activate(o.rate, o.block)) {
         problems.push_back("activate failed");
         return kFailed;
@@ -412,6 +423,13 @@ int reportProblems(const Host& host, Problems& problems) {
     return problems.empty() ? 0 : kFailed;
 }
 
+// A run that went well fails after all when what it printed did not reach standard output.
+int withOutputChecked(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "plok-host: cannot write to standard output: %s\n", std::strerror(errno));
+    return kFailed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -426,7 +444,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plok-host: %s\n", error.c_str());
         return kFailed;
     }
-    Host host;
+    Host host(HostConfig{.ignoresCallbacks = !o.callbacks});
     auto instance = PluginInstance::create(*library, host, "", error);
     if (!instance) {
         std::fprintf(stderr, "plok-host: %s\n", error.c_str());
@@ -438,7 +456,7 @@ int main(int argc, char** argv) {
     if (o.info) {
         printInfo(*instance);
         instance.reset(); // destroys the plug-in, whose last words may still reach the log
-        return reportProblems(host, problems);
+        return withOutputChecked(reportProblems(host, problems));
     }
     if (!applySettings(o, *instance, error)) {
         std::fprintf(stderr, "plok-host: %s\n", error.c_str());
@@ -446,20 +464,29 @@ int main(int argc, char** argv) {
     }
     std::vector<Note> notes;
     if (run(o, *instance, problems, notes) != 0) return reportProblems(host, problems) | kFailed;
+    std::string reason;
     if (!o.saveState.empty()) {
         std::string bytes;
-        if (!instance->saveState(bytes) || !plok::writeFile(o.saveState, {bytes.begin(), bytes.end()})) {
-            std::fprintf(stderr, "plok-host: cannot save the state to %s\n", o.saveState.c_str());
+        if (!instance->saveState(bytes)) {
+            std::fprintf(stderr, "plok-host: the plug-in did not save its state\n");
+            return kFailed;
+        }
+        if (!plok::cli::writeUserFile(o.saveState, {bytes.begin(), bytes.end()}, reason)) {
+            std::fprintf(stderr, "plok-host: cannot save the state to \"%s\": %s\n",
+                         o.saveState.c_str(), reason.c_str());
             return kFailed;
         }
     }
-    if (!o.midiFile.empty() && !writeMidi(o, *instance, notes)) {
-        std::fprintf(stderr, "plok-host: cannot write %s\n", o.midiFile.c_str());
-        return kFailed;
+    if (!o.midiFile.empty()) {
+        if (!writeMidi(o, *instance, notes, reason)) {
+            std::fprintf(stderr, "plok-host: cannot write \"%s\": %s\n", o.midiFile.c_str(),
+                         reason.c_str());
+            return kFailed;
+        }
+        if (!plok::cli::namesAStream(o.midiFile) && !plok::cli::namesAStream(o.saveState))
+            std::printf("wrote %s: %zu notes played in %g beats at %g bpm\n", o.midiFile.c_str(),
+                        notes.size(), o.beats, o.bpm);
     }
-    if (!o.midiFile.empty())
-        std::printf("wrote %s: %zu notes played in %g beats at %g bpm\n", o.midiFile.c_str(),
-                    notes.size(), o.beats, o.bpm);
     instance.reset(); // destroys the plug-in, whose last words may still reach the log
-    return reportProblems(host, problems);
+    return withOutputChecked(reportProblems(host, problems));
 }

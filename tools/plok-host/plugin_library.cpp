@@ -7,7 +7,10 @@ namespace plok::host {
 
 std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string& error) {
     std::unique_ptr<PluginLibrary> library(new PluginLibrary);
-    library->handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // dlopen searches the system's library folders for a name without a slash; a plug-in is a
+    // file, named as a path from here.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    library->handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library->handle_) {
         const char* reason = dlerror();
         error = reason ? reason : "cannot load " + path;
@@ -26,7 +29,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std:
         library->entry_ = nullptr;
         return nullptr;
     }
-    if (!library->entry_->init(path.c_str())) {
+    if (!library->entry_->init(file.c_str())) {
         error = path + ": clap_entry init failed";
         library->entry_ = nullptr;
         return nullptr;

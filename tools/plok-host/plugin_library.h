@@ -13,7 +13,8 @@ namespace plok::host {
 
 class PluginLibrary {
   public:
-    // Null, with error set, when the file cannot be loaded or is no CLAP library.
+    // Null, with error set, when the file cannot be loaded or is no CLAP library. A bare file
+    // name is a file in the current folder, never a search of the library path.
     static std::unique_ptr<PluginLibrary> open(const std::string& path, std::string& error);
     ~PluginLibrary(); // deinit, then dlclose
 

@@ -1,6 +1,7 @@
 // plok: the engine on the command line, for scripts, tests and a first look without a host.
 #include "plok/commands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -27,6 +28,19 @@ int unexpectedArgument(const char* command, const char* argument) {
     return usage();
 }
 
+namespace {
+
+// A command that succeeded fails after all when what it printed did not reach standard output
+// (a full disk, a closed pipe): a script must not take a cut-off listing for a whole one.
+int withOutputChecked(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    if (status == 0)
+        std::fprintf(stderr, "plok: cannot write to standard output: %s\n", std::strerror(errno));
+    return status == 0 ? 1 : status;
+}
+
+} // namespace
+
 } // namespace plok::cli
 
 int main(int argc, char** argv) {
@@ -36,17 +50,14 @@ int main(int argc, char** argv) {
         int (*run)(int, char**);
     };
     const Command commands[] = {
-        {"parse", parseCommand},
-        {"library", libraryCommand},
-        {"params", paramsCommand},
-        {"state", stateCommand},
-        {"pattern", patternCommand},
-        {"notes", notesCommand},
+        {"parse", parseCommand},   {"library", libraryCommand}, {"params", paramsCommand},
+        {"state", stateCommand},   {"pattern", patternCommand}, {"notes", notesCommand},
         {"render", renderCommand},
     };
     if (argc < 2) return usage();
     for (const Command& command : commands)
-        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+        if (std::strcmp(argv[1], command.name) == 0)
+            return withOutputChecked(command.run(argc - 2, argv + 2));
     std::fprintf(stderr, "plok: unknown command \"%s\"\n", argv[1]);
     return usage();
 }

@@ -15,13 +15,16 @@ int patternCommand(int argc, char** argv) {
     std::vector<char*> rest;
     if (!readCommandSettings("pattern", argc, argv, args, rest)) return kUsageError;
     std::int64_t loop = 0;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (std::strcmp(rest[i], "--loop") == 0 && i + 1 < rest.size() &&
-            readInteger(rest[i + 1], loop)) {
-            ++i;
-            continue;
+    for (size_t i = 0; i < rest.size(); i += 2) {
+        if (std::strcmp(rest[i], "--loop") != 0) return unexpectedArgument("pattern", rest[i]);
+        const char* value = i + 1 < rest.size() ? rest[i + 1] : nullptr;
+        if (!value || !readInteger(value, loop)) {
+            std::fprintf(
+                stderr,
+                "plok pattern: --loop needs a whole number (the loop to show), got %s%s%s\n",
+                value ? "\"" : "", value ? value : "nothing", value ? "\"" : "");
+            return kUsageError;
         }
-        return unexpectedArgument("pattern", rest[i]);
     }
     static Pattern pattern;
     static Scratch scratch;

@@ -6,9 +6,9 @@
 #include "plok/commands.h"
 #include "plok/options.h"
 #include "plok/settings_args.h"
+#include "plok/user_files.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,7 +38,7 @@ bool readLoops(const char* text, std::int32_t& loops) {
 
 bool readBpm(const char* text, double& bpm) {
     double value = 0;
-    if (!text || !readNumber(text, value) || !(value > 0) || value > kMaxBpm) return false;
+    if (!text || !readNumber(text, value) || value < kSlowestBpm || value > kMaxBpm) return false;
     bpm = value;
     return true;
 }
@@ -56,7 +56,8 @@ bool readJob(const char* command, int argc, char** argv, bool allowOutput, Job& 
             loopsGiven = readLoops(value, job.loops);
             if (!loopsGiven) problem = "a whole number of loops from 1 to 4096";
         } else if (option == "--bpm") {
-            if (!readBpm(value, job.bpm)) problem = "a tempo above 0 and at most 1000";
+            if (!readBpm(value, job.bpm))
+                problem = "a tempo from 3.57628 (the slowest a MIDI file holds) to 1000";
         } else if (option == "-o" && allowOutput) {
             job.output = value;
             if (!value) problem = "a file name, or - for standard output";
@@ -101,7 +102,7 @@ int notesCommand(int argc, char** argv) {
     if (!readJob("notes", argc, argv, false, job)) return kUsageError;
     for (const NoteEvent& note : render(job.args.settings(), job.timing, job.keys, job.loops))
         std::printf("%.17g %d %d\n", note.beat, note.note, note.velocity);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;
 }
 
 // plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]: the file an export would write,
@@ -114,18 +115,18 @@ int renderCommand(int argc, char** argv) {
     const ExportShape shape = exportShape(job.args.params, job.bpm);
     const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm);
 
-    if (job.output && std::strcmp(job.output, "-") == 0) {
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-        if (written && std::fflush(stdout) == 0) return 0;
-        std::fputs("plok render: cannot write to standard output\n", stderr);
-        return 1;
-    }
     const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
-    if (!writeFile(file, bytes)) {
-        std::fprintf(stderr, "plok render: cannot write \"%s\"\n", file.c_str());
+    std::string reason;
+    if (!writeUserFile(file, bytes, reason)) {
+        if (file == "-")
+            std::fprintf(stderr, "plok render: cannot write to standard output: %s\n",
+                         reason.c_str());
+        else
+            std::fprintf(stderr, "plok render: cannot write \"%s\": %s\n", file.c_str(),
+                         reason.c_str());
         return 1;
     }
-    printSummary(file, job, notes);
+    if (!namesAStream(file)) printSummary(file, job, notes);
     return 0;
 }
 

@@ -3,15 +3,17 @@
 #include "engine/notation.h"
 #include "engine/state.h"
 #include "plok/options.h"
+#include "plok/user_files.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace plok::cli {
 namespace {
+
+// The finest grid custom notation may have: 64 steps to a beat.
+constexpr std::int64_t kMaxPerBeat = 64;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -66,15 +68,12 @@ bool applySet(const std::string& assignment, Params& params, std::string& error)
 // Reads the file as the plug-in reads a host's state stream: at most the bytes the loader looks
 // at.
 bool applyStateFile(const char* path, Params& params, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    char text[kStateReadLimit];
-    std::size_t size = 0;
-    if (file) size = std::fread(text, 1, sizeof text, file.get());
-    if (!file || std::ferror(file.get())) {
-        error = "cannot read state file " + quoted(path) + ": " + std::strerror(errno);
+    std::string text, reason;
+    if (!readFileStart(path, kStateReadLimit, text, reason)) {
+        error = "cannot read state file " + quoted(path) + ": " + reason;
         return false;
     }
-    if (!loadState(params, text, size)) {
+    if (!loadState(params, text.data(), text.size())) {
         error = quoted(path) + " is not a PLOK state (it must start with the line \"plok v1\")";
         return false;
     }
@@ -97,10 +96,9 @@ bool readText(const char* option, const char* notation, std::string& text, bool&
 
 bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat, std::string& error) {
     std::int64_t number = 0;
-    if (!readInteger(value, number) || number < 1 ||
-        number > std::numeric_limits<std::int32_t>::max()) {
-        error = std::string(option) + " needs a whole number of steps per beat, at least 1; got " +
-                quoted(value);
+    if (!readInteger(value, number) || number < 1 || number > kMaxPerBeat) {
+        error = std::string(option) + " needs a whole number of steps per beat from 1 to " +
+                std::to_string(kMaxPerBeat) + ", got " + quoted(value);
         return false;
     }
     perBeat = static_cast<std::int32_t>(number);

@@ -4,7 +4,7 @@
 //                       typed value, then applied through the apply rule
 //   --state FILE        a saved state, read with the plug-in's own loader
 //   --text-a NOTATION   custom notation in place of library rudiment A (--per-beat-a N: its
-//   --text-b NOTATION   steps per beat, 4 when not given; likewise for B)
+//   --text-b NOTATION   steps per beat, 1 to 64, 4 when not given; likewise for B)
 //
 // applied in the order given.
 #pragma once

@@ -1,0 +1,107 @@
+#include "plok/user_files.h"
+
+#include "engine/export_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+namespace plok::cli {
+namespace {
+
+// As many links as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinks = 40;
+
+bool failed(std::string& reason, int error) {
+    reason = std::strerror(error);
+    return false;
+}
+
+// The file a chain of symbolic links ends at (path itself when it is no link), which may not
+// exist yet: a dangling link names the file to create.
+bool followLinks(std::filesystem::path& path, std::string& reason) {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? true : failed(reason, errno);
+        if (!S_ISLNK(info.st_mode)) return true;
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return failed(reason, error.value());
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return failed(reason, ELOOP);
+}
+
+bool writeStream(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                 std::string& reason) {
+    const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(reason, errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
+            close(fd);
+            return failed(reason, error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return close(fd) == 0 || failed(reason, errno);
+}
+
+bool writeStandardOutput(const std::vector<std::uint8_t>& bytes, std::string& reason) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+        std::fflush(stdout) == 0)
+        return true;
+    return failed(reason, errno);
+}
+
+} // namespace
+
+bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                   std::string& reason) {
+    if (name == "-") return writeStandardOutput(bytes, reason);
+    if (name.empty()) return failed(reason, ENOENT); // as the system answers for an empty path
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0) {
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+            return writeStream(name, bytes, reason);
+        if (S_ISDIR(info.st_mode)) return failed(reason, EISDIR);
+        if (!S_ISREG(info.st_mode)) {
+            reason = "not a regular file, a character device or a FIFO";
+            return false;
+        }
+        // Renaming over the file needs only the folder's permission: ask for the file's own.
+        if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return failed(reason, errno);
+    } else if (errno != ENOENT) {
+        return failed(reason, errno);
+    }
+    std::filesystem::path file = name;
+    if (!followLinks(file, reason)) return false;
+    return writeFile(file, bytes) || failed(reason, errno);
+}
+
+bool namesAStream(const std::string& name) {
+    struct stat info {};
+    return name == "-" ||
+           (stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)));
+}
+
+bool readFileStart(const std::string& path, std::size_t limit, std::string& bytes,
+                   std::string& reason) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
+    if (!file) return failed(reason, errno);
+    bytes.resize(limit);
+    bytes.resize(std::fread(bytes.data(), 1, limit, file.get()));
+    return !std::ferror(file.get()) || failed(reason, errno);
+}
+
+} // namespace plok::cli
