@@ -230,7 +230,6 @@ bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& b
         if (writeFile(folder / name, bytes)) return true;
         error.assign(errno ? errno : EIO, std::generic_category());
     }
-    errno = error.value();
     if (why) *why = error.message();
     return false;
 }

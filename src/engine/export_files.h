@@ -39,7 +39,7 @@ std::filesystem::path dragFolder();
 bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 // Writes bytes as name in the export folder, creating the folder and its missing parents.
-// False when nothing was written, with errno and why (when given) telling why.
+// False when nothing was written, with why (when given) set to the system's reason.
 bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
                      std::string* why = nullptr);
 

@@ -187,8 +187,8 @@ bool driftLoops(const char* text, double& out) {
     return true;
 }
 
-// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it; or the display text "N of 11
-// styles", which reads back as the first N families.
+// A whole base-10 integer in 0 .. kAllRollStyles, nothing after it; or the display text
+// "N of 11 styles", which reads back as the first N families.
 bool rollStylesMask(const char* text, double& out) {
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
