@@ -40,7 +40,8 @@ std::string describe(const std::vector<GuiEvent>& events) {
         if (e.kind == GuiEvent::kBegin) std::snprintf(item, sizeof item, "begin");
         if (e.kind == GuiEvent::kEnd) std::snprintf(item, sizeof item, "end");
         if (e.kind == GuiEvent::kValue) std::snprintf(item, sizeof item, "set %g", e.value);
-        out += (out.empty() ? "" : " ") + std::string(item);
+        if (!out.empty()) out += ' ';
+        out += item;
     }
     return out;
 }
