@@ -58,11 +58,13 @@ bool HostProxy::isAudioThread() const {
 
 namespace {
 
-// Thread violations are reported, never acted upon: the call goes ahead.
-void reportThread(const HostProxy& host, const char* call, const char* rule) {
+// Thread violations are reported, never acted upon: the call goes ahead. The host's calls
+// are its misbehaviour, the plug-in's own calls the plug-in's.
+void reportThread(const HostProxy& host, const char* call, const char* rule,
+                  clap_log_severity severity = CLAP_LOG_HOST_MISBEHAVING) {
     char message[256];
     std::snprintf(message, sizeof message, "%s called %s", call, rule);
-    host.log(CLAP_LOG_HOST_MISBEHAVING, message);
+    host.log(severity, message);
 }
 
 } // namespace
@@ -87,10 +89,8 @@ void HostProxy::requestParamsFlush() const {
 }
 
 void HostProxy::checkOwnMainThreadCall(const char* call) const {
-    if (isMainThread()) return;
-    char message[256];
-    std::snprintf(message, sizeof message, "%s called outside the main thread", call);
-    log(CLAP_LOG_PLUGIN_MISBEHAVING, message);
+    if (!isMainThread())
+        reportThread(*this, call, "outside the main thread", CLAP_LOG_PLUGIN_MISBEHAVING);
 }
 
 void HostProxy::rescanParams(std::uint32_t flags) const {
