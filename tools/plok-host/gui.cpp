@@ -235,13 +235,14 @@ int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Pr
     Display* display = XOpenDisplay(nullptr);
     if (!display) return fail("--gui needs an X display (is DISPLAY set?)");
 
+    if (!gui->create(plugin, CLAP_WINDOW_API_X11, false)) {
+        XCloseDisplay(display);
+        return fail("the plug-in could not open its editor");
+    }
+
     int status = 0;
     {
         HostWindow window(display);
-        if (!gui->create(plugin, CLAP_WINDOW_API_X11, false)) {
-            XCloseDisplay(display);
-            return fail("the plug-in could not open its editor");
-        }
         std::uint32_t width = 1000, height = 680;
         gui->get_size(plugin, &width, &height);
         clap_gui_resize_hints_t hints{};
