@@ -51,6 +51,11 @@ void Player::beginBlock(std::uint32_t frames) {
     transportMode_ = nearestInt(params_.get(kParamTrigger)) == 1;
 }
 
+// A time kept inside the block, for a host that sent an event beyond its end.
+std::uint32_t Player::inBlock(std::uint32_t time) const {
+    return std::min(time, blockFrames_ > 0 ? blockFrames_ - 1 : 0);
+}
+
 void Player::noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, double velocity) {
     if (key < 0 || key > 127) return;
     if (!transportMode_) {
@@ -64,11 +69,10 @@ void Player::noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, 
     // passed on at all.
     channel = std::max(channel, 0);
     if (outs_.full() || channel > 15) return;
-    // A passed-through note keeps its time, kept inside the block for a host that sent it
-    // beyond the end. Velocities from outside are kept within the note's range; NaN counts as
-    // silence.
-    const std::uint32_t at = std::min(time, blockFrames_ > 0 ? blockFrames_ - 1 : 0);
-    outs_.push({at, true, key, velocity >= 0.0 ? std::min(velocity, 1.0) : 0.0, channel});
+    // A passed-through note keeps its time. Velocities from outside are kept within the
+    // note's range; NaN counts as silence.
+    outs_.push(
+        {inBlock(time), true, key, velocity >= 0.0 ? std::min(velocity, 1.0) : 0.0, channel});
 }
 
 void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel) {
@@ -80,12 +84,11 @@ void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel)
     }
     channel = std::max(channel, 0);
     if (outs_.full() || channel > 15) return;
-    const std::uint32_t at = std::min(time, blockFrames_ > 0 ? blockFrames_ - 1 : 0);
-    outs_.push({at, false, key, 0.0, channel});
+    outs_.push({inBlock(time), false, key, 0.0, channel});
 }
 
 void Player::stopAll(std::uint32_t time) {
-    const std::uint32_t at = std::min(time, blockFrames_ > 0 ? blockFrames_ - 1 : 0);
+    const std::uint32_t at = inBlock(time);
     if (!transportMode_ && heldKey_ >= 0 && releaseSample_ < 0) releaseSample_ = blockStart_ + at;
     if (cuts_.count > 0 && cuts_.items[cuts_.count - 1] >= at) return; // covered already
     if (cuts_.full())

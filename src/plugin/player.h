@@ -91,6 +91,7 @@ class Player {
         void push(const T& item) { items[count++] = item; }
     };
 
+    std::uint32_t inBlock(std::uint32_t time) const;
     void generate(double beat, double beatsPerSample, std::uint32_t endFrame, std::int32_t key);
     void finish();
     void cutAt(std::uint32_t time);
