@@ -53,12 +53,10 @@ constexpr Panel kAdvancedPanels[] = {
     {"ROLL DRAWS FROM", {16, 344, 968, 90}},
 };
 
-constexpr int kCustomVoicing = 16;
-
 } // namespace
 
 int blendIndex(const Params& params) {
-    return int(std::clamp(storedInt(params, kParamBlend), 0L, 8L));
+    return int(std::clamp(storedInt(params, kParamBlend), 0L, long(kBlendCount - 1)));
 }
 
 bool amountEnabled(const Params& params) {
@@ -213,7 +211,8 @@ void Face::draw(ui::Canvas& canvas) {
 void Face::paintPlay(ui::Canvas& canvas, float u) const {
     label(canvas, "BLEND", monoFont(10.0f * u), kDim, {18, 426, 70, 30}, u);
     const bool hovering = ctx.hoverBlend >= 0;
-    const int sentence = hovering ? std::clamp(ctx.hoverBlend, 0, 8) : blendIndex(ctx.params);
+    const int sentence =
+        hovering ? std::clamp(ctx.hoverBlend, 0, kBlendCount - 1) : blendIndex(ctx.params);
     label(canvas, kBlendSentence[sentence], displayFont(13.0f * u), hovering ? kTeal : kInk,
           {94, 461, 880, 18}, u);
     for (const Panel& p : kPlayPanels)

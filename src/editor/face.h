@@ -21,6 +21,7 @@
 #include "editor/tabs.h"
 #include "editor/toggle.h"
 #include "editor/wordmark.h"
+#include "engine/library.h"
 #include "ui/frame.h"
 #include "ui/geometry.h"
 
@@ -32,10 +33,10 @@
 namespace plok::editor {
 
 // The blend selector's labels and the sentence under it, indexed by the Blend value.
-inline constexpr const char* kBlendLabels[9] = {
+inline constexpr const char* kBlendLabels[kBlendCount] = {
     "A ONLY", "CHAIN", "SPLICE", "CHIMERA", "MORPH", "HOCKET", "GRAFT", "DUET", "CHOP",
 };
-inline constexpr const char* kBlendSentence[9] = {
+inline constexpr const char* kBlendSentence[kBlendCount] = {
     "Plays rudiment A as written; B is silent.",
     "Plays A, then B.",
     "Plays the first half of A, then the second half of B.",

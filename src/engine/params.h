@@ -76,6 +76,7 @@ struct Voicing {
 };
 
 constexpr int kVoicingCount = 17;
+constexpr int kCustomVoicing = kVoicingCount - 1;
 extern const Voicing kVoicings[kVoicingCount];
 
 // The step-rate multipliers, indexed by the Rate parameter.

@@ -68,8 +68,7 @@ void fillTimingAndKeys(const Params& params, double bpm, Timing& timing, Keys& k
     timing.seed = nearestInt(params, kParamSeed);
 
     const std::int32_t voicing = nearestInt(params, kParamVoicing);
-    constexpr std::int32_t kCustom = kVoicingCount - 1;
-    if (voicing == kCustom) {
+    if (voicing == kCustomVoicing) {
         keys.notes[kRight] = nearestInt(params, kParamNoteR);
         keys.notes[kLeft] = nearestInt(params, kParamNoteL);
     } else {

@@ -174,7 +174,7 @@ void Player::generate(double beat, double beatsPerSample, std::uint32_t endFrame
     if (!(firstLoop <= lastLoop) || std::abs(firstLoop) > 1e15 || std::abs(lastLoop) > 1e15) return;
 
     Keys blockKeys = keys_;
-    if (key >= 0 && nearestInt(params_.get(kParamVoicing)) == kVoicingCount - 1) {
+    if (key >= 0 && nearestInt(params_.get(kParamVoicing)) == kCustomVoicing) {
         // The held key transposes the custom pair and keeps its interval.
         const std::int32_t interval =
             nearestInt(params_.get(kParamNoteL)) - nearestInt(params_.get(kParamNoteR));
