@@ -126,7 +126,7 @@ void Browser::draw(ui::Canvas& canvas) {
     state.running = view.running.load(std::memory_order_relaxed);
     state.position = view.position.load(std::memory_order_relaxed);
     state.tempo = view.tempo.load(std::memory_order_relaxed);
-    state.rate = kRates[std::clamp(int(std::lround(ctx_.value(kParamRate))), 0, 2)];
+    state.rate = ctx_.params.rate();
     drewRunning_ = state.running;
 
     const Entries entries = familyEntries();

@@ -96,7 +96,7 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
     const float w = width();
     const float h = height();
     const int perBeat = std::max(pattern_.perBeat, 1);
-    const double rate = kRates[storedIndex(ctx_, kParamRate, 2)];
+    const double rate = ctx_.params.rate();
     const double loopBeats = pattern_.length / (perBeat * rate);
     const View& view = ctx_.view;
 

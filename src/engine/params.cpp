@@ -2,6 +2,7 @@
 
 #include "engine/library.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -234,6 +235,10 @@ Settings Params::settings() const {
     s.reverse = storedInt(*this, kParamReverse) != 0;
     s.invert = storedInt(*this, kParamInvert) != 0;
     return s;
+}
+
+double Params::rate() const {
+    return kRates[std::clamp(storedInt(*this, kParamRate), 0, 2)];
 }
 
 bool Params::valueToText(std::uint32_t id, double value, char* buffer, std::uint32_t size) {

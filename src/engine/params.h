@@ -95,6 +95,8 @@ struct Params {
     // A snapshot of the compiler's settings; textA and textB stay null and both per-beat
     // fields 4. Reads each value once. Any thread.
     Settings settings() const;
+    // The step-rate multiplier the Rate parameter selects. Any thread.
+    double rate() const;
 
     // Writes the display text of value for id, truncated to size - 1 characters and terminated
     // (nothing is written when size is 0). False, writing nothing, for an unknown id, a value

@@ -55,7 +55,7 @@ std::int32_t nearestInt(const Params& params, ParamId id) {
 } // namespace
 
 void fillTimingAndKeys(const Params& params, double bpm, Timing& timing, Keys& keys) {
-    timing.rate = kRates[std::clamp(nearestInt(params, kParamRate), 0, 2)];
+    timing.rate = params.rate();
     timing.swing = params.get(kParamSwing);
     timing.graceGap = msToBeats(params.get(kParamGraceGap), bpm);
     timing.buzzBounces = nearestInt(params, kParamBuzzBounces);

@@ -82,8 +82,7 @@ void play(View& view, const Params& params, double beat) {
     static Pattern pattern;
     static Scratch scratch;
     compile(params.settings(), 0, pattern, scratch);
-    const int rate = int(std::lround(params.get(kParamRate)));
-    const double loopLength = pattern.length * stepLength(pattern, kRates[rate]);
+    const double loopLength = pattern.length * stepLength(pattern, params.rate());
     if (loopLength <= 0.0) return;
     const double b = std::max(beat, 0.0);
     const double loop = std::floor(b / loopLength);
