@@ -7,8 +7,6 @@
 #include "editor/palette.h"
 #include "editor/utf32.h"
 #include "engine/export_files.h"
-#include "engine/render.h"
-#include "engine/smf.h"
 #include "ui/window.h"
 
 #include <algorithm>
@@ -165,14 +163,8 @@ void DragTile::startDrag() {
     std::filesystem::path file;
     try {
         const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
-        const Settings settings = ctx_.params.settings();
-        Timing timing;
-        Keys keys;
-        fillTimingAndKeys(ctx_.params, bpm, timing, keys);
-        const ExportShape shape = exportShape(ctx_.params, bpm);
-        const std::vector<NoteEvent> notes = render(settings, timing, keys, shape.loops);
-        file = writeDragFile(fileStem(settings) + ".mid",
-                             toSmf(notes, shape.gate, shape.channel, bpm));
+        const ExportedFile exported = renderExport(ctx_.params, bpm);
+        file = writeDragFile(exported.name, exported.bytes);
     } catch (...) {
         file.clear();
     }

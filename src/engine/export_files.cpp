@@ -1,6 +1,8 @@
 #include "engine/export_files.h"
 
 #include "engine/library.h"
+#include "engine/render.h"
+#include "engine/smf.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,6 +193,16 @@ std::string fileStem(const Settings& s) {
     if (s.reverse) add("_rev");
     if (s.invert) add("_inv");
     return stem;
+}
+
+ExportedFile renderExport(const Params& params, double bpm) {
+    const Settings settings = params.settings();
+    Timing timing;
+    Keys keys;
+    fillTimingAndKeys(params, bpm, timing, keys);
+    const ExportShape shape = exportShape(params, bpm);
+    const std::vector<NoteEvent> notes = render(settings, timing, keys, shape.loops);
+    return {fileStem(settings) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm)};
 }
 
 std::filesystem::path exportFolder() {

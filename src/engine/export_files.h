@@ -1,4 +1,4 @@
-// Exported MIDI files: their names and the folders they are written to.
+// Exported MIDI files: their names, their contents and the folders they are written to.
 //
 // A file is named after what it plays (fileStem + ".mid"), so the same settings always write
 // the same file and replace the previous one. Every write goes to a temporary file beside the
@@ -6,6 +6,7 @@
 // file in place of a good one. Main thread or editor thread; never the audio thread.
 #pragma once
 
+#include "engine/params.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -24,6 +25,13 @@ std::string slug(std::string_view utf8);
 // rudiment B ("custom" for one given as notation text), and the settings that change the
 // result. Pure.
 std::string fileStem(const Settings& settings);
+
+// The export of the stored values at bpm: the file's name (fileStem + ".mid") and its bytes.
+struct ExportedFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+ExportedFile renderExport(const Params& params, double bpm);
 
 // $PLOK_EXPORT_DIR when set, else home/Documents/PLOK with home $USERPROFILE, else $HOME, else
 // ".". Only reads the environment.

@@ -1,8 +1,6 @@
 #include "plugin/plok_plugin.h"
 
 #include "engine/export_files.h"
-#include "engine/render.h"
-#include "engine/smf.h"
 #include "engine/state.h"
 
 #include <cstdio>
@@ -187,17 +185,11 @@ void PlokPlugin::serveExport() {
 
 void PlokPlugin::exportMidi() {
     const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
-    const Settings snapshot = params.settings();
-    Timing exportTiming;
-    Keys exportKeys;
-    fillTimingAndKeys(params, bpm, exportTiming, exportKeys);
-    const ExportShape shape = exportShape(params, bpm);
-    const std::vector<NoteEvent> notes = render(snapshot, exportTiming, exportKeys, shape.loops);
-    const std::string name = fileStem(snapshot) + ".mid";
+    const ExportedFile file = renderExport(params, bpm);
     std::string why;
-    if (writeExportFile(name, toSmf(notes, shape.gate, shape.channel, bpm), &why)) return;
+    if (writeExportFile(file.name, file.bytes, &why)) return;
     const std::string message =
-        "cannot write the MIDI export \"" + (exportFolder() / name).string() + "\": " + why;
+        "cannot write the MIDI export \"" + (exportFolder() / file.name).string() + "\": " + why;
     host().log(CLAP_LOG_ERROR, message.c_str());
 }
 
