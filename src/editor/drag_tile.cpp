@@ -15,9 +15,6 @@
 namespace plok::editor {
 namespace {
 
-constexpr int kMinLoops = 1;
-constexpr int kMaxLoops = 64;
-
 // The cartridge's colours; its miniature's marks are kOnAccent.
 constexpr std::uint32_t kCartridge = 0xFFE0452A;
 constexpr std::uint32_t kCartridgeBorder = 0xFFA1321E;
@@ -150,7 +147,8 @@ void DragTile::mouseWheel(const ui::MouseEvent& event) {
 
 void DragTile::changeLoops(int delta) {
     const int loops = int(ctx_.value(kParamExportLoops));
-    const int next = std::clamp(loops + delta, kMinLoops, kMaxLoops);
+    const ParamDesc& range = kParamDescs[kParamExportLoops];
+    const int next = std::clamp(loops + delta, int(range.min), int(range.max));
     if (next != loops) ctx_.change(kParamExportLoops, next);
     redraw();
 }
