@@ -64,7 +64,7 @@ bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error)
         } else if (option == "--width" && cli::readInteger(value.c_str(), shot.width) &&
                    shot.width >= 1 && shot.width <= kMaxWidth) {
         } else if (option == "--hover-blend" && cli::readInteger(value.c_str(), shot.hoverBlend) &&
-                   shot.hoverBlend >= 0 && shot.hoverBlend <= 8) {
+                   shot.hoverBlend >= 0 && shot.hoverBlend < kBlendCount) {
         } else if (option == "--browser" && (value == "a" || value == "b")) {
             shot.browser = value == "a" ? kParamRudimentA : kParamRudimentB;
         } else if (option == "--playing" && cli::readNumber(value.c_str(), shot.beat)) {
@@ -94,7 +94,7 @@ void play(View& view, const Params& params, double beat) {
 // The pointer over the middle of blend segment n, as a user would hold it there.
 void hoverBlend(ui::MouseRouter& pointer, int n, float u) {
     constexpr float kLeft = 92.0f, kWidth = 892.0f, kTop = 426.0f, kHeight = 30.0f, kGap = 5.0f;
-    const float segment = (kWidth - 8.0f * kGap) / 9.0f;
+    const float segment = (kWidth - float(kBlendCount - 1) * kGap) / float(kBlendCount);
     pointer.move(
         {(kLeft + float(n) * (segment + kGap) + segment / 2.0f) * u, (kTop + kHeight / 2.0f) * u},
         false);
