@@ -1,5 +1,6 @@
 #include "editor/browser.h"
 
+#include "editor/arrow_head.h"
 #include "editor/fonts.h"
 #include "editor/lanes.h"
 #include "editor/palette.h"
@@ -35,12 +36,6 @@ int familyCount(int family) {
 int rollMask(const Ctx& ctx) {
     const int mask = int(std::lround(ctx.value(kParamRollStyles)));
     return mask == 0 ? kAllFamilies : mask;
-}
-
-// A filled arrow head w wide and h tall with its tip at (tipX, y): pointing left for w > 0,
-// right for w < 0.
-void arrowHead(ui::Canvas& canvas, float tipX, float y, float w, float h) {
-    canvas.triangle({tipX, y}, {tipX + w, y - h / 2.0f}, {tipX + w, y + h / 2.0f});
 }
 
 } // namespace

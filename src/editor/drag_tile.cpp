@@ -1,6 +1,7 @@
 #include "editor/drag_tile.h"
 
 #include "dragout/drag_source.h"
+#include "editor/arrow_head.h"
 #include "editor/faces.h"
 #include "editor/fonts.h"
 #include "editor/lanes.h"
@@ -87,8 +88,8 @@ void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
     const float w = width();
     const float mid = y0 + 8 * d;
     canvas.setColor(look::kRule);
-    canvas.triangle({14 * d, mid}, {20 * d, mid - 6 * d}, {20 * d, mid + 6 * d});
-    canvas.triangle({w - 14 * d, mid}, {w - 20 * d, mid - 6 * d}, {w - 20 * d, mid + 6 * d});
+    look::arrowHead(canvas, 14 * d, mid, 6 * d, 12 * d);
+    look::arrowHead(canvas, w - 14 * d, mid, -6 * d, 12 * d);
 
     const int loops = int(ctx_.value(kParamExportLoops));
     char text[24];

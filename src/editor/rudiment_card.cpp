@@ -1,5 +1,6 @@
 #include "editor/rudiment_card.h"
 
+#include "editor/arrow_head.h"
 #include "editor/faces.h"
 #include "editor/fonts.h"
 #include "editor/palette.h"
@@ -17,12 +18,6 @@ namespace {
 
 using namespace look;
 using ui::Justification;
-
-// A filled arrow head w wide and h tall, its tip at (tipX, y), pointing left when w > 0 and
-// right when w < 0.
-void arrowHead(ui::Canvas& canvas, float tipX, float y, float w, float h) {
-    canvas.triangle({tipX, y}, {tipX + w, y - h / 2.0f}, {tipX + w, y + h / 2.0f});
-}
 
 } // namespace
 
