@@ -45,16 +45,12 @@ class X11Editor final : public HostedEditor {
         window_->setNativeWindowSize(clampToInt(width), clampToInt(height));
     }
 
-    bool onTimer(clap_id timerId) override {
-        if (timerId != timer_) return false;
-        window_->tick();
-        return true;
+    void onTimer(clap_id timerId) override {
+        if (timerId == timer_) window_->tick();
     }
 
-    bool onFd(int fd, clap_posix_fd_flags_t) override {
-        if (fd != fd_) return false;
-        window_->processEvents();
-        return true;
+    void onFd(int fd, clap_posix_fd_flags_t) override {
+        if (fd == fd_) window_->processEvents();
     }
 
   private:

@@ -34,9 +34,9 @@ class HostedEditor {
     virtual void adjustSize(std::uint32_t& width, std::uint32_t& height) const = 0;
     virtual void setSize(std::uint32_t width, std::uint32_t height) = 0;
 
-    // The host's callbacks; false when the timer or the descriptor is not the editor's.
-    virtual bool onTimer(clap_id timerId) = 0;
-    virtual bool onFd(int fd, clap_posix_fd_flags_t flags) = 0;
+    // The host's callbacks; a timer or descriptor that is not the editor's is ignored.
+    virtual void onTimer(clap_id timerId) = 0;
+    virtual void onFd(int fd, clap_posix_fd_flags_t flags) = 0;
 };
 
 // Opens the editor on its own X connection and registers that connection's descriptor and a

@@ -79,7 +79,7 @@ bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error)
 
 // The playback view of a player that has reached beat: the loop it is in and where.
 void play(View& view, const Params& params, double beat) {
-    static Pattern pattern;
+    static Pattern pattern; // static: a pattern and its scratch are too large for the stack
     static Scratch scratch;
     compile(params.settings(), 0, pattern, scratch);
     const double loopLength = pattern.length * stepLength(pattern, params.rate());
