@@ -1,6 +1,6 @@
 #include "dragout/drag_source.h"
 
-namespace plok {
+namespace plok::dragout {
 namespace {
 
 bool keptAsIs(unsigned char c) {
@@ -25,4 +25,4 @@ std::string fileUri(const std::string& absolutePath) {
     return uri;
 }
 
-} // namespace plok
+} // namespace plok::dragout

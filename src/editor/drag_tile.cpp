@@ -1,6 +1,5 @@
 #include "editor/drag_tile.h"
 
-#include "dragout/drag_source.h"
 #include "editor/arrow_head.h"
 #include "editor/faces.h"
 #include "editor/fonts.h"
@@ -34,10 +33,6 @@ ui::Window* windowOf(ui::Frame& frame) {
 DragTile::DragTile(Ctx& ctx) : ctx_(ctx) {}
 
 DragTile::~DragTile() = default;
-
-bool DragTile::isDragging() const {
-    return dragSource_ && dragSource_->isDragging();
-}
 
 void DragTile::draw(ui::Canvas& canvas) {
     const float d = unit();
@@ -100,7 +95,19 @@ void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
 }
 
 void DragTile::frameTick() {
-    if (dragSource_) dragSource_->tick();
+    if (!dragSource_.isDragging()) return;
+    const ui::Window* window = windowOf(*this);
+    if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
+    switch (dragSource_.takeEnd()) {
+    case dragout::DragEnd::kDropped:
+        showStatus("DROPPED", kDragStatusFrames);
+        break;
+    case dragout::DragEnd::kCancelled:
+        showStatus("CANCELLED", kDragStatusFrames);
+        break;
+    case dragout::DragEnd::kNone:
+        break;
+    }
 }
 
 void DragTile::mouseEnter(const ui::MouseEvent&) {
@@ -173,10 +180,11 @@ void DragTile::startDrag() {
 
 void DragTile::dragOut(const std::string& path) {
     ui::Window* window = windowOf(*this);
-    if (window && !dragSource_) dragSource_ = std::make_unique<DragSource>(*window);
-    const bool started = dragSource_ && dragSource_->dragFileOut(path, [this](bool dropped) {
-        showStatus(dropped ? "DROPPED" : "CANCELLED", kDragStatusFrames);
-    });
+    bool started = false;
+    if (window && window->isShown() && !dragSource_.isDragging()) {
+        window->releasePointer();
+        started = dragSource_.start(window->displayName(), path);
+    }
     if (!started) showStatus("CANCELLED", kDragStatusFrames);
 }
 

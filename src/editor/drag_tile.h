@@ -4,22 +4,18 @@
 // export folder instead. The arrows of its bottom row, and the wheel, set Export loops. A
 // cartridge in the middle shows the first loop in miniature.
 //
-// Main thread only. The drag runs on the editor window that holds the tile (found through the
-// tile's parents when the drag starts), driven by the window's events and by the tile's
-// frameTick; the tile learns the drag's end from its completion.
+// Main thread only. The drag itself runs on a thread of its own, on the display of the editor
+// window that holds the tile (found through the tile's parents when the drag starts); the tile
+// learns the drag's end in its frameTick, and ends a drag whose window was closed.
 #pragma once
 
+#include "dragout/drag_source.h"
 #include "editor/ctx.h"
 #include "engine/compiler.h"
 #include "engine/pattern.h"
 #include "ui/frame.h"
 
-#include <memory>
 #include <string>
-
-namespace plok {
-class DragSource;
-}
 
 namespace plok::editor {
 
@@ -30,13 +26,14 @@ class DragTile : public ui::Frame {
     static constexpr int kClickStatusFrames = 90;
 
     explicit DragTile(Ctx& ctx);
-    // Ends a drag still running: the pointer and the keyboard are released.
+    // Ends a drag still running: the target is told it left, the pointer and the keyboard are
+    // released.
     ~DragTile() override;
 
     // "DROPPED", "CANCELLED", "SAVED", or empty; shown while statusFrames() is above 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
-    bool isDragging() const;
+    bool isDragging() const { return dragSource_.isDragging(); }
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
@@ -59,7 +56,7 @@ class DragTile : public ui::Frame {
     Ctx& ctx_;
     Pattern pattern_;
     Scratch scratch_;
-    std::unique_ptr<DragSource> dragSource_;
+    dragout::DragSource dragSource_;
     bool hovered_ = false;
     bool pressed_ = false;
     bool dragStarted_ = false;

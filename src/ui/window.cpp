@@ -190,6 +190,16 @@ void Window::applyNativeSize(int width, int height) {
     if (display_) XFlush(display_);
 }
 
+std::string Window::displayName() const {
+    return display_ ? DisplayString(display_) : "";
+}
+
+void Window::releasePointer() {
+    if (!display_) return;
+    XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+}
+
 int Window::fileDescriptor() const {
     return display_ ? ConnectionNumber(display_) : -1;
 }
@@ -200,7 +210,6 @@ void Window::processEvents() {
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
-        if (eventFilter && eventFilter(event)) continue;
         handleEvent(&event);
     }
 }
@@ -246,8 +255,8 @@ void Window::handleEvent(const void* xevent) {
     }
 }
 
-// A modal loop on this display (a drag-and-drop source) may have taken the button's release:
-// the pointer moving with the button up ends the press before it moves on.
+// A drag out of the window grabs the pointer on a connection of its own and takes the button's
+// release: the pointer moving with the button up ends the press before it moves on.
 void Window::pointerMoved(Point position, unsigned state) {
     pointer_ = position;
     const bool shift = (state & ShiftMask) != 0;

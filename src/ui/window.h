@@ -21,7 +21,6 @@
 #include <string>
 
 struct _XDisplay;
-union _XEvent;
 typedef struct _cairo_region cairo_region_t;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -71,11 +70,15 @@ class Window : public Frame, private FrameHost {
     // needs painting.
     void tick();
 
-    // For code that talks X on this window's connection (a drag-and-drop source): the filter
-    // sees every event first and returns true for those it consumed.
     _XDisplay* display() const { return display_; }
     unsigned long nativeWindow() const { return window_; }
-    std::function<bool(const _XEvent&)> eventFilter;
+    // The name of the display this window is on, for another connection to the same server
+    // (a drag on its own thread); empty without a display.
+    std::string displayName() const;
+    // Lets the pointer go: the press that starts a drag grabbed it for this connection, and
+    // the server refuses another connection's grab while that lasts. Returns once the server
+    // has let it go.
+    void releasePointer();
 
   private:
     void invalidate(Rect windowArea) override;

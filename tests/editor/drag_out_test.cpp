@@ -1,6 +1,7 @@
 // Dragging the tile's file out over XDND under a private Xvfb server, the pointer and keys
-// driven with XTest: onto targets in another process and in the editor's own thread, and every
-// way a drag can end without a drop.
+// driven with XTest: onto targets in another process and in the editor's own thread (one that
+// waits there for the data, as Qt applications do), and every way a drag can end without a
+// drop.
 #include "../ui/virtual_display.h"
 #include "dragout/drag_source.h"
 #include "drop_target.h"
@@ -65,6 +66,7 @@ class DragOutTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        secondEditor.reset();
         editor.reset();
         if (x) XCloseDisplay(x);
         for (const fs::path& folder : folders)
@@ -99,6 +101,7 @@ class DragOutTest : public ::testing::Test {
     // One round of everything the host's loop would serve on this thread.
     void pump() {
         if (editor) editor->tick();
+        if (secondEditor) secondEditor->tick();
         if (sameThreadTarget) sameThreadTarget->pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -130,14 +133,17 @@ class DragOutTest : public ::testing::Test {
         XSync(x, False);
     }
 
-    // Presses on the tile, passes the threshold and moves (in steps) to the given point.
-    void dragTo(int rootX, int rootY) {
-        pointerTo(67, 50);
+    // Presses on the tile of the editor whose top is at editorY, passes the threshold and
+    // moves (in steps) to the given point.
+    void dragTo(int rootX, int rootY, EditorWindow* from = nullptr, int editorY = 0) {
+        if (!from) from = editor.get();
+        const int startY = editorY + 62;
+        pointerTo(67, editorY + 50);
         button(true);
-        pointerTo(67, 62);
-        ASSERT_TRUE(waitFor([&] { return editor->tile.isDragging(); }));
+        pointerTo(67, startY);
+        ASSERT_TRUE(waitFor([&] { return from->tile.isDragging(); }));
         for (int step = 1; step <= 4; ++step)
-            pointerTo(67 + (rootX - 67) * step / 4, 62 + (rootY - 62) * step / 4);
+            pointerTo(67 + (rootX - 67) * step / 4, startY + (rootY - startY) * step / 4);
         pumpFor(100); // the target's answer to the last position
     }
 
@@ -165,6 +171,7 @@ class DragOutTest : public ::testing::Test {
     std::vector<fs::path> folders;
     test::WidgetHarness harness;
     std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<EditorWindow> secondEditor;
     std::unique_ptr<test::DropTarget> sameThreadTarget;
 };
 
@@ -252,13 +259,79 @@ TEST_F(DragOutTest, ATargetOnTheEditorsOwnThreadGetsTheFile) {
         button(false);
         const auto released = Clock::now();
         EXPECT_EQ(result(), "DROPPED") << int(answer);
-        EXPECT_LT(Clock::now() - released, DragSource::kFinishTimeout + std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - released,
+                  dragout::DragSource::kFinishTimeout + std::chrono::seconds(1));
         EXPECT_EQ(sameThreadTarget->finished, answer != Answer::kNeverFinishes);
         EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
         expectGrabsReleased();
         sameThreadTarget.reset();
         editor.reset();
     }
+}
+
+// A Qt application's own window, on the thread that runs the editor (the host's main thread),
+// fetches the data while it handles each position and the drop, and waits for it there: the
+// drag, on its own thread, answers at once.
+TEST_F(DragOutTest, ATargetThatWaitsForTheDataOnTheEditorsThreadGetsItAtOnce) {
+    openEditor();
+    sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                          kTargetSize, Answer::kAcceptBlocking);
+    dragTo(kDropX, kDropY);
+    EXPECT_GT(sameThreadTarget->positions, 0);
+    EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string())
+        << "fetched while the drag moves";
+    const auto released = Clock::now();
+    button(false);
+    EXPECT_EQ(result(), "DROPPED");
+    EXPECT_FALSE(sameThreadTarget->fetchTimedOut);
+    EXPECT_TRUE(sameThreadTarget->finished);
+    EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
+    EXPECT_LT(sameThreadTarget->droppedDataAt - released, std::chrono::milliseconds(100))
+        << "the data came only after a wait";
+    expectGrabsReleased();
+}
+
+// Each editor has its own drag; one drag after the other from two editors, both dropped.
+TEST_F(DragOutTest, TwoEditorsDragOneAfterTheOther) {
+    openEditor();
+    secondEditor = std::make_unique<EditorWindow>(harness.ctx);
+    ASSERT_TRUE(secondEditor->show());
+    constexpr int kSecondY = 300;
+    secondEditor->setNativeBounds(0, kSecondY, secondEditor->nativeWidth(),
+                                  secondEditor->nativeHeight());
+    pumpFor(50);
+    sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                          kTargetSize, Answer::kAcceptBlocking);
+    for (EditorWindow* from : {editor.get(), secondEditor.get()}) {
+        dragTo(kDropX, kDropY, from, from == editor.get() ? 0 : kSecondY);
+        button(false);
+        EXPECT_TRUE(waitFor([&] { return !from->tile.isDragging(); }));
+        EXPECT_EQ(from->tile.status(), "DROPPED");
+        EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
+    }
+}
+
+// The pointer held by another program: the drag cannot grab it and ends without a message.
+TEST_F(DragOutTest, AGrabTheServerRefusesCancelsTheDrag) {
+    sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                          kTargetSize, Answer::kAccept);
+    pointerTo(kDropX, kDropY);
+    ASSERT_EQ(XGrabPointer(x, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                           CurrentTime),
+              GrabSuccess);
+    XSync(x, False);
+    dragout::DragSource source;
+    ASSERT_TRUE(source.start(server.name(), (dragFolder() / "refused.mid").string()));
+    dragout::DragEnd end = dragout::DragEnd::kNone;
+    waitFor([&] {
+        if (end == dragout::DragEnd::kNone) end = source.takeEnd();
+        return end != dragout::DragEnd::kNone;
+    });
+    EXPECT_EQ(end, dragout::DragEnd::kCancelled);
+    EXPECT_FALSE(source.isDragging());
+    EXPECT_EQ(sameThreadTarget->enteredVersion, 0) << "the target heard of the drag";
+    XUngrabPointer(x, CurrentTime);
+    XSync(x, False);
 }
 
 // The source speaks the target's older version, and sends to a proxy what names the target.
@@ -310,7 +383,7 @@ TEST_F(DragOutTest, DragsThatEndWithoutADropAreCancelled) {
         if (end == kSilentTarget) {
             EXPECT_GT(sameThreadTarget->positions, 0);
             EXPECT_LT(Clock::now() - released,
-                      DragSource::kStatusTimeout + std::chrono::seconds(1));
+                      dragout::DragSource::kStatusTimeout + std::chrono::seconds(1));
         }
         if (end != kPlainWindow) {
             EXPECT_TRUE(sameThreadTarget->left) << end;
@@ -331,7 +404,9 @@ TEST_F(DragOutTest, ClosingTheEditorMidDragEndsTheDrag) {
         dragTo(kDropX, kDropY);
         ASSERT_TRUE(editor->tile.isDragging());
         if (destroyed) {
+            const auto before = Clock::now();
             editor.reset(); // the host destroys the editor
+            EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(100));
         } else {
             editor->close(); // the host's window went away under it
             EXPECT_EQ(result(), "CANCELLED");

@@ -1,5 +1,7 @@
 #include "drop_target.h"
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -78,7 +80,9 @@ void DropTarget::clientMessage(const void* xevent) {
     } else if (type == atom(display_, "XdndPosition")) {
         ++positions;
         if (answer_ == Answer::kSilent) return;
-        const bool accept = answer_ != Answer::kRefuse && offeredUriList &&
+        const bool fetched =
+            answer_ != Answer::kAcceptBlocking || fetchAndWait(Time(message.data.l[3]));
+        const bool accept = fetched && answer_ != Answer::kRefuse && offeredUriList &&
                             Atom(message.data.l[4]) == atom(display_, "XdndActionCopy");
         reply(atom(display_, "XdndStatus"), accept ? 1 : 0,
               accept ? long(atom(display_, "XdndActionCopy")) : 0);
@@ -86,14 +90,45 @@ void DropTarget::clientMessage(const void* xevent) {
         left = true;
     } else if (type == atom(display_, "XdndDrop")) {
         dropped = true;
-        XConvertSelection(display_, atom(display_, "XdndSelection"),
-                          atom(display_, "text/uri-list"), atom(display_, "PLOK_TEST_DROP"),
-                          window_, Time(message.data.l[2]));
-        XFlush(display_);
+        if (answer_ != Answer::kAcceptBlocking) {
+            fetch(Time(message.data.l[2]));
+        } else if (fetchAndWait(Time(message.data.l[2]))) {
+            droppedDataAt = std::chrono::steady_clock::now();
+            finish();
+        }
     }
 }
 
+void DropTarget::fetch(unsigned long time) {
+    XConvertSelection(display_, atom(display_, "XdndSelection"), atom(display_, "text/uri-list"),
+                      atom(display_, "PLOK_TEST_DROP"), window_, time);
+    XFlush(display_);
+}
+
+// Asks for the data and waits for it, leaving every other event in the queue, as Qt does.
+bool DropTarget::fetchAndWait(unsigned long time) {
+    uriList.clear();
+    fetch(time);
+    const auto deadline = std::chrono::steady_clock::now() + kFetchTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) {
+            readUriList(&event);
+            return true;
+        }
+        pollfd ready{ConnectionNumber(display_), POLLIN, 0};
+        poll(&ready, 1, 5);
+    }
+    fetchTimedOut = true;
+    return false;
+}
+
 void DropTarget::selectionArrived(const void* xevent) {
+    readUriList(xevent);
+    if (answer_ != Answer::kNeverFinishes) finish();
+}
+
+void DropTarget::readUriList(const void* xevent) {
     const XSelectionEvent& selection = static_cast<const XEvent*>(xevent)->xselection;
     if (selection.property != None) {
         Atom type = None;
@@ -105,8 +140,11 @@ void DropTarget::selectionArrived(const void* xevent) {
         if (data && format == 8) uriList.assign(reinterpret_cast<char*>(data), count);
         if (data) XFree(data);
     }
-    if (answer_ == Answer::kNeverFinishes) return;
-    const bool taken = !uriList.empty() && answer_ == Answer::kAccept;
+}
+
+void DropTarget::finish() {
+    const bool taken =
+        !uriList.empty() && (answer_ == Answer::kAccept || answer_ == Answer::kAcceptBlocking);
     reply(atom(display_, "XdndFinished"), taken ? 1 : 0,
           taken ? long(atom(display_, "XdndActionCopy")) : 0);
     finished = true;

@@ -1,9 +1,10 @@
 // A drop target for the drag-out tests, on an X connection of its own: a window that takes
-// XDND drops and fetches what is dropped as text/uri-list. It never blocks: pump() handles what
-// has arrived, so the same thread may also run the editor (as a host's own window would), or
-// a child process may run it alone.
+// XDND drops and fetches what is dropped as text/uri-list. pump() handles what has arrived, so
+// the same thread may also run the editor (as a host's own window would), or a child process
+// may run it alone. It never blocks, except as kAcceptBlocking asks.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 struct _XDisplay;
@@ -18,7 +19,11 @@ class DropTarget {
         kNeverFinishes,   // accepts, fetches the file, then stops answering
         kRefuse,          // answers every position with a refusal
         kSilent,          // marked as a target but never answers
+        // Like a Qt application: fetches the data while it handles every position and the
+        // drop, and waits for it there (up to kFetchTimeout), then accepts and finishes.
+        kAcceptBlocking,
     };
+    static constexpr std::chrono::seconds kFetchTimeout{3};
 
     // A window at (x, y) on the root, width x height, marked XdndAware with version. With a
     // proxy, the window only names a second (unmapped) window that takes its messages.
@@ -42,10 +47,18 @@ class DropTarget {
     bool dropped = false;
     std::string uriList; // the fetched text/uri-list
     bool finished = false;
+    // With kAcceptBlocking: a fetch that waited kFetchTimeout in vain, and when the drop's data
+    // arrived.
+    bool fetchTimedOut = false;
+    std::chrono::steady_clock::time_point droppedDataAt;
 
   private:
     void clientMessage(const void* event);
     void selectionArrived(const void* event);
+    void readUriList(const void* event);
+    void fetch(unsigned long time);
+    bool fetchAndWait(unsigned long time);
+    void finish();
     void reply(unsigned long type, long flags, long action);
 
     _XDisplay* display_ = nullptr;

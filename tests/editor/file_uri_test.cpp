@@ -20,7 +20,7 @@ TEST(FileUri, EncodesEverythingButUnreservedCharactersAndSlashes) {
         {"/\r\n", "file:///%0D%0A"}, // a line break cannot end the uri-list early
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fileUri(c.path), c.uri) << c.path;
+        EXPECT_EQ(dragout::fileUri(c.path), c.uri) << c.path;
 }
 
 } // namespace

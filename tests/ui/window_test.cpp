@@ -270,23 +270,6 @@ TEST_F(WindowTest, KeysGoToTheFrameUnderThePointerThenUpItsParents) {
     EXPECT_EQ(left.keys.size(), 3u);
 }
 
-// A drag source sees the window's events first and keeps those it consumes from the frames.
-TEST_F(WindowTest, TheEventFilterSeesEventsFirstAndMayConsumeThem) {
-    int pressesSeen = 0;
-    window->eventFilter = [&](const XEvent& event) {
-        if (event.type != ButtonPress) return false;
-        ++pressesSeen;
-        return true;
-    };
-    moveTo(100, 120);
-    click();
-    waitFor([&] { return pressesSeen == 1; });
-    moveTo(110, 120); // events after the consumed one still reach the frames
-    waitFor([&] { return heardAs(window->left, "move").size() >= 2; });
-    EXPECT_TRUE(heardAs(window->left, "down").empty());
-    EXPECT_TRUE(heardAs(window->left, "up").empty());
-}
-
 TEST_F(WindowTest, EveryDisplayFrameTicksTheShowingFramesOnly) {
     const int before = window->left.ticks;
     window->tick();
