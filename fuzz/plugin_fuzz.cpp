@@ -18,11 +18,16 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -36,6 +41,37 @@ using plok::host::OutputEvents;
 
 void check(bool condition) {
     if (!condition) std::abort();
+}
+
+std::filesystem::path& privateExportFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A header chunk of six bytes naming as many track chunks as follow it, and chunks that fill
+// the file exactly.
+bool wellFormedSmf(const std::string& bytes) {
+    if (bytes.size() < 14 || bytes.compare(0, 4, "MThd") != 0 || bigEndian(bytes, 4, 4) != 6)
+        return false;
+    std::uint32_t tracks = 0;
+    std::size_t at = 14;
+    while (at + 8 <= bytes.size() && bytes.compare(at, 4, "MTrk") == 0) {
+        at += 8 + std::size_t(bigEndian(bytes, at + 4, 4));
+        ++tracks;
+    }
+    return at == bytes.size() && tracks == bigEndian(bytes, 10, 2);
 }
 
 // True one time in n. An input that runs out answers false, the sound choice.
@@ -433,10 +469,14 @@ class Session {
         checkStore();
     }
 
-    // What a host's main loop does between blocks: the callback (an export, which fails
-    // quietly into a folder that cannot exist), and the flush asked for while inactive.
+    // What a host's main loop does between blocks: the callback (an export into the session's
+    // private folder, checked and emptied), and the flush asked for while inactive.
     void serveMainThread() {
-        if (host_.takeCallbackRequest() && exports_++ < 1) plugin_->on_main_thread(plugin_);
+        if (host_.takeCallbackRequest() && exports_++ < 1) {
+            const bool requested = paramValue(plok::kParamExportMidi) == 1.0;
+            plugin_->on_main_thread(plugin_);
+            checkExportsAndClear(requested);
+        }
         if (!active_ && host_.takeFlushRequest()) {
             out_.clear();
             params_->flush(plugin_, nullptr, out_.list());
@@ -468,6 +508,18 @@ class Session {
         double value = 0.0;
         check(params_->get_value(plugin_, id, &value));
         return value;
+    }
+
+    // At most one export, and one when it was asked for; whatever is written is a whole MIDI
+    // file.
+    static void checkExportsAndClear(bool requested) {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(privateExportFolder())) {
+            ++files;
+            check(entry.is_regular_file() && wellFormedSmf(readFile(entry.path())));
+            std::filesystem::remove(entry.path());
+        }
+        check(files <= 1 && (!requested || files == 1));
     }
 
     void checkStore() const {
@@ -582,8 +634,13 @@ class Session {
 
 } // namespace
 
+// Exports go to a private folder made for this run and removed at its end.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("PLOK_EXPORT_DIR", "/dev/null/plok-fuzz", 1); // no file is ever written
+    std::string folder = (std::filesystem::temp_directory_path() / "plok-fuzz-XXXXXX").string();
+    check(mkdtemp(folder.data()) != nullptr);
+    privateExportFolder() = folder;
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    std::atexit([] { std::filesystem::remove_all(privateExportFolder()); });
     return 0;
 }
 
