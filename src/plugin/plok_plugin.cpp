@@ -39,19 +39,28 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
 
 PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
 
+// A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
-    if (exportTimer != CLAP_INVALID_ID) host().unregisterTimer(exportTimer);
+    unregisterExportTimer();
 }
 
-// Without the host's timer support the id stays invalid and the callback alone serves exports.
-bool PlokPlugin::init() {
-    host().registerTimer(kExportTimerMs, exportTimer);
-    return true;
-}
-
+// The export timer waits for activate: some hosts look up the plug-in's timer support only
+// after init returns, and cannot take a timer registered inside it. Without the host's timer
+// support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player.activate(rate);
+    if (exportTimer == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer);
     return true;
+}
+
+void PlokPlugin::deactivate() {
+    unregisterExportTimer();
+}
+
+void PlokPlugin::unregisterExportTimer() {
+    if (exportTimer == CLAP_INVALID_ID) return;
+    host().unregisterTimer(exportTimer);
+    exportTimer = CLAP_INVALID_ID;
 }
 
 void PlokPlugin::reset() {

@@ -38,8 +38,8 @@ class PlokPlugin final : public PluginBase {
     const View& playbackView() const { return player.view(); }
 
   private:
-    bool init() override;
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames) override;
+    void deactivate() override;
     clap_process_status process(const clap_process_t* process) override;
     void reset() override;
     void onMainThread() override;
@@ -80,7 +80,7 @@ class PlokPlugin final : public PluginBase {
 
     // The host's timer and descriptor callbacks: the editor's frames and X connection, and
     // the export timer, which serves a pending export for a host that ignores
-    // request_callback (registered at init when the host has timer support).
+    // request_callback (registered while active when the host has timer support).
     bool implementsTimerSupport() const override { return true; }
     void onTimer(clap_id timerId) override;
     bool implementsPosixFdSupport() const override { return true; }
@@ -97,6 +97,7 @@ class PlokPlugin final : public PluginBase {
     void drainGuiEvents(const clap_output_events_t* out);
 
     // Main thread.
+    void unregisterExportTimer();
     void serveExport();
     void exportMidi();
 

@@ -1,6 +1,6 @@
 // The export timer: a host with timer support gets a pending export served from a main-thread
-// timer that the plug-in registers at init and unregisters at destroy, even when the host
-// ignores request_callback. The built plok.clap, driven by a small fake host of its own.
+// timer that the plug-in registers at activate and unregisters at deactivate, even when the
+// host ignores request_callback. The built plok.clap, driven by a small fake host of its own.
 #include "engine/params.h"
 #include "event_lists.h"
 #include "plugin_library.h"
@@ -123,18 +123,22 @@ class ExportTimer : public ::testing::Test {
     std::unique_ptr<host::PluginLibrary> library;
 };
 
-TEST_F(ExportTimer, ServesAPendingExportAndIsUnregisteredAtDestroy) {
+// Some hosts take no timer inside init: the plug-in asks for it at activate. An export set
+// before then (a host restoring a project through the flush) waits for the timer.
+TEST_F(ExportTimer, ServesAPendingExportWhileActiveAndIsUnregisteredAtDeactivate) {
     TimerHost host(Timers::kFull);
     const clap_plugin_t* plugin = create(host);
-    ASSERT_EQ(host.registered.size(), 1u);
-    EXPECT_LE(host.registered[0], 100u);
+    EXPECT_TRUE(host.registered.empty()) << "no timer inside init";
     const auto* timers = static_cast<const clap_plugin_timer_support_t*>(
         plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
     ASSERT_TRUE(timers && timers->on_timer);
-
-    timers->on_timer(plugin, TimerHost::kTimerId); // nothing pending: nothing written
+    timers->on_timer(plugin, TimerHost::kTimerId); // no timer yet, nothing pending
     EXPECT_FALSE(fs::exists(folder));
+
     pressExport(plugin);
+    ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 512));
+    ASSERT_EQ(host.registered.size(), 1u);
+    EXPECT_LE(host.registered[0], 100u);
     timers->on_timer(plugin, TimerHost::kTimerId + 1); // not the plug-in's timer
     EXPECT_FALSE(fs::exists(file()));
     timers->on_timer(plugin, TimerHost::kTimerId);
@@ -149,8 +153,14 @@ TEST_F(ExportTimer, ServesAPendingExportAndIsUnregisteredAtDestroy) {
     EXPECT_FALSE(fs::exists(file()));
 
     EXPECT_TRUE(host.unregistered.empty());
-    plugin->destroy(plugin);
+    plugin->deactivate(plugin);
     EXPECT_EQ(host.unregistered, std::vector<clap_id>{TimerHost::kTimerId});
+    // Activated again, it asks again; destroyed, it unregisters what it holds, and only that.
+    ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 512));
+    plugin->deactivate(plugin);
+    plugin->destroy(plugin);
+    EXPECT_EQ(host.registered.size(), 2u);
+    EXPECT_EQ(host.unregistered, (std::vector<clap_id>{TimerHost::kTimerId, TimerHost::kTimerId}));
     EXPECT_TRUE(host.logs.empty()) << host.logs.front();
 }
 
@@ -163,6 +173,8 @@ TEST_F(ExportTimer, WithoutTimerSupportTheCallbackServes) {
         pressExport(plugin);
         plugin->on_main_thread(plugin);
         EXPECT_TRUE(fs::exists(file()));
+        ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 512));
+        plugin->deactivate(plugin);
         plugin->destroy(plugin);
         EXPECT_TRUE(host.registered.empty());
         EXPECT_TRUE(host.unregistered.empty());
