@@ -2,6 +2,9 @@
 
 #include "editor/editor.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace plok {
@@ -21,12 +24,12 @@ class X11Editor final : public HostedEditor {
     }
 
     // The host stops calling before the window and its connection go.
-    ~X11Editor() override {
-        host_.unregisterTimer(timer_);
-        host_.unregisterPosixFd(fd_);
-    }
+    ~X11Editor() override { unregister(); }
 
-    bool setParent(unsigned long x11Window) override { return window_->show(x11Window); }
+    // The editor is embedded only: window 0 would make it a top-level window of its own.
+    bool setParent(unsigned long x11Window) override {
+        return x11Window != 0 && window_->show(x11Window);
+    }
     void setShown(bool shown) override { window_->setMapped(shown); }
 
     void size(std::uint32_t& width, std::uint32_t& height) const override {
@@ -35,32 +38,54 @@ class X11Editor final : public HostedEditor {
     }
 
     void adjustSize(std::uint32_t& width, std::uint32_t& height) const override {
-        int w = clampToInt(width), h = clampToInt(height);
+        int w = toInt(width), h = toInt(height);
         window_->adjustWindowDimensions(w, h, true, true);
         width = std::uint32_t(w);
         height = std::uint32_t(h);
     }
 
-    void setSize(std::uint32_t width, std::uint32_t height) override {
-        window_->setNativeWindowSize(clampToInt(width), clampToInt(height));
+    bool setSize(std::uint32_t width, std::uint32_t height) override {
+        return window_->setNativeWindowSize(toInt(width), toInt(height));
     }
 
     void onTimer(clap_id timerId) override {
-        if (timerId == timer_) window_->tick();
+        if (registered_ && timerId == timer_) window_->tick();
+        letGoOfABrokenConnection();
     }
 
     void onFd(int fd, clap_posix_fd_flags_t) override {
-        if (fd == fd_) window_->processEvents();
+        if (registered_ && fd == fd_) window_->processEvents();
+        letGoOfABrokenConnection();
     }
 
   private:
-    // Sizes far beyond any screen are taken as the largest an X window may have.
-    static int clampToInt(std::uint32_t value) { return int(value > 32767u ? 32767u : value); }
+    // The window refuses what is too large; the conversion must not make it small.
+    static int toInt(std::uint32_t value) {
+        return int(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+    }
+
+    void unregister() {
+        if (!registered_) return;
+        registered_ = false;
+        host_.unregisterTimer(timer_);
+        host_.unregisterPosixFd(fd_);
+    }
+
+    // A broken connection's descriptor stays readable: the host would call on it forever. The
+    // editor stays closed until the host opens it again; the plug-in plays on.
+    void letGoOfABrokenConnection() {
+        if (!registered_ || !window_->connectionLost()) return;
+        unregister();
+        const std::string message = "PLOK's editor lost its connection to the X display \"" +
+                                    window_->displayName() + "\" and closed";
+        host_.log(CLAP_LOG_WARNING, message.c_str());
+    }
 
     const HostProxy& host_;
     std::unique_ptr<editor::Window> window_;
     int fd_;
     clap_id timer_;
+    bool registered_ = true; // the timer and the descriptor
 };
 
 } // namespace
@@ -77,7 +102,7 @@ std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& pa
     auto window = createEditor(params, view, std::move(send));
     const int fd = window->fileDescriptor();
     if (fd < 0) {
-        whyNot = "cannot connect to the X display (is DISPLAY set?)";
+        whyNot = window->connectionError();
         return nullptr;
     }
     if (!host.registerPosixFd(fd, CLAP_POSIX_FD_READ)) {

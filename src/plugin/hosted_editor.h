@@ -25,16 +25,20 @@ class HostedEditor {
   public:
     virtual ~HostedEditor() = default;
 
-    // Embeds the editor in the host's X11 window and maps it. False when the window is gone.
+    // Embeds the editor in the host's X11 window and maps it. False when the window is gone
+    // or 0 (the editor has no window of its own).
     virtual bool setParent(unsigned long x11Window) = 0;
     virtual void setShown(bool shown) = 0;
 
-    // Sizes in native pixels, kept at the editor's aspect ratio by adjustSize.
+    // Sizes in native pixels. adjustSize gives a size in the editor's aspect ratio that setSize
+    // takes as it is; setSize refuses, changing nothing, a side below half the editor's size or
+    // above the largest it draws.
     virtual void size(std::uint32_t& width, std::uint32_t& height) const = 0;
     virtual void adjustSize(std::uint32_t& width, std::uint32_t& height) const = 0;
-    virtual void setSize(std::uint32_t width, std::uint32_t height) = 0;
+    virtual bool setSize(std::uint32_t width, std::uint32_t height) = 0;
 
-    // The host's callbacks; a timer or descriptor that is not the editor's is ignored.
+    // The host's callbacks; a timer or descriptor that is not the editor's is ignored. When
+    // the X connection breaks, the next callback unregisters both and logs one line.
     virtual void onTimer(clap_id timerId) = 0;
     virtual void onFd(int fd, clap_posix_fd_flags_t flags) = 0;
 };
@@ -42,7 +46,8 @@ class HostedEditor {
 // Opens the editor on its own X connection and registers that connection's descriptor and a
 // frame timer with the host; both are unregistered when the editor is destroyed. Null, with
 // whyNot saying why, when the host lacks timer or posix fd support, refuses a registration, or
-// there is no X display. send receives the editor's messages on the main thread.
+// there is no X display (naming the display and the reason). send receives the editor's messages on
+// the main thread.
 //
 // Builds without the editor (fuzzing, the thread sanitizer) link a version that opens none.
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& params,

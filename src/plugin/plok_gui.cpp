@@ -77,9 +77,7 @@ bool PlokPlugin::guiAdjustSize(std::uint32_t* width, std::uint32_t* height) {
 }
 
 bool PlokPlugin::guiSetSize(std::uint32_t width, std::uint32_t height) {
-    if (!editor || width == 0 || height == 0) return false;
-    editor->setSize(width, height);
-    return true;
+    return editor && editor->setSize(width, height);
 }
 
 void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {

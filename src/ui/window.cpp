@@ -9,10 +9,13 @@
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace plok::ui {
 namespace {
@@ -24,6 +27,38 @@ float displayScaleOf(Display* display) {
     const char* dpi = display ? XGetDefault(display, "Xft", "dpi") : nullptr;
     const float value = dpi ? std::strtof(dpi, nullptr) : 0.0f;
     return value > 0.0f ? std::clamp(value / 96.0f, 1.0f, 4.0f) : 1.0f;
+}
+
+// Why XOpenDisplay failed, in words a user can act on. Xlib keeps the server's own reason to
+// itself, but errno, read right after the attempt, tells a display where no server listens
+// from a server that refused.
+std::string whyNoDisplay(int error) {
+    const std::string name = XDisplayName(nullptr);
+    if (name.empty()) return "DISPLAY is not set";
+    const std::string display = "the X display \"" + name + "\"";
+    char* host = nullptr;
+    int number = 0, screen = 0;
+    const bool parsed = xcb_parse_display(name.c_str(), &host, &number, &screen) != 0;
+    std::free(host);
+    if (!parsed) return display + " is no display name (HOST:NUMBER.SCREEN)";
+    switch (error) {
+    case ENOENT:
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ETIMEDOUT:
+        return "no X server answers at " + display + " (" + std::strerror(error) + ")";
+    default:
+        return display + " refused the connection (is this user allowed to use it? XAUTHORITY "
+                         "names the key)";
+    }
+}
+
+Display* openDisplay(std::string& error) {
+    errno = 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) error = whyNoDisplay(errno);
+    return display;
 }
 
 void addRect(cairo_region_t* region, int x, int y, int width, int height) {
@@ -43,10 +78,12 @@ void clipToRegion(cairo_t* cr, const cairo_region_t* region) {
 } // namespace
 
 Window::Window()
-    : display_(XOpenDisplay(nullptr)), dirty_(cairo_region_create()),
+    : display_(openDisplay(connectionError_)), dirty_(cairo_region_create()),
       exposed_(cairo_region_create()), router_(*this) {
     setHost(this);
     setDisplayScale(displayScaleOf(display_));
+    // Xlib's own answer to a broken connection ends the process.
+    if (display_) XSetIOErrorExitHandler(display_, onConnectionLost, this);
 }
 
 Window::~Window() {
@@ -54,9 +91,27 @@ Window::~Window() {
     setHost(nullptr);
     // close() has waited for the answers to every request: closing the connection sends none
     // that could fail.
-    if (display_) XCloseDisplay(display_);
+    closeDisplayTrapped(display_);
     cairo_region_destroy(dirty_);
     cairo_region_destroy(exposed_);
+}
+
+// Called inside Xlib, from the call that found the connection broken, which then returns as
+// if its request failed. Nothing here may use the connection.
+void Window::onConnectionLost(Display*, void* window) {
+    static_cast<Window*>(window)->lost_ = true;
+}
+
+// Once the connection broke, the X window and the surfaces on it are let go (their requests
+// go nowhere) and nothing uses the connection again.
+bool Window::connected() {
+    if (!display_) return false;
+    if (!lost_) return true;
+    if (window_ != 0) {
+        releaseSurfaces();
+        window_ = 0;
+    }
+    return false;
 }
 
 void Window::setWindowDimensions(int width, int height) {
@@ -71,7 +126,7 @@ void Window::setWindowDimensions(int width, int height) {
 
 void Window::setTitle(const std::string& title) {
     title_ = title;
-    if (!isShown() || !topLevel_) return;
+    if (!connected() || !isShown() || !topLevel_) return;
     XErrorTrap trap(display_);
     XStoreName(display_, window_, title_.c_str());
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
@@ -82,7 +137,7 @@ void Window::setTitle(const std::string& title) {
 }
 
 bool Window::show(unsigned long parent) {
-    if (!display_) return false;
+    if (!connected()) return false;
     XErrorTrap trap(display_);
     close();
     topLevel_ = parent == 0;
@@ -125,10 +180,11 @@ bool Window::show(unsigned long parent) {
     XMapWindow(display_, window_);
     XFlush(display_);
     redraw();
-    return true;
+    return connected();
 }
 
 void Window::close() {
+    if (!connected()) return;
     XErrorTrap trap(display_);
     releaseSurfaces();
     if (window_ != 0) XDestroyWindow(display_, window_);
@@ -144,8 +200,8 @@ void Window::releaseSurfaces() {
 
 void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResize,
                                     bool verticalResize) const {
-    width = std::max(width, minimumWidth_);
-    height = std::max(height, minimumHeight_);
+    width = std::clamp(width, minimumWidth_, kMaximumSide);
+    height = std::clamp(height, minimumHeight_, kMaximumSide);
     if (aspectRatio_ <= 0.0f || (!horizontalResize && !verticalResize)) return;
     bool widthLeads = horizontalResize;
     if (horizontalResize && verticalResize && nativeWidth_ > 0 && nativeHeight_ > 0) {
@@ -160,20 +216,33 @@ void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResi
     if (width < minimumWidth_ || height < minimumHeight_) {
         width = minimumWidth_;
         height = minimumHeight_;
+    } else if (width > kMaximumSide || height > kMaximumSide) { // the largest in aspect
+        if (aspectRatio_ >= 1.0f) {
+            width = kMaximumSide;
+            height = int(std::lround(float(kMaximumSide) / aspectRatio_));
+        } else {
+            height = kMaximumSide;
+            width = int(std::lround(float(kMaximumSide) * aspectRatio_));
+        }
     }
 }
 
-void Window::setNativeWindowSize(int width, int height) {
-    if (width <= 0 || height <= 0) return;
+bool Window::setNativeWindowSize(int width, int height) {
+    if (width < minimumWidth_ || height < minimumHeight_ || width > kMaximumSide ||
+        height > kMaximumSide)
+        return false;
     XErrorTrap trap(display_);
-    if (isShown()) XResizeWindow(display_, window_, unsigned(width), unsigned(height));
+    if (connected() && isShown())
+        XResizeWindow(display_, window_, unsigned(width), unsigned(height));
     applyNativeSize(width, height);
+    return true;
 }
 
 void Window::setNativeBounds(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return;
     XErrorTrap trap(display_);
-    if (isShown()) XMoveResizeWindow(display_, window_, x, y, unsigned(width), unsigned(height));
+    if (connected() && isShown())
+        XMoveResizeWindow(display_, window_, x, y, unsigned(width), unsigned(height));
     applyNativeSize(width, height);
 }
 
@@ -187,7 +256,7 @@ void Window::applyNativeSize(int width, int height) {
     const float scale = displayScale();
     setBounds(0.0f, 0.0f, float(width) / scale, float(height) / scale);
     redraw();
-    if (display_) XFlush(display_);
+    if (connected()) XFlush(display_);
 }
 
 std::string Window::displayName() const {
@@ -195,7 +264,8 @@ std::string Window::displayName() const {
 }
 
 void Window::releasePointer() {
-    if (!display_) return;
+    if (!connected()) return;
+    XErrorTrap trap(display_);
     XUngrabPointer(display_, CurrentTime);
     XSync(display_, False);
 }
@@ -205,9 +275,9 @@ int Window::fileDescriptor() const {
 }
 
 void Window::processEvents() {
-    if (!display_) return;
+    if (!connected()) return;
     XErrorTrap trap(display_);
-    while (XPending(display_) > 0) {
+    while (XPending(display_) > 0 && !lost_) {
         XEvent event;
         XNextEvent(display_, &event);
         handleEvent(&event);
@@ -223,8 +293,9 @@ void Window::handleEvent(const void* xevent) {
         addRect(exposed_, event.xexpose.x, event.xexpose.y, event.xexpose.width,
                 event.xexpose.height);
         break;
-    case ConfigureNotify:
-        applyNativeSize(event.xconfigure.width, event.xconfigure.height);
+    case ConfigureNotify: // a host may size its child as it likes: draw no more than the largest
+        applyNativeSize(std::min(event.xconfigure.width, kMaximumSide),
+                        std::min(event.xconfigure.height, kMaximumSide));
         break;
     case DestroyNotify: // the host destroyed our parent window
         releaseSurfaces();
@@ -320,7 +391,7 @@ void Window::handleKey(const void* xevent) {
 }
 
 void Window::setMapped(bool mapped) {
-    if (!isShown()) return;
+    if (!connected() || !isShown()) return;
     XErrorTrap trap(display_);
     if (mapped)
         XMapWindow(display_, window_);
@@ -333,7 +404,7 @@ void Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
     tickFrames(*this);
-    if (isShown()) paint();
+    if (connected() && isShown()) paint();
 }
 
 void Window::paint() {

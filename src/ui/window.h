@@ -9,6 +9,8 @@
 //
 // X errors that the window's own requests cause (its parent destroyed under it) are swallowed
 // on its connection; the process's error handler is swapped only for the duration of a call.
+// When the connection breaks (the X server gone), the process goes on: the window lets the
+// connection go, is no longer shown, and says so through connectionLost().
 //
 // Main thread only.
 #pragma once
@@ -30,9 +32,13 @@ class Window : public Frame, private FrameHost {
   public:
     // Connects to the X display named by DISPLAY when there is one, to learn the display scale
     // (Xft.dpi / 96) before the window is shown. Without a display the window can still lay
-    // out and be rendered offscreen, but not shown.
+    // out and be rendered offscreen, but not shown; connectionError() then says why.
     Window();
     ~Window() override;
+
+    // The largest side in native pixels a host may give the window: larger than any screen,
+    // and its offscreen copy (at most 256 MB) is still one a frame can fill.
+    static constexpr int kMaximumSide = 8192;
 
     // The size in logical pixels; the native size is the logical size x the display scale.
     // Also fixes the aspect ratio and the smallest size (half of this) of host-driven resizing.
@@ -50,11 +56,12 @@ class Window : public Frame, private FrameHost {
     void setMapped(bool mapped);
 
     // Host-driven resizing, in native pixels. Adjusts a proposed size to the aspect ratio,
-    // following the side that changed most (or the only adjustable side), and never below the
-    // smallest size.
+    // following the side that changed most (or the only adjustable side), never below the
+    // smallest size and never above kMaximumSide: setNativeWindowSize takes the result as it is.
     void adjustWindowDimensions(int& width, int& height, bool horizontalResize,
                                 bool verticalResize) const;
-    void setNativeWindowSize(int width, int height);
+    // False, changing nothing, for a side below the smallest size or above kMaximumSide.
+    bool setNativeWindowSize(int width, int height);
     void setNativeBounds(int x, int y, int width, int height);
     int nativeWidth() const { return nativeWidth_; }
     int nativeHeight() const { return nativeHeight_; }
@@ -64,6 +71,11 @@ class Window : public Frame, private FrameHost {
 
     // The X connection's file descriptor, -1 without a display.
     int fileDescriptor() const;
+    // Why there is no display ("DISPLAY is not set", or the display's name and what went
+    // wrong); empty with one.
+    const std::string& connectionError() const { return connectionError_; }
+    // Whether the connection broke after it was made. It is never used again then.
+    bool connectionLost() const { return lost_; }
     // Handles every X event that has arrived (pointer, exposure, size, close requests).
     void processEvents();
     // One display frame: handles pending events, ticks the showing frames, then paints what
@@ -84,6 +96,8 @@ class Window : public Frame, private FrameHost {
     void invalidate(Rect windowArea) override;
     void frameLeaving(Frame& frame) override;
 
+    static void onConnectionLost(_XDisplay* display, void* window);
+    bool connected();
     void applyNativeSize(int width, int height);
     void handleEvent(const void* xevent);
     void handleButton(const void* xevent, bool pressed);
@@ -92,7 +106,9 @@ class Window : public Frame, private FrameHost {
     void releaseSurfaces();
     void paint();
 
+    std::string connectionError_; // before display_, which sets it
     _XDisplay* display_ = nullptr;
+    bool lost_ = false;
     unsigned long window_ = 0;
     bool topLevel_ = false;
     unsigned long deleteAtom_ = 0;

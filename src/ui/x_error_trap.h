@@ -6,6 +6,11 @@
 // handler is swapped only for that long, and errors on other connections (the host's own)
 // still reach it. Traps nest; the outermost one installs and restores.
 //
+// The same holds for a connection that breaks (the X server gone): the process's I/O error
+// handler, which as a rule ends the process, does not hear of it while a trap on that
+// connection lives. What happens next is up to the connection's own exit handler
+// (XSetIOErrorExitHandler): one that returns leaves the connection dead but the process alive.
+//
 // Main thread only.
 #pragma once
 
@@ -23,5 +28,8 @@ class XErrorTrap {
   private:
     _XDisplay* display_;
 };
+
+// Closes a connection, working or broken, with its errors trapped while it closes.
+void closeDisplayTrapped(_XDisplay* display);
 
 } // namespace plok::ui
