@@ -82,6 +82,10 @@ Window::Window()
       exposed_(cairo_region_create()), router_(*this) {
     setHost(this);
     setDisplayScale(displayScaleOf(display_));
+    if (display_) {
+        maximumWidth_ = std::min(kMaximumSide, DisplayWidth(display_, DefaultScreen(display_)));
+        maximumHeight_ = std::min(kMaximumSide, DisplayHeight(display_, DefaultScreen(display_)));
+    }
     // Xlib's own answer to a broken connection ends the process.
     if (display_) XSetIOErrorExitHandler(display_, onConnectionLost, this);
 }
@@ -120,7 +124,11 @@ void Window::setWindowDimensions(int width, int height) {
     const float scale = displayScale();
     minimumWidth_ = std::max(1, int(std::lround(width * scale / 2.0f)));
     minimumHeight_ = std::max(1, int(std::lround(height * scale / 2.0f)));
-    setNativeWindowSize(int(std::lround(width * scale)), int(std::lround(height * scale)));
+    const int nativeWidth = std::min(int(std::lround(width * scale)), kMaximumSide);
+    const int nativeHeight = std::min(int(std::lround(height * scale)), kMaximumSide);
+    maximumWidth_ = std::max(maximumWidth_, nativeWidth);
+    maximumHeight_ = std::max(maximumHeight_, nativeHeight);
+    setNativeWindowSize(nativeWidth, nativeHeight);
     if (isShown() && onContentsResized) onContentsResized();
 }
 
@@ -200,8 +208,8 @@ void Window::releaseSurfaces() {
 
 void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResize,
                                     bool verticalResize) const {
-    width = std::clamp(width, minimumWidth_, kMaximumSide);
-    height = std::clamp(height, minimumHeight_, kMaximumSide);
+    width = std::clamp(width, minimumWidth_, maximumWidth_);
+    height = std::clamp(height, minimumHeight_, maximumHeight_);
     if (aspectRatio_ <= 0.0f || (!horizontalResize && !verticalResize)) return;
     bool widthLeads = horizontalResize;
     if (horizontalResize && verticalResize && nativeWidth_ > 0 && nativeHeight_ > 0) {
@@ -216,20 +224,20 @@ void Window::adjustWindowDimensions(int& width, int& height, bool horizontalResi
     if (width < minimumWidth_ || height < minimumHeight_) {
         width = minimumWidth_;
         height = minimumHeight_;
-    } else if (width > kMaximumSide || height > kMaximumSide) { // the largest in aspect
-        if (aspectRatio_ >= 1.0f) {
-            width = kMaximumSide;
-            height = int(std::lround(float(kMaximumSide) / aspectRatio_));
+    } else if (width > maximumWidth_ || height > maximumHeight_) { // the largest in aspect
+        if (float(maximumWidth_) / aspectRatio_ <= float(maximumHeight_)) {
+            width = maximumWidth_;
+            height = int(std::lround(float(maximumWidth_) / aspectRatio_));
         } else {
-            height = kMaximumSide;
-            width = int(std::lround(float(kMaximumSide) * aspectRatio_));
+            height = maximumHeight_;
+            width = int(std::lround(float(maximumHeight_) * aspectRatio_));
         }
     }
 }
 
 bool Window::setNativeWindowSize(int width, int height) {
-    if (width < minimumWidth_ || height < minimumHeight_ || width > kMaximumSide ||
-        height > kMaximumSide)
+    if (width < minimumWidth_ || height < minimumHeight_ || width > maximumWidth_ ||
+        height > maximumHeight_)
         return false;
     XErrorTrap trap(display_);
     if (connected() && isShown())
@@ -294,8 +302,8 @@ void Window::handleEvent(const void* xevent) {
                 event.xexpose.height);
         break;
     case ConfigureNotify: // a host may size its child as it likes: draw no more than the largest
-        applyNativeSize(std::min(event.xconfigure.width, kMaximumSide),
-                        std::min(event.xconfigure.height, kMaximumSide));
+        applyNativeSize(std::min(event.xconfigure.width, maximumWidth_),
+                        std::min(event.xconfigure.height, maximumHeight_));
         break;
     case DestroyNotify: // the host destroyed our parent window
         releaseSurfaces();

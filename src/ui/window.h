@@ -36,8 +36,9 @@ class Window : public Frame, private FrameHost {
     Window();
     ~Window() override;
 
-    // The largest side in native pixels a host may give the window: larger than any screen,
-    // and its offscreen copy (at most 256 MB) is still one a frame can fill.
+    // The largest side in native pixels the window ever takes: larger than any screen, and
+    // its offscreen copy (at most 256 MB) is still one a frame can fill. On a display, the
+    // screen's size (or the window's own size, if larger) caps it further.
     static constexpr int kMaximumSide = 8192;
 
     // The size in logical pixels; the native size is the logical size x the display scale.
@@ -57,10 +58,10 @@ class Window : public Frame, private FrameHost {
 
     // Host-driven resizing, in native pixels. Adjusts a proposed size to the aspect ratio,
     // following the side that changed most (or the only adjustable side), never below the
-    // smallest size and never above kMaximumSide: setNativeWindowSize takes the result as it is.
+    // smallest size and never above the largest: setNativeWindowSize takes the result as it is.
     void adjustWindowDimensions(int& width, int& height, bool horizontalResize,
                                 bool verticalResize) const;
-    // False, changing nothing, for a side below the smallest size or above kMaximumSide.
+    // False, changing nothing, for a side below the smallest size or above the largest.
     bool setNativeWindowSize(int width, int height);
     void setNativeBounds(int x, int y, int width, int height);
     int nativeWidth() const { return nativeWidth_; }
@@ -119,6 +120,8 @@ class Window : public Frame, private FrameHost {
     float aspectRatio_ = 0.0f; // width / height, 0 = free
     int minimumWidth_ = 1;
     int minimumHeight_ = 1;
+    int maximumWidth_ = kMaximumSide;
+    int maximumHeight_ = kMaximumSide;
 
     cairo_surface_t* backing_ = nullptr; // the offscreen copy of the window
     cairo_surface_t* screen_ = nullptr;  // the X window itself

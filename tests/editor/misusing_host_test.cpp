@@ -25,6 +25,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,9 +44,7 @@ using host::PluginLibrary;
 using Size = std::pair<std::uint32_t, std::uint32_t>;
 
 constexpr std::uint32_t kHuge = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t kMaximumSide = 8192;
-constexpr Size kSmallest{500, 340};          // half the editor's size
-constexpr Size kLargest{kMaximumSide, 5571}; // in the editor's aspect ratio
+constexpr Size kSmallest{500, 340}; // half the editor's size
 
 // One plug-in instance with its own host, and the calls a host's main loop makes.
 class Editor {
@@ -250,11 +249,16 @@ void bogusAndVanishedParents() {
 }
 
 // Every size set_size takes is kept exactly; every other one is refused and changes nothing.
-// adjust_size always answers a size that set_size takes, in the editor's aspect ratio.
+// Nothing is larger than the screen (1280 x 1024 here). adjust_size always answers a size that
+// set_size takes, in the editor's aspect ratio.
 void sizesAndAdjustments() {
     auto library = openLibrary();
     Editor e(*library);
     HostWindows windows;
+    const Size screen{std::uint32_t(DisplayWidth(windows.x, 0)),
+                      std::uint32_t(DisplayHeight(windows.x, 0))};
+    ASSERT_EQ(screen, (Size{1280, 1024}));
+    const Size largest{1280, 870}; // in the editor's aspect ratio
     ASSERT_TRUE(e.create());
     ASSERT_TRUE(e.setParent(windows.make()));
     e.serve();
@@ -263,11 +267,11 @@ void sizesAndAdjustments() {
         Size size;
         bool taken;
     } sets[] = {
-        {{0, 0}, false},         {{0, 680}, false},     {{1000, 0}, false},
-        {{1, 1}, false},         {{499, 340}, false},   {{100000, 100000}, false},
-        {{kHuge, kHuge}, false}, {{8193, 5571}, false}, {{1000, 8193}, false},
-        {kSmallest, true},       {{1200, 700}, true},   {kLargest, true},
-        {{1000, 680}, true},
+        {{0, 0}, false},         {{0, 680}, false},    {{1000, 0}, false},
+        {{1, 1}, false},         {{499, 340}, false},  {{100000, 100000}, false},
+        {{kHuge, kHuge}, false}, {{1281, 870}, false}, {{1000, 1025}, false},
+        {kSmallest, true},       {{1200, 700}, true},  {largest, true},
+        {{1000, 1024}, true},    {{1000, 680}, true},
     };
     for (const auto& c : sets) {
         const Size before = e.size();
@@ -285,8 +289,8 @@ void sizesAndAdjustments() {
             std::to_string(proposal.first) + " x " + std::to_string(proposal.second);
         EXPECT_TRUE(taken) << what;
         EXPECT_GE(adjusted.first, kSmallest.first) << what;
-        EXPECT_LE(adjusted.first, kMaximumSide) << what;
-        EXPECT_LE(adjusted.second, kMaximumSide) << what;
+        EXPECT_LE(adjusted.first, screen.first) << what;
+        EXPECT_LE(adjusted.second, screen.second) << what;
         EXPECT_NEAR(double(adjusted.first) / adjusted.second, 1000.0 / 680.0, 0.003) << what;
         ASSERT_TRUE(e.setSize(adjusted)) << what;
         EXPECT_EQ(e.size(), adjusted) << what;
@@ -462,6 +466,11 @@ const Case kCases[] = {
     {"TwoEditors", twoEditors},
     {"PluginDestroyedWithTheEditorShown", pluginDestroyedWithTheEditorShown},
 };
+
+// The case's name in test names and messages.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr auto kTimeLimit = 30s;
 

@@ -120,8 +120,9 @@ TEST_F(WindowTest, HostDrivenResizingKeepsTheAspectRatio) {
         {1200, 700, true, true, 1200, 816}, // the width changed most: it leads
         {1010, 500, true, true, 735, 500},  // the height changed most
         {800, 900, true, false, 800, 544},  // only the width may change... the height follows
-        {800, 900, false, true, 1324, 900}, //  ...and the other way round
+        {700, 800, false, true, 1176, 800}, //  ...and the other way round
         {100, 100, true, true, 500, 340},   // never below half the size
+        {3000, 680, true, true, 1280, 870}, // nor above the screen (1280 x 1024), in aspect
     };
     for (const Case& c : cases) {
         int w = c.width, h = c.height;
