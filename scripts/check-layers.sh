@@ -37,7 +37,9 @@ while IFS= read -r file; do
         quote=${BASH_REMATCH[1]}
         path=${BASH_REMATCH[2]}
         top=${path%%/*}
-        if [[ $quote == '"' ]] && [[ $path != */* ]]; then continue; fi # its own folder
+        if [[ $quote == '"' && $path != */* && -f $(dirname "$file")/$path ]]; then
+            continue # beside the file
+        fi
         if [[ $path == *..* ]]; then
             broken "$file:$line" "includes \"$path\" by a relative path: name the layer's folder"
         elif [[ $path == */* ]] && [[ -d src/$top ]]; then
