@@ -16,7 +16,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERR
 # The project's own C++ sources, for the format check.
 SOURCES = $(shell find src tools tests bench fuzz -name '*.cpp' -o -name '*.h')
 
-.PHONY: deps build run test release format-check fuzz tsan bench clean
+.PHONY: deps build run test release format-check layer-check fuzz tsan bench clean
 
 deps:
 	scripts/install-deps.sh
@@ -39,10 +39,10 @@ run: deps
 	$(BUILD)/tools/plok render
 	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 -o plok-played.mid
 
-# The format and the Release build first, then fuzz and the threads, so that the test runner's
-# summary is the last thing printed. Every build here treats warnings as errors.
+# The format, the layers and the Release build first, then fuzz and the threads, so that the test
+# runner's summary is the last thing printed. Every build here treats warnings as errors.
 test: WERROR = ON
-test: format-check release fuzz tsan build
+test: format-check layer-check release fuzz tsan build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The Release build of the programs and the plug-in, warning-free like the others (the
@@ -55,6 +55,10 @@ release: deps
 format-check: deps
 	@echo "clang-format --dry-run --Werror: $(words $(SOURCES)) sources"
 	@clang-format --dry-run --Werror $(SOURCES)
+
+# Every include of src/ and tools/ within what src/README.md allows its layer.
+layer-check:
+	scripts/check-layers.sh
 
 # Every fuzz target for FUZZ_SECONDS, under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps

@@ -9,10 +9,11 @@
 #include "../tests/editor/drop_target.h"
 #include "../tests/ui/virtual_display.h"
 #include "dragout/drag_source.h"
-#include "engine/export_files.h"
+#include "engine/export.h"
 #include "engine/params.h"
 #include "engine/render.h"
 #include "engine/smf.h"
+#include "files/export_files.h"
 #include "ui/window.h"
 
 #include <benchmark/benchmark.h>
@@ -134,7 +135,7 @@ void dragStartHeaviest(benchmark::State& state) {
         const ExportShape shape = exportShape(*params, bpm);
         const auto bytes =
             toSmf(render(settings, timing, keys, shape.loops), shape.gate, shape.channel, bpm);
-        const auto file = writeDragFile(fileStem(settings) + ".mid", bytes);
+        const auto file = files::writeDragFile(fileStem(settings) + ".mid", bytes);
         editor.releasePointer();
         if (file.empty() || !source.start(editor.displayName(), file.string())) {
             state.SkipWithError("the drag did not start");
@@ -162,7 +163,7 @@ void releaseToDataOfAWaitingTarget(benchmark::State& state) {
         state.SkipWithError("Xvfb could not start");
         return;
     }
-    const std::filesystem::path file = writeDragFile("bench.mid", {'M', 'T', 'h', 'd'});
+    const std::filesystem::path file = files::writeDragFile("bench.mid", {'M', 'T', 'h', 'd'});
     dragout::DragSource source;
     for (auto _ : state) {
         test::DropTarget target(100, 100, 300, 300, test::DropTarget::Answer::kAcceptBlocking);

@@ -2,12 +2,12 @@
 // (compile and draw, with and without the hovered blend's preview) for the heaviest library pair
 // with every transform on, and the library browser with a full page of 18 cells. A frame of the
 // pattern view must take under 2 ms, one of the browser under 8 ms.
+#include "bridge/view.h"
 #include "editor/browser.h"
 #include "editor/ctx.h"
 #include "editor/pattern_view.h"
 #include "engine/library.h"
 #include "engine/params.h"
-#include "plugin/view.h"
 #include "ui/image.h"
 
 #include <benchmark/benchmark.h>

@@ -5,9 +5,9 @@
 // them (without a lock) and sends every change through send.
 #pragma once
 
+#include "bridge/gui_event.h"
+#include "bridge/view.h"
 #include "engine/params.h"
-#include "plugin/gui_queue.h"
-#include "plugin/view.h"
 
 #include <cstdint>
 #include <functional>

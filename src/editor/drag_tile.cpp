@@ -6,7 +6,8 @@
 #include "editor/lanes.h"
 #include "editor/palette.h"
 #include "editor/utf32.h"
-#include "engine/export_files.h"
+#include "engine/export.h"
+#include "files/export_files.h"
 #include "ui/window.h"
 
 #include <algorithm>
@@ -170,7 +171,7 @@ void DragTile::startDrag() {
     try {
         const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
         const ExportedFile exported = renderExport(ctx_.params, bpm);
-        file = writeDragFile(exported.name, exported.bytes);
+        file = files::writeDragFile(exported.name, exported.bytes);
     } catch (...) {
         file.clear();
     }

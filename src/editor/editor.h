@@ -4,10 +4,10 @@
 // Main thread only.
 #pragma once
 
+#include "bridge/gui_event.h"
+#include "bridge/view.h"
 #include "editor/face.h"
 #include "engine/params.h"
-#include "plugin/gui_queue.h"
-#include "plugin/view.h"
 #include "ui/window.h"
 
 #include <functional>

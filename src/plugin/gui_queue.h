@@ -1,18 +1,12 @@
-// Messages from the editor to the plug-in, and the queue that carries them to the audio thread.
+// The queue that carries the editor's messages to the audio thread.
 #pragma once
+
+#include "bridge/gui_event.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace plok {
-
-// One change the editor made. Every change is bracketed by a gesture: begin, values, end.
-struct GuiEvent {
-    enum Kind : std::int32_t { kValue = 0, kBegin = 1, kEnd = 2 };
-    std::int32_t kind = kValue;
-    std::uint32_t id = 0; // parameter id
-    double value = 0.0;   // the new plain value for kValue; 0 for the other kinds
-};
 
 // A single-producer single-consumer ring: the editor's handler (main thread) pushes, the
 // audio thread or the parameter flush pops. The producer writes the slot, then publishes the

@@ -8,11 +8,11 @@
 // Main thread only.
 #pragma once
 
+#include "bridge/gui_event.h"
+#include "bridge/view.h"
 #include "clap/ext.h"
 #include "clap/host_proxy.h"
 #include "engine/params.h"
-#include "plugin/gui_queue.h"
-#include "plugin/view.h"
 
 #include <cstdint>
 #include <functional>

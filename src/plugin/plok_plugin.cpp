@@ -1,7 +1,8 @@
 #include "plugin/plok_plugin.h"
 
-#include "engine/export_files.h"
+#include "engine/export.h"
 #include "engine/state.h"
+#include "files/export_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -196,9 +197,9 @@ void PlokPlugin::exportMidi() {
     const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
     const ExportedFile file = renderExport(params, bpm);
     std::string why;
-    if (writeExportFile(file.name, file.bytes, &why)) return;
-    const std::string message =
-        "cannot write the MIDI export \"" + (exportFolder() / file.name).string() + "\": " + why;
+    if (files::writeExportFile(file.name, file.bytes, &why)) return;
+    const std::string message = "cannot write the MIDI export \"" +
+                                (files::exportFolder() / file.name).string() + "\": " + why;
     host().log(CLAP_LOG_ERROR, message.c_str());
 }
 

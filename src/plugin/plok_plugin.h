@@ -8,12 +8,12 @@
 // runs process, reset and, while active, the parameter flush.
 #pragma once
 
+#include "bridge/view.h"
 #include "clap/plugin_base.h"
 #include "engine/params.h"
+#include "player/player.h"
 #include "plugin/gui_queue.h"
 #include "plugin/hosted_editor.h"
-#include "plugin/player.h"
-#include "plugin/view.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,8 @@
 #include "dragout/drag_source.h"
 #include "drop_target.h"
 #include "editor/drag_tile.h"
-#include "engine/export_files.h"
+#include "engine/export.h"
+#include "files/export_files.h"
 #include "ui/window.h"
 #include "widget_harness.h"
 
@@ -95,7 +96,7 @@ class DragOutTest : public ::testing::Test {
     }
 
     fs::path dragFile() const {
-        return dragFolder() / (fileStem(harness.params.settings()) + ".mid");
+        return files::dragFolder() / (fileStem(harness.params.settings()) + ".mid");
     }
 
     // One round of everything the host's loop would serve on this thread.
@@ -321,7 +322,7 @@ TEST_F(DragOutTest, AGrabTheServerRefusesCancelsTheDrag) {
               GrabSuccess);
     XSync(x, False);
     dragout::DragSource source;
-    ASSERT_TRUE(source.start(server.name(), (dragFolder() / "refused.mid").string()));
+    ASSERT_TRUE(source.start(server.name(), (files::dragFolder() / "refused.mid").string()));
     dragout::DragEnd end = dragout::DragEnd::kNone;
     waitFor([&] {
         if (end == dragout::DragEnd::kNone) end = source.takeEnd();

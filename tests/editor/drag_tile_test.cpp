@@ -5,9 +5,10 @@
 #include "editor/fonts.h"
 #include "editor/palette.h"
 #include "editor/utf32.h"
-#include "engine/export_files.h"
+#include "engine/export.h"
 #include "engine/render.h"
 #include "engine/smf.h"
+#include "files/export_files.h"
 #include "ui/image.h"
 #include "widget_harness.h"
 
@@ -60,7 +61,7 @@ class DragTileTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(folder); }
 
     fs::path dragFile() const {
-        return dragFolder() / (fileStem(harness.params.settings()) + ".mid");
+        return files::dragFolder() / (fileStem(harness.params.settings()) + ".mid");
     }
     bool sentExport() const {
         for (const GuiEvent& e : harness.sent)
@@ -147,7 +148,7 @@ TEST_F(DragTileTest, ShortMovesClickAndLongerOnesDrag) {
     };
     for (const Case& c : cases) {
         tile.setDisplayScale(c.scale);
-        fs::remove_all(dragFolder());
+        fs::remove_all(files::dragFolder());
         harness.sent.clear();
         tile.mouseDown(at(60, 40));
         tile.mouseDrag(at(60 + c.dx / 2, 40 + c.dy / 2));

@@ -3,10 +3,10 @@
 // returns) and records every message.
 #pragma once
 
+#include "bridge/gui_event.h"
+#include "bridge/view.h"
 #include "editor/ctx.h"
 #include "engine/params.h"
-#include "plugin/gui_queue.h"
-#include "plugin/view.h"
 #include "ui/frame.h"
 #include "ui/image.h"
 

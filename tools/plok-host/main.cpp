@@ -4,14 +4,13 @@
 // well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
 #include "blocks.h"
 #include "checks.h"
-#include "engine/export_files.h"
 #include "engine/smf.h"
 #include "engine/state.h"
 #include "event_lists.h"
+#include "files/user_files.h"
 #include "gui.h"
 #include "host.h"
 #include "plok/options.h"
-#include "plok/user_files.h"
 #include "plugin_library.h"
 
 #include <cerrno>
@@ -219,7 +218,7 @@ bool applySettings(const Options& o, PluginInstance& instance, std::string& erro
         if (setting.isState) {
             // No more than the plug-in reads of a state: a file that never ends is no state.
             std::string bytes, reason;
-            if (!plok::cli::readFileStart(setting.text, plok::kStateReadLimit, bytes, reason)) {
+            if (!plok::files::readFileStart(setting.text, plok::kStateReadLimit, bytes, reason)) {
                 error = "cannot read " + quoted(setting.text) + ": " + reason;
                 return false;
             }
@@ -357,7 +356,7 @@ bool writeMidi(const Options& o, const PluginInstance& instance, const std::vect
                       : notes.front().channel;
     const auto bytes =
         plok::toSmf(events, plok::msToBeats(gateMs, o.bpm), midiChannel & 0x0F, o.bpm);
-    return plok::cli::writeUserFile(o.midiFile, bytes, reason);
+    return plok::files::writeUserFile(o.midiFile, bytes, reason);
 }
 
 // ---- the run ----
@@ -470,7 +469,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "plok-host: the plug-in did not save its state\n");
             return kFailed;
         }
-        if (!plok::cli::writeUserFile(o.saveState, {bytes.begin(), bytes.end()}, reason)) {
+        if (!plok::files::writeUserFile(o.saveState, {bytes.begin(), bytes.end()}, reason)) {
             std::fprintf(stderr, "plok-host: cannot save the state to \"%s\": %s\n",
                          o.saveState.c_str(), reason.c_str());
             return kFailed;
@@ -482,7 +481,7 @@ int main(int argc, char** argv) {
                          reason.c_str());
             return kFailed;
         }
-        if (!plok::cli::namesAStream(o.midiFile) && !plok::cli::namesAStream(o.saveState))
+        if (!plok::files::namesAStream(o.midiFile) && !plok::files::namesAStream(o.saveState))
             std::printf("wrote %s: %zu notes played in %g beats at %g bpm\n", o.midiFile.c_str(),
                         notes.size(), o.beats, o.bpm);
     }

@@ -1,12 +1,12 @@
 // plok notes and plok render: the notes an export plays, as text or as the MIDI file itself.
 #include "engine/compiler.h"
-#include "engine/export_files.h"
+#include "engine/export.h"
 #include "engine/render.h"
 #include "engine/smf.h"
+#include "files/user_files.h"
 #include "plok/commands.h"
 #include "plok/options.h"
 #include "plok/settings_args.h"
-#include "plok/user_files.h"
 
 #include <cstdio>
 #include <map>
@@ -117,7 +117,7 @@ int renderCommand(int argc, char** argv) {
 
     const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
     std::string reason;
-    if (!writeUserFile(file, bytes, reason)) {
+    if (!files::writeUserFile(file, bytes, reason)) {
         if (file == "-")
             std::fprintf(stderr, "plok render: cannot write to standard output: %s\n",
                          reason.c_str());
@@ -126,7 +126,7 @@ int renderCommand(int argc, char** argv) {
                          reason.c_str());
         return 1;
     }
-    if (!namesAStream(file)) printSummary(file, job, notes);
+    if (!files::namesAStream(file)) printSummary(file, job, notes);
     return 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include "engine/notation.h"
 #include "engine/state.h"
+#include "files/user_files.h"
 #include "plok/options.h"
-#include "plok/user_files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,7 +69,7 @@ bool applySet(const std::string& assignment, Params& params, std::string& error)
 // at.
 bool applyStateFile(const char* path, Params& params, std::string& error) {
     std::string text, reason;
-    if (!readFileStart(path, kStateReadLimit, text, reason)) {
+    if (!files::readFileStart(path, kStateReadLimit, text, reason)) {
         error = "cannot read state file " + quoted(path) + ": " + reason;
         return false;
     }

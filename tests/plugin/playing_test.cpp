@@ -1,4 +1,4 @@
-// The real-time player through the built library: the notes it plays for given settings,
+// The plug-in playing, through the built library: the notes it plays for given settings,
 // transports and keys, sample for sample.
 #include "engine/library.h"
 #include "plugin_fixture.h"
@@ -39,7 +39,7 @@ void expectClean(const Session& s) {
         ADD_FAILURE() << "logged: " << entry.message;
 }
 
-TEST(Player, SingleStrokeRollEvery6000SamplesWithItsGate) {
+TEST(PluginPlaying, SingleStrokeRollEvery6000SamplesWithItsGate) {
     TransportSession s;
     s.activate();
     s.playTransport(48000, {256});
@@ -52,7 +52,7 @@ TEST(Player, SingleStrokeRollEvery6000SamplesWithItsGate) {
     expectClean(s);
 }
 
-TEST(Player, TransportStopEndsSoundingNotesAtTheStartOfTheNextBlock) {
+TEST(PluginPlaying, TransportStopEndsSoundingNotesAtTheStartOfTheNextBlock) {
     TransportSession s;
     s.activate();
     s.playTransport(6100, {256}); // the note of 6000 sounds
@@ -67,7 +67,7 @@ TEST(Player, TransportStopEndsSoundingNotesAtTheStartOfTheNextBlock) {
     expectClean(s);
 }
 
-TEST(Player, TransportModePassesNotesThroughUngated) {
+TEST(PluginPlaying, TransportModePassesNotesThroughUngated) {
     TransportSession s;
     s.activate();
     InputEvents in;
@@ -83,7 +83,7 @@ TEST(Player, TransportModePassesNotesThroughUngated) {
     expectClean(s);
 }
 
-TEST(Player, HoldKeyStartsAtThePressWithoutEarlierGraces) {
+TEST(PluginPlaying, HoldKeyStartsAtThePressWithoutEarlierGraces) {
     Session s;
     s.set(kParamRudimentA, kFlamTap);
     s.set(kParamBlend, kBlendA);
@@ -98,7 +98,7 @@ TEST(Player, HoldKeyStartsAtThePressWithoutEarlierGraces) {
     expectClean(s);
 }
 
-TEST(Player, ReleaseStopsNewNotesAndLetsStartedOnesRunTheirGate) {
+TEST(PluginPlaying, ReleaseStopsNewNotesAndLetsStartedOnesRunTheirGate) {
     Session s;
     s.set(kParamRudimentA, kSingleStrokeRoll);
     s.set(kParamBlend, kBlendA);
@@ -120,7 +120,7 @@ TEST(Player, ReleaseStopsNewNotesAndLetsStartedOnesRunTheirGate) {
 
 // A held key starts and stops the pattern whatever the channels and velocities of its note-on
 // and note-off, even a channel no MIDI message could carry.
-TEST(Player, HoldKeyIgnoresChannelsAndVelocities) {
+TEST(PluginPlaying, HoldKeyIgnoresChannelsAndVelocities) {
     for (const int channel : {0, 15, -1, 300}) {
         Session s;
         s.set(kParamRudimentA, kSingleStrokeRoll);
@@ -142,7 +142,7 @@ TEST(Player, HoldKeyIgnoresChannelsAndVelocities) {
     }
 }
 
-TEST(Player, RetriggerEndsTheSoundingNoteFirst) {
+TEST(PluginPlaying, RetriggerEndsTheSoundingNoteFirst) {
     TransportSession s;
     s.set(kParamGate, 500); // longer than the 6000-sample spacing
     s.activate();
@@ -156,7 +156,7 @@ TEST(Player, RetriggerEndsTheSoundingNoteFirst) {
     expectClean(s);
 }
 
-TEST(Player, EqualKeysAtOneSampleMergeIntoTheLouder) {
+TEST(PluginPlaying, EqualKeysAtOneSampleMergeIntoTheLouder) {
     for (const int voicing : {0, 1}) { // Snare: R and L both 38; Snare / Side Stick: 38 and 37
         TransportSession s(kSingleStrokeRoll);
         s.set(kParamRudimentB, kSingleStrokeFour);
@@ -181,7 +181,7 @@ TEST(Player, EqualKeysAtOneSampleMergeIntoTheLouder) {
     }
 }
 
-TEST(Player, CustomVoicingFollowsTheHeldKey) {
+TEST(PluginPlaying, CustomVoicingFollowsTheHeldKey) {
     Session s;
     s.set(kParamRudimentA, kSingleStrokeRoll);
     s.set(kParamBlend, kBlendA);
@@ -198,7 +198,7 @@ TEST(Player, CustomVoicingFollowsTheHeldKey) {
         EXPECT_EQ(ons[i].key, i % 2 ? 62 : 60);
 }
 
-TEST(Player, KickNoteOffSilencesKickStrokesOnly) {
+TEST(PluginPlaying, KickNoteOffSilencesKickStrokesOnly) {
     for (const int kick : {36, -1}) {
         TransportSession s(kMaqsum);
         s.set(kParamKickNote, kick);
@@ -220,7 +220,7 @@ TEST(Player, KickNoteOffSilencesKickStrokesOnly) {
 // gates. Rudiment A alone with "Snare / Side Stick": R on 38 and L on 37 every 6000 samples,
 // each gated 24000 samples, so two notes sound at any time; the stop comes in the block of
 // [11264, 12288) after the note-on at 12000.
-TEST(Player, StopsAndPanicsEndTheRudiment) {
+TEST(PluginPlaying, StopsAndPanicsEndTheRudiment) {
     enum Kind { kNoteOff, kChoke, kMidi };
     struct Row {
         const char* name;
@@ -356,7 +356,7 @@ std::vector<Played> playedInBlocks(const Values& values, bool held,
 // Every note at the same absolute sample, whatever the block sizes: a note half a sample
 // before a boundary lands in exactly one block, and a block walks every slot that can reach it.
 // The second settings stretch each slot's reach as far as the parameters go.
-TEST(Player, BlockSizeDoesNotChangeTheNotes) {
+TEST(PluginPlaying, BlockSizeDoesNotChangeTheNotes) {
     const std::vector<std::vector<std::uint32_t>> sizes = {
         {1}, {10}, {17}, {256}, {1024}, {2027}, {4096}, {16384}, {1, 999, 64, 3000, 7, 512}};
     const std::vector<Values> settings = {
@@ -388,7 +388,7 @@ TEST(Player, BlockSizeDoesNotChangeTheNotes) {
     }
 }
 
-TEST(Player, SampleRatesFrom8kTo768k) {
+TEST(PluginPlaying, SampleRatesFrom8kTo768k) {
     for (const double rate : {8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0,
                               176400.0, 192000.0, 384000.0, 768000.0, 44099.5, 47999.99}) {
         TransportSession s;
@@ -403,7 +403,7 @@ TEST(Player, SampleRatesFrom8kTo768k) {
     }
 }
 
-TEST(Player, ResetEndsSoundingNotesAtTheNextBlock) {
+TEST(PluginPlaying, ResetEndsSoundingNotesAtTheNextBlock) {
     TransportSession s;
     s.activate();
     s.playTransport(6100, {256});
@@ -418,7 +418,7 @@ TEST(Player, ResetEndsSoundingNotesAtTheNextBlock) {
     expectClean(s);
 }
 
-TEST(Player, ReactivationAtAnotherRateChangesTheGateAndKeepsParameters) {
+TEST(PluginPlaying, ReactivationAtAnotherRateChangesTheGateAndKeepsParameters) {
     TransportSession s;
     s.set(kParamGate, 100);
     s.activate(48000);
@@ -432,7 +432,7 @@ TEST(Player, ReactivationAtAnotherRateChangesTheGateAndKeepsParameters) {
     EXPECT_EQ(s.value(kParamGate), 100);
 }
 
-TEST(Player, MissingOrBrokenTransportsPlayAt120) {
+TEST(PluginPlaying, MissingOrBrokenTransportsPlayAt120) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     // Hold key mode follows the tempo: at 120 bpm the second stroke is at 6000.
@@ -471,7 +471,7 @@ TEST(Player, MissingOrBrokenTransportsPlayAt120) {
     EXPECT_TRUE(s.played.empty());
 }
 
-TEST(Player, MidiOnlyHostGetsMidiNotes) {
+TEST(PluginPlaying, MidiOnlyHostGetsMidiNotes) {
     HostConfig config;
     config.noteDialects = CLAP_NOTE_DIALECT_MIDI;
     TransportSession midi(kSingleStrokeRoll, config), clap;
@@ -493,7 +493,7 @@ TEST(Player, MidiOnlyHostGetsMidiNotes) {
     EXPECT_EQ(out.as<clap_event_midi_t>(0).data[0], 0x99);
 }
 
-TEST(Player, ProcessAllocatesNothing) {
+TEST(PluginPlaying, ProcessAllocatesNothing) {
     TransportSession s;
     s.set(kParamEvolve, 1);
     s.set(kParamHumanTime, 5);
@@ -517,7 +517,7 @@ TEST(Player, ProcessAllocatesNothing) {
 
 // Random note streams of both dialects, consistent or not, with random block sizes: the
 // output stays well formed.
-TEST(Player, RandomNoteStreamsKeepTheOutputWellFormed) {
+TEST(PluginPlaying, RandomNoteStreamsKeepTheOutputWellFormed) {
     std::mt19937 random(7);
     for (const int trigger : {0, 1}) {
         Session s;

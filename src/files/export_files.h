@@ -1,37 +1,17 @@
-// Exported MIDI files: their names, their contents and the folders they are written to.
+// Where exported MIDI files go, and how they are written there.
 //
-// A file is named after what it plays (fileStem + ".mid"), so the same settings always write
-// the same file and replace the previous one. Every write goes to a temporary file beside the
-// target that is renamed over it only once complete, so a failed write never leaves a truncated
-// file in place of a good one. Main thread or editor thread; never the audio thread.
+// Every write goes to a temporary file beside the target that is renamed over it only once
+// complete, so a failed write never leaves a truncated file in place of a good one. The drag
+// folder is private to the user and never reached through a link. Main thread or the editor's;
+// never the audio thread.
 #pragma once
-
-#include "engine/params.h"
-#include "engine/settings.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace plok {
-
-// One part of a file stem: ASCII letters and digits in lower case, the accented letters of the
-// library folded to their base letter, every run of anything else one "-" (none at either end).
-std::string slug(std::string_view utf8);
-
-// The lower-case, file-system-safe name of what settings play: rudiment A, then the blend and
-// rudiment B ("custom" for one given as notation text), and the settings that change the
-// result. Pure.
-std::string fileStem(const Settings& settings);
-
-// The export of the stored values at bpm: the file's name (fileStem + ".mid") and its bytes.
-struct ExportedFile {
-    std::string name;
-    std::vector<std::uint8_t> bytes;
-};
-ExportedFile renderExport(const Params& params, double bpm);
+namespace plok::files {
 
 // $PLOK_EXPORT_DIR when set, else home/Documents/PLOK with home $USERPROFILE, else $HOME, else
 // ".". Only reads the environment.
@@ -58,4 +38,4 @@ bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& b
 std::filesystem::path writeDragFile(const std::string& name,
                                     const std::vector<std::uint8_t>& bytes);
 
-} // namespace plok
+} // namespace plok::files

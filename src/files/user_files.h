@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace plok::cli {
+namespace plok::files {
 
 // Writes bytes to the file name as above. False, with reason set, when it could not.
 bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
@@ -30,4 +30,4 @@ bool namesAStream(const std::string& name);
 bool readFileStart(const std::string& path, std::size_t limit, std::string& bytes,
                    std::string& reason);
 
-} // namespace plok::cli
+} // namespace plok::files

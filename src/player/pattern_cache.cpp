@@ -1,4 +1,4 @@
-#include "plugin/pattern_cache.h"
+#include "player/pattern_cache.h"
 
 #include <tuple>
 

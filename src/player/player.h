@@ -11,11 +11,11 @@
 // read by any thread.
 #pragma once
 
+#include "bridge/view.h"
 #include "engine/params.h"
 #include "engine/render.h"
 #include "engine/settings.h"
-#include "plugin/pattern_cache.h"
-#include "plugin/view.h"
+#include "player/pattern_cache.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
-#include "plok/user_files.h"
+#include "files/user_files.h"
 
-#include "engine/export_files.h"
+#include "files/descriptor.h"
+#include "files/export_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace plok::cli {
+namespace plok::files {
 namespace {
 
 // As many links as the system itself follows before it gives up with ELOOP.
@@ -40,20 +41,9 @@ bool followLinks(std::filesystem::path& path, std::string& reason) {
 
 bool writeStream(const std::string& name, const std::vector<std::uint8_t>& bytes,
                  std::string& reason) {
-    const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return failed(reason, errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            close(fd);
-            return failed(reason, error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return close(fd) == 0 || failed(reason, errno);
+    Descriptor stream(open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!stream.isOpen() || !stream.writeAll(bytes)) return failed(reason, errno);
+    return stream.close() || failed(reason, errno);
 }
 
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes, std::string& reason) {
@@ -104,4 +94,4 @@ bool readFileStart(const std::string& path, std::size_t limit, std::string& byte
     return !std::ferror(file.get()) || failed(reason, errno);
 }
 
-} // namespace plok::cli
+} // namespace plok::files

@@ -1,6 +1,6 @@
-#include "plugin/player.h"
+#include "player/player.h"
 
-#include "plugin/stable_sort.h"
+#include "player/stable_sort.h"
 
 #include <algorithm>
 #include <cmath>

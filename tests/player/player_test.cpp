@@ -2,7 +2,7 @@
 // events out.
 #include "engine/library.h"
 #include "engine/params.h"
-#include "plugin/player.h"
+#include "player/player.h"
 
 #include <gtest/gtest.h>
 
