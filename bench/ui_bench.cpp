@@ -1,13 +1,13 @@
 // A full offscreen redraw of a 1000 x 680 frame tree holding about what the editor's PLAY page
 // holds: ten panels, forty texts, thirty circles and arcs, and the two marks. The editor must
 // redraw its whole face in under 8 ms.
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/mark.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/mark.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
+#include "editor/look/wordmark.h"
 #include "editor/utf32.h"
-#include "editor/wordmark.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 

@@ -1,6 +1,6 @@
 #include "editor/lanes.h"
 
-#include "editor/fonts.h"
+#include "editor/look/fonts.h"
 #include "editor/utf32.h"
 
 #include <algorithm>

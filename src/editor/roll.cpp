@@ -1,8 +1,8 @@
 #include "editor/roll.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/utf32.h"
 #include "engine/library.h"
 

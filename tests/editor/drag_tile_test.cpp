@@ -2,8 +2,8 @@
 // starts a drag (which writes the file, then cannot drag without a window), and the status pill
 // counting down by drawn frames.
 #include "editor/drag_tile.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/utf32.h"
 #include "engine/export_files.h"
 #include "engine/render.h"

@@ -1,10 +1,10 @@
 // The face: where every widget sits at any width, which page shows what, the enable rules and
 // the Amount caption, the blend sentence under the pointer, and the change check that repaints
 // the face when a value changes behind the editor's back.
+#include "editor/controls/knob.h"
 #include "editor/editor.h"
 #include "editor/face.h"
-#include "editor/knob.h"
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/params.h"
 #include "ui/image.h"
 

@@ -2,7 +2,7 @@
 // at positions computed from its layout (822 x 252 logical pixels, one unit per pixel).
 #include "editor/pattern_view.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 #include "pixels.h"
 #include "widget_bench.h"

@@ -1,7 +1,7 @@
 // The re-roll button: its picks from a seeded generator, the undo list, the die and the family
 // counter, driven by synthetic presses and drawn offscreen.
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/roll.h"
 #include "engine/library.h"
 #include "ui/image.h"

@@ -1,5 +1,5 @@
 // Capitals for the library names the pattern view's title shows.
-#include "editor/upper_case.h"
+#include "editor/look/upper_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // u32 and fit: decoding the library's names and shortening texts with "...".
-#include "editor/fonts.h"
-#include "editor/text_fit.h"
+#include "editor/look/fonts.h"
+#include "editor/look/text_fit.h"
 #include "editor/utf32.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "gallery.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "editor/resources.h"
-#include "editor/text_fit.h"
 #include "editor/utf32.h"
 #include "ui/canvas.h"
 

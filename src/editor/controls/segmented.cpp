@@ -1,8 +1,8 @@
-#include "editor/segmented.h"
+#include "editor/controls/segmented.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "editor/utf32.h"
 #include "ui/canvas.h"
 

@@ -1,4 +1,4 @@
-#include "editor/text_fit.h"
+#include "editor/look/text_fit.h"
 
 #include "editor/utf32.h"
 

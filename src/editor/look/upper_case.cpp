@@ -1,4 +1,4 @@
-#include "editor/upper_case.h"
+#include "editor/look/upper_case.h"
 
 #include "editor/utf32.h"
 #include "ui/font.h"

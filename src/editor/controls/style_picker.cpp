@@ -1,7 +1,7 @@
-#include "editor/style_picker.h"
+#include "editor/controls/style_picker.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/utf32.h"
 #include "engine/library.h"
 #include "ui/canvas.h"

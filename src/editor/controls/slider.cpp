@@ -1,8 +1,8 @@
-#include "editor/slider.h"
+#include "editor/controls/slider.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/param_value.h"
+#include "editor/controls/param_value.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/utf32.h"
 #include "ui/canvas.h"
 
