@@ -227,7 +227,8 @@ void Browser::mouseMove(const ui::MouseEvent& event) {
 }
 
 // The header above the browser is not part of it: leaving for it clears the highlights.
-void Browser::mouseExit(const ui::MouseEvent&) {
+void Browser::hoverChanged() {
+    if (hovered()) return;
     hoverCard_ = -1;
     hoverDot_ = -1;
     redraw();

@@ -48,12 +48,12 @@ void DragTile::draw(ui::Canvas& canvas) {
     canvas.roundedRectangleBorder(left + 3 * d, top + 3 * d, 94 * d, 56 * d, 3 * d, d);
     drawMiniature(canvas, left, top);
 
-    canvas.setColor(hovered_ ? look::kYellow : look::kInk);
+    canvas.setColor(hovered() ? look::kYellow : look::kInk);
     canvas.text(U"DRAG .MID", look::monoFont(12 * d), ui::Justification::Centre, 0, 84 * d, w,
                 16 * d);
     drawLoopRow(canvas, y0);
 
-    if (statusFrames_ == 0 && hovered_) {
+    if (statusFrames_ == 0 && hovered()) {
         canvas.setColor(look::kDim);
         canvas.text(U"click saves to Documents", look::monoFont(8.5f * d),
                     ui::Justification::Centre, 0, y0 - 16 * d, w, 12 * d);
@@ -108,16 +108,6 @@ void DragTile::frameTick() {
     case dragout::DragEnd::kNone:
         break;
     }
-}
-
-void DragTile::mouseEnter(const ui::MouseEvent&) {
-    hovered_ = true;
-    redraw();
-}
-
-void DragTile::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    redraw();
 }
 
 void DragTile::mouseDown(const ui::MouseEvent& event) {

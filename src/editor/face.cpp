@@ -101,7 +101,7 @@ Face::Face(Ctx context)
     cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
     cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
     blend.onHover = [this](int index) {
-        ctx.hoverBlend = index;
+        patternView.previewBlend = index;
         redrawAll();
     };
     amount.label = [this] { return amountCaption(ctx.params); };
@@ -210,9 +210,9 @@ void Face::draw(ui::Canvas& canvas) {
 
 void Face::paintPlay(ui::Canvas& canvas, float u) const {
     label(canvas, "BLEND", monoFont(10.0f * u), kDim, {18, 426, 70, 30}, u);
-    const bool hovering = ctx.hoverBlend >= 0;
+    const bool hovering = hoveredBlend() >= 0;
     const int sentence =
-        hovering ? std::clamp(ctx.hoverBlend, 0, kBlendCount - 1) : blendIndex(ctx.params);
+        hovering ? std::clamp(hoveredBlend(), 0, kBlendCount - 1) : blendIndex(ctx.params);
     label(canvas, kBlendSentence[sentence], displayFont(13.0f * u), hovering ? kTeal : kInk,
           {94, 461, 880, 18}, u);
     for (const Panel& p : kPlayPanels)

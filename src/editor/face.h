@@ -68,11 +68,15 @@ class Face : public ui::Frame {
 
     Ctx& context() { return ctx; }
     int page() const { return page_; }
+    // The blend segment under the pointer, -1 for none: its sentence and preview are shown.
+    int hoveredBlend() const { return blend.hoveredItem(); }
 
     // Shows the widgets of one page and hides the other page's and the browser.
     void showPage(int page);
 
     void draw(ui::Canvas& canvas) override;
+    // The background looks the same under the pointer: a whole-face repaint would be wasted.
+    void hoverChanged() override {}
     void resized() override;
     // The change check: repaints the whole face when any parameter differs from what was
     // painted last, so host automation and a loaded state show at the next display frame.

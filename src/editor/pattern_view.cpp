@@ -163,17 +163,17 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
 
 void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
                               float laneHeight, bool running) {
-    const int hovered = ctx_.hoverBlend;
-    if (hovered < 0 || hovered >= kBlendCount || hovered == settings.blend) return;
+    const int previewed = previewBlend;
+    if (previewed < 0 || previewed >= kBlendCount || previewed == settings.blend) return;
     Settings other = settings;
-    other.blend = hovered;
+    other.blend = previewed;
     const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
     compileLoaded(other, loop, preview_, scratch_); // the rudiments draw() just loaded
 
     const float u = width() / 822.0f;
     char label[64];
     std::snprintf(label, sizeof label, "%s   %d STEPS",
-                  look::upperCase(kBlendNames[hovered]).c_str(), preview_.length);
+                  look::upperCase(kBlendNames[previewed]).c_str(), preview_.length);
     canvas.setColor(kTeal);
     text(canvas, label, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 27.0f * u,
          width() - 32.0f * u, 14.0f * u);
@@ -189,7 +189,7 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
     const float x = 16.0f * u;
     const float w = width() - 32.0f * u;
     if (running) {
-        if (!hovered_) return;
+        if (!hovered()) return;
         canvas.setColor(kDim);
         text(canvas, hint, look::monoFont(9.0f * u), Justification::Right, x, h - 28.0f * u, w,
              14.0f * u);
@@ -199,7 +199,7 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
     canvas.setColor(kInk);
     text(canvas, transport ? "PRESS PLAY" : "HOLD A KEY", look::monoFont(12.0f * u),
          Justification::Right, x, h - 36.0f * u, w, 14.0f * u);
-    canvas.setColor(hovered_ ? kDim : kMuted);
+    canvas.setColor(hovered() ? kDim : kMuted);
     text(canvas, hint, look::monoFont(8.5f * u), Justification::Right, x, h - 19.0f * u, w,
          14.0f * u);
 }
@@ -211,16 +211,6 @@ void PatternView::frameTick() {
     if (onFrame) onFrame();
     if (length_ > 0 && (drewRunning_ || ctx_.view.running.load(std::memory_order_relaxed)))
         redraw();
-}
-
-void PatternView::mouseEnter(const ui::MouseEvent&) {
-    hovered_ = true;
-    redraw();
-}
-
-void PatternView::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    redraw();
 }
 
 void PatternView::mouseDown(const ui::MouseEvent& event) {

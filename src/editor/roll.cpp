@@ -39,7 +39,7 @@ void Roll::draw(ui::Canvas& canvas) {
     const float h = height();
     look::raisedFace(canvas, 0, 0, w, h, 6 * d, d);
 
-    const bool lit = hovered_ && !undoHover_;
+    const bool lit = hovered() && !undoHover_;
     const std::uint32_t pipColor = lit ? look::kTeal : look::kInk;
     canvas.setColor(lit ? look::kTeal : look::kRule);
     canvas.roundedRectangleBorder(11 * d, 11 * d, 40 * d, 40 * d, 6 * d, 1.4f * d);
@@ -82,15 +82,9 @@ void Roll::draw(ui::Canvas& canvas) {
                 16 * d);
 }
 
-void Roll::mouseEnter(const ui::MouseEvent& event) {
-    hovered_ = true;
-    undoHover_ = inUndoRow(event);
-    redraw();
-}
-
-void Roll::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    undoHover_ = false;
+// Whether the pointer is on the undo row follows its moves.
+void Roll::hoverChanged() {
+    if (!hovered()) undoHover_ = false;
     redraw();
 }
 

@@ -104,7 +104,9 @@ void RudimentCard::step(int n) {
     ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
 }
 
-void RudimentCard::mouseExit(const ui::MouseEvent&) {
+// The zone under the pointer follows its moves; only the leaving is left to show here.
+void RudimentCard::hoverChanged() {
+    if (hovered()) return;
     zone_ = kNone;
     redraw();
 }

@@ -9,6 +9,7 @@
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "ui/image.h"
+#include "ui/mouse_router.h"
 #include "widget_harness.h"
 
 #include <gtest/gtest.h>
@@ -225,9 +226,10 @@ TEST_F(DragTileTest, HoverLightsTheTitleAndShowsTheHint) {
                 0};
     };
     EXPECT_EQ(title(), std::pair(false, false));
-    tile.mouseEnter(at(67, 40));
+    ui::MouseRouter pointer(tile);
+    pointer.move({67, 40}, false);
     EXPECT_EQ(title(), std::pair(true, true));
-    tile.mouseExit(at(200, 40));
+    pointer.leave();
     EXPECT_EQ(title(), std::pair(false, false));
 }
 

@@ -5,6 +5,7 @@
 #include "editor/roll.h"
 #include "engine/library.h"
 #include "ui/image.h"
+#include "ui/mouse_router.h"
 #include "widget_harness.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ TEST_F(RollTest, TheDieTurnsOneFacePerRoll) {
     roll.mouseDown(kOnDie);
     EXPECT_EQ(roll.dieFace(), 2);
 
-    roll.mouseEnter(kOnDie); // hovered: the die turns teal
+    ui::MouseRouter pointer(roll);
+    pointer.move(kOnDie.position, false); // hovered: the die turns teal
     EXPECT_TRUE(isColor(pipAt(roll, 0, 0), look::kTeal));
 }
 

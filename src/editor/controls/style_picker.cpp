@@ -30,7 +30,7 @@ const std::array<int, kFamilyCount>& familySizes() {
 
 } // namespace
 
-StylePicker::StylePicker(unsigned id, Ctx& ctx) : id_(id), ctx_(ctx) {}
+StylePicker::StylePicker(unsigned id, Ctx& ctx) : ParamControl(id, ctx) {}
 
 float StylePicker::chipWidth() const {
     return (width() - 60.0f * unit()) / kFamilyCount;
@@ -41,7 +41,7 @@ float StylePicker::chipX(int chip) const {
 }
 
 std::uint32_t StylePicker::mask() const {
-    const auto bits = static_cast<std::uint32_t>(std::lround(ctx_.value(id_)));
+    const auto bits = static_cast<std::uint32_t>(std::lround(value()));
     return bits == 0 ? kAllFamilies : bits;
 }
 
@@ -83,16 +83,19 @@ void StylePicker::draw(ui::Canvas& canvas) {
     }
 }
 
-void StylePicker::mouseMove(const ui::MouseEvent& event) {
-    const int chip = at(event.position.x);
+void StylePicker::showHover(int chip) {
     if (chip == hover_) return;
     hover_ = chip;
     redraw();
 }
 
-void StylePicker::mouseExit(const ui::MouseEvent&) {
-    hover_ = -1;
-    redraw();
+void StylePicker::mouseMove(const ui::MouseEvent& event) {
+    showHover(at(event.position.x));
+}
+
+// The chip under the pointer follows its moves; only the leaving is left to show here.
+void StylePicker::hoverChanged() {
+    if (!hovered()) showHover(-1);
 }
 
 void StylePicker::mouseDown(const ui::MouseEvent& event) {
@@ -101,7 +104,7 @@ void StylePicker::mouseDown(const ui::MouseEvent& event) {
     const std::uint32_t in = mask();
     const std::uint32_t bit = 1u << chip;
     if (in == bit) return; // the last family in stays in
-    ctx_.change(id_, double(in ^ bit));
+    setValue(double(in ^ bit));
     redraw();
 }
 

@@ -1,6 +1,5 @@
 #include "editor/controls/toggle.h"
 
-#include "editor/controls/param_value.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/utf32.h"
@@ -12,20 +11,19 @@ namespace plok::editor {
 
 using namespace look;
 
-Toggle::Toggle(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabled)
-    : id_(id), ctx_(ctx), caption_(caption ? caption : kParamDescs[id].name),
-      enabled_(std::move(enabled)) {}
+Toggle::Toggle(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabledRule)
+    : ParamControl(id, ctx, std::move(enabledRule)), caption_(caption ? caption : desc().name) {}
 
 bool Toggle::isOn() const {
-    return std::lround(ctx_.value(id_)) != 0;
+    return std::lround(value()) != 0;
 }
 
 void Toggle::draw(ui::Canvas& canvas) {
     const float g = height() / 28.0f;
     const bool on = isOn();
-    const bool active = isEnabled(enabled_);
+    const bool active = isEnabled();
 
-    canvas.setColor(!active ? kMuted : on ? kYellow : hover_ ? kTeal : kRule);
+    canvas.setColor(!active ? kMuted : on ? kYellow : hovered() ? kTeal : kRule);
     canvas.roundedRectangleBorder(0.0f, 0.0f, width(), height(), height() / 2.0f,
                                   on ? 1.6f * g : 1.2f * g);
     canvas.setColor(!active ? kMuted : on ? kYellow : kDim);
@@ -33,18 +31,8 @@ void Toggle::draw(ui::Canvas& canvas) {
                 width(), height());
 }
 
-void Toggle::mouseEnter(const ui::MouseEvent&) {
-    hover_ = true;
-    redraw();
-}
-
-void Toggle::mouseExit(const ui::MouseEvent&) {
-    hover_ = false;
-    redraw();
-}
-
 void Toggle::mouseDown(const ui::MouseEvent&) {
-    ctx_.change(id_, isOn() ? 0.0 : 1.0);
+    setValue(isOn() ? 0.0 : 1.0);
     redraw();
 }
 
