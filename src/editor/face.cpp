@@ -3,7 +3,6 @@
 #include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -23,7 +22,7 @@ long storedInt(const Params& params, std::uint32_t id) {
 void label(ui::Canvas& canvas, const char* text, const ui::Font& font, std::uint32_t colour,
            ui::Rect box, float u) {
     canvas.setColor(colour);
-    canvas.text(u32(text), font, ui::Justification::Left, box.x * u, box.y * u, box.width * u,
+    canvas.text(text, font, ui::Justification::Left, box.x * u, box.y * u, box.width * u,
                 box.height * u);
 }
 

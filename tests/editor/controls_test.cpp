@@ -552,7 +552,7 @@ TEST_F(Drawn, KnobStrokeMarksSitLeftOfTheCaption) {
                           {Knob::kAccentMark, 9.2f, kInk},
                           {Knob::kGraceMark, 4.8f, kTeal}};
     Knob knob(kParamGhostVel, ctx);
-    const float captionLeft = 46 - displayFont(11.5f).nativeStringWidth(U"Ghost vel") / 2;
+    const float captionLeft = 46 - displayFont(11.5f).nativeStringWidth("Ghost vel") / 2;
     for (const Case& c : cases) {
         knob.mark = c.mark;
         const ui::Image image = render(knob, 92, 110);

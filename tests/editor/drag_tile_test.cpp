@@ -4,7 +4,6 @@
 #include "editor/drag_tile.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "engine/export_files.h"
 #include "engine/render.h"
 #include "engine/smf.h"
@@ -79,7 +78,7 @@ TEST_F(DragTileTest, TheLoopRowSaysLoopOrLoops) {
         applyParam(harness.params, kParamExportLoops, loops);
         const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
         const std::string text = std::to_string(loops) + (loops == 1 ? " LOOP" : " LOOPS");
-        const float width = look::monoFont(10.5f).nativeStringWidth(look::u32(text));
+        const float width = look::monoFont(10.5f).nativeStringWidth(text);
         // Between the two arrows, the text is the only light ink in the row.
         int left = int(kWidth), right = -1;
         for (int y = int(kRowTop); y < int(kRowTop + 16); ++y)

@@ -141,10 +141,10 @@ TEST_F(RollTest, TheDieTurnsOneFacePerRoll) {
 TEST_F(RollTest, TheFamilyCounterShowsOnlyForAPartialMask) {
     struct Case {
         int mask;
-        const char32_t* text; // null: hidden
+        const char* text; // null: hidden
     };
     for (const Case c :
-         {Case{2046, U"10/11"}, Case{1, U"1/11"}, Case{0, nullptr}, Case{2047, nullptr}}) {
+         {Case{2046, "10/11"}, Case{1, "1/11"}, Case{0, nullptr}, Case{2047, nullptr}}) {
         applyParam(harness.params, kParamRollStyles, c.mask);
         const ui::Image image = ui::renderToImage(roll, int(kWidth), int(kHeight));
         int left = int(kWidth);

@@ -2,7 +2,6 @@
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <algorithm>
@@ -46,7 +45,7 @@ void Knob::draw(ui::Canvas& canvas) {
     const float norm = float(normalisedValue());
     const std::uint32_t ink = on ? kInk : kMuted;
 
-    const std::u32string caption = u32(label ? label() : desc().name);
+    const std::string caption = label ? label() : desc().name;
     const ui::Font captionFont = displayFont(11.5f * k);
     canvas.setColor(on ? kDim : kMuted);
     canvas.text(caption, captionFont, ui::Justification::Centre, 0.0f, 0.0f, width(), 14.0f * k);
@@ -84,7 +83,7 @@ void Knob::draw(ui::Canvas& canvas) {
     const ui::Point outer = onCircle(centre, 15.0f * k, angle);
     canvas.segment(inner.x, inner.y, outer.x, outer.y, 1.7f * k, true);
 
-    canvas.text(u32(valueText()), monoFont(11.5f * k), ui::Justification::Centre, 0.0f,
+    canvas.text(valueText(), monoFont(11.5f * k), ui::Justification::Centre, 0.0f,
                 height() - 16.0f * k, width(), 14.0f * k);
 }
 

@@ -3,7 +3,6 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/look/text_fit.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <cmath>
@@ -50,8 +49,8 @@ void Segmented::draw(ui::Canvas& canvas) {
             labelColour = i == hover_ ? kInk : kDim;
         }
         canvas.setColor(labelColour);
-        canvas.text(u32(fit(items[i], font, segment - 8.0f * b)), font, ui::Justification::Centre,
-                    x, 0.0f, segment, height());
+        canvas.text(fit(items[i], font, segment - 8.0f * b), font, ui::Justification::Centre, x,
+                    0.0f, segment, height());
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <algorithm>
@@ -25,10 +24,10 @@ void Slider::draw(ui::Canvas& canvas) {
     const float norm = float(normalisedValue());
 
     canvas.setColor(kDim);
-    canvas.text(u32(desc().name), displayFont(11.5f * a), ui::Justification::Left, 2.0f * a, 0.0f,
+    canvas.text(desc().name, displayFont(11.5f * a), ui::Justification::Left, 2.0f * a, 0.0f,
                 width(), 14.0f * a);
     canvas.setColor(kInk);
-    canvas.text(u32(valueText()), monoFont(11.5f * a), ui::Justification::Right, 0.0f, 0.0f,
+    canvas.text(valueText(), monoFont(11.5f * a), ui::Justification::Right, 0.0f, 0.0f,
                 width() - 2.0f * a, 14.0f * a);
 
     canvas.setColor(kTrack);

@@ -4,7 +4,6 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/look/text_fit.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <algorithm>
@@ -35,8 +34,8 @@ void Stepper::draw(ui::Canvas& canvas) {
     const bool on = isEnabled();
 
     canvas.setColor(on ? kDim : kMuted);
-    canvas.text(u32(caption_), displayFont(11.5f * d), ui::Justification::Left, 2.0f * d, 0.0f,
-                width(), 14.0f * d);
+    canvas.text(caption_, displayFont(11.5f * d), ui::Justification::Left, 2.0f * d, 0.0f, width(),
+                14.0f * d);
 
     const float fieldY = 17.0f * d;
     const float fieldHeight = height() - fieldY;
@@ -53,7 +52,7 @@ void Stepper::draw(ui::Canvas& canvas) {
     const ui::Font font = monoFont(12.0f * d);
     const std::string text = fit(valueText(), font, width() - 40.0f * d);
     canvas.setColor(on ? kInk : kMuted);
-    canvas.text(u32(text), font, ui::Justification::Centre, 0.0f, fieldY, width(), fieldHeight);
+    canvas.text(text, font, ui::Justification::Centre, 0.0f, fieldY, width(), fieldHeight);
 }
 
 // The outer quarters are the arrows; the middle half drags, or resets on a double click.

@@ -2,7 +2,6 @@
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -78,7 +77,7 @@ void StylePicker::draw(ui::Canvas& canvas) {
         const std::string text =
             std::string(kFamilyNames[i]) + " " + std::to_string(familySizes()[i]);
         canvas.setColor(isIn ? kInk : kMuted);
-        canvas.text(u32(text), font, ui::Justification::Left, x + 22.0f * h, 0.0f, chip - 24.0f * h,
+        canvas.text(text, font, ui::Justification::Left, x + 22.0f * h, 0.0f, chip - 24.0f * h,
                     height());
     }
 }

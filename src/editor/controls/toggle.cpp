@@ -2,7 +2,6 @@
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <cmath>
@@ -27,8 +26,8 @@ void Toggle::draw(ui::Canvas& canvas) {
     canvas.roundedRectangleBorder(0.0f, 0.0f, width(), height(), height() / 2.0f,
                                   on ? 1.6f * g : 1.2f * g);
     canvas.setColor(!active ? kMuted : on ? kYellow : kDim);
-    canvas.text(u32(caption_), displayFont(12.0f * g), ui::Justification::Centre, 0.0f, 0.0f,
-                width(), height());
+    canvas.text(caption_, displayFont(12.0f * g), ui::Justification::Centre, 0.0f, 0.0f, width(),
+                height());
 }
 
 void Toggle::mouseDown(const ui::MouseEvent&) {
