@@ -55,8 +55,8 @@ void patternViewFrame(benchmark::State& state) {
     Editor editor;
     heaviestPair(editor);
     playing(editor);
-    if (state.range(0) != 0) editor.ctx.hoverBlend = kBlendDuet;
     editor::PatternView view(editor.ctx);
+    if (state.range(0) != 0) view.previewBlend = kBlendDuet;
     view.setBounds(0, 0, 822, 252);
     ui::Image image(822, 252);
     ui::paintInto(image, view); // fonts are loaded once, before the timing

@@ -1,13 +1,12 @@
 // A full offscreen redraw of a 1000 x 680 frame tree holding about what the editor's PLAY page
 // holds: ten panels, forty texts, thirty circles and arcs, and the two marks. The editor must
 // redraw its whole face in under 8 ms.
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/mark.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
-#include "editor/utf32.h"
-#include "editor/wordmark.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/mark.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
+#include "editor/look/wordmark.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 
@@ -34,13 +33,13 @@ class Panel : public ui::Frame {
         else
             raisedFace(canvas, 0, 0, width(), height(), 6, 1);
         canvas.setColor(kTeal);
-        canvas.text(u32(title_), monoFont(9.5f), ui::Justification::Left, 10, 6, 200, 12);
+        canvas.text(title_, monoFont(9.5f), ui::Justification::Left, 10, 6, 200, 12);
         const char* lines[] = {"Single Paradiddle", ">lR L R >rL R L",
                                "T\xc3\xbcrk Aksa\xc4\x9f\xc4\xb1 5/8"};
         for (int i = 0; i < 3; ++i) {
             canvas.setColor(i == 0 ? kInk : kDim);
             const ui::Font font = i == 0 ? displayFont(13.0f) : monoFont(10.5f);
-            canvas.text(u32(fit(lines[i], font, width() - 20)), font, ui::Justification::Left, 10,
+            canvas.text(fit(lines[i], font, width() - 20), font, ui::Justification::Left, 10,
                         24.0f + 18.0f * float(i), width() - 20, 16);
         }
     }
@@ -114,7 +113,7 @@ class Page : public ui::Frame {
         canvas.setColor(kBackground);
         canvas.fill(0, 0, width(), height());
         canvas.setColor(kDim);
-        canvas.text(U"RUDIMENT GENERATOR", monoFont(9.5f), ui::Justification::Left, 140, 22, 300,
+        canvas.text("RUDIMENT GENERATOR", monoFont(9.5f), ui::Justification::Left, 140, 22, 300,
                     12);
         canvas.setColor(kLine);
         canvas.fill(16, 56, width() - 32, 1);

@@ -1,11 +1,10 @@
 #include "editor/browser.h"
 
-#include "editor/arrow_head.h"
-#include "editor/fonts.h"
 #include "editor/lanes.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
-#include "editor/utf32.h"
+#include "editor/look/arrow_head.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "engine/notation.h"
 #include "engine/params.h"
 #include "ui/canvas.h"
@@ -137,10 +136,10 @@ void Browser::draw(ui::Canvas& canvas) {
 void Browser::drawHeader(ui::Canvas& canvas, float u) {
     const float w = width();
     canvas.setColor(kInk);
-    canvas.text(u32(kParamDescs[param_].name), displayFont(20.0f * u), Justification::Left,
-                16.0f * u, 12.0f * u, 300.0f * u, 28.0f * u);
+    canvas.text(kParamDescs[param_].name, displayFont(20.0f * u), Justification::Left, 16.0f * u,
+                12.0f * u, 300.0f * u, 28.0f * u);
     canvas.setColor(kDim);
-    canvas.text(U"click to audition, double-click to keep. click a tab's dot: in or out of ROLL",
+    canvas.text("click to audition, double-click to keep. click a tab's dot: in or out of ROLL",
                 monoFont(9.5f * u), Justification::Left, 180.0f * u, 20.0f * u, 490.0f * u,
                 14.0f * u);
 
@@ -158,20 +157,20 @@ void Browser::drawHeader(ui::Canvas& canvas, float u) {
         char count[32];
         std::snprintf(count, sizeof count, "%d / %d", pageIndex_ + 1, pages);
         canvas.setColor(kInk);
-        canvas.text(u32(count), monoFont(10.0f * u), Justification::Centre, w - 300.0f * u,
-                    14.0f * u, 64.0f * u, 24.0f * u);
+        canvas.text(count, monoFont(10.0f * u), Justification::Centre, w - 300.0f * u, 14.0f * u,
+                    64.0f * u, 24.0f * u);
     }
 
     canvas.setColor(kYellow);
     canvas.roundedRectangleBorder(w - 196.0f * u, 14.0f * u, 82.0f * u, 24.0f * u, 12.0f * u,
                                   1.3f * u);
-    canvas.text(U"KEEP", monoFont(10.0f * u), Justification::Centre, w - 196.0f * u, 14.0f * u,
+    canvas.text("KEEP", monoFont(10.0f * u), Justification::Centre, w - 196.0f * u, 14.0f * u,
                 82.0f * u, 24.0f * u);
     canvas.setColor(kRule);
     canvas.roundedRectangleBorder(w - 96.0f * u, 14.0f * u, 82.0f * u, 24.0f * u, 12.0f * u,
                                   1.3f * u);
     canvas.setColor(kDim);
-    canvas.text(U"CLOSE", monoFont(10.0f * u), Justification::Centre, w - 96.0f * u, 14.0f * u,
+    canvas.text("CLOSE", monoFont(10.0f * u), Justification::Centre, w - 96.0f * u, 14.0f * u,
                 82.0f * u, 24.0f * u);
 }
 
@@ -192,7 +191,7 @@ void Browser::drawTabs(ui::Canvas& canvas, float u) {
         char label[32];
         std::snprintf(label, sizeof label, "%s %d", kFamilyNames[i], familyCount(i));
         canvas.setColor(shown ? kOnAccent : kDim);
-        canvas.text(u32(label), monoFont(10.0f * u), Justification::Left, x + 24.0f * u, 52.0f * u,
+        canvas.text(label, monoFont(10.0f * u), Justification::Left, x + 24.0f * u, 52.0f * u,
                     tab - 28.0f * u, 26.0f * u);
 
         const float cx = x + 13.0f * u;
@@ -227,7 +226,8 @@ void Browser::mouseMove(const ui::MouseEvent& event) {
 }
 
 // The header above the browser is not part of it: leaving for it clears the highlights.
-void Browser::mouseExit(const ui::MouseEvent&) {
+void Browser::hoverChanged() {
+    if (hovered()) return;
     hoverCard_ = -1;
     hoverDot_ = -1;
     redraw();
@@ -288,11 +288,11 @@ void drawEntry(ui::Canvas& canvas, const Rudiment& entry, int index, ui::Rect ce
     std::snprintf(name, sizeof name, "%02d  %s", index + 1, entry.name);
     const ui::Font nameFont = displayFont(13.0f * u);
     canvas.setColor(state.current || state.hovered ? kInk : kDim);
-    canvas.text(u32(fit(name, nameFont, c - 120.0f * u)), nameFont, Justification::Left,
+    canvas.text(fit(name, nameFont, c - 120.0f * u), nameFont, Justification::Left,
                 cell.x + 10.0f * u, cell.y + 6.0f * u, c - 20.0f * u, 18.0f * u);
     if (!entry.attested) {
         canvas.setColor(kDim);
-        canvas.text(U"RECONSTRUCTED", monoFont(8.5f * u), Justification::Right, cell.x,
+        canvas.text("RECONSTRUCTED", monoFont(8.5f * u), Justification::Right, cell.x,
                     cell.y + 9.0f * u, c - 10.0f * u, 12.0f * u);
     }
 

@@ -30,7 +30,7 @@ class Browser : public ui::Frame {
     void frameTick() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
+    void hoverChanged() override;
     void mouseWheel(const ui::MouseEvent& event) override;
 
   private:

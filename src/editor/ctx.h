@@ -18,7 +18,6 @@ struct Ctx {
     const Params& params;
     const View& view;
     std::function<void(const GuiEvent&)> send;
-    std::int32_t hoverBlend = -1; // the blend segment under the pointer, -1 for none
 
     double value(std::uint32_t id) const { return params.get(id); }
 

@@ -1,11 +1,10 @@
 #include "editor/drag_tile.h"
 
-#include "editor/arrow_head.h"
-#include "editor/faces.h"
-#include "editor/fonts.h"
 #include "editor/lanes.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/arrow_head.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "engine/export.h"
 #include "files/export_files.h"
 #include "ui/window.h"
@@ -49,21 +48,21 @@ void DragTile::draw(ui::Canvas& canvas) {
     canvas.roundedRectangleBorder(left + 3 * d, top + 3 * d, 94 * d, 56 * d, 3 * d, d);
     drawMiniature(canvas, left, top);
 
-    canvas.setColor(hovered_ ? look::kYellow : look::kInk);
-    canvas.text(U"DRAG .MID", look::monoFont(12 * d), ui::Justification::Centre, 0, 84 * d, w,
+    canvas.setColor(hovered() ? look::kYellow : look::kInk);
+    canvas.text("DRAG .MID", look::monoFont(12 * d), ui::Justification::Centre, 0, 84 * d, w,
                 16 * d);
     drawLoopRow(canvas, y0);
 
-    if (statusFrames_ == 0 && hovered_) {
+    if (statusFrames_ == 0 && hovered()) {
         canvas.setColor(look::kDim);
-        canvas.text(U"click saves to Documents", look::monoFont(8.5f * d),
-                    ui::Justification::Centre, 0, y0 - 16 * d, w, 12 * d);
+        canvas.text("click saves to Documents", look::monoFont(8.5f * d), ui::Justification::Centre,
+                    0, y0 - 16 * d, w, 12 * d);
     }
     if (statusFrames_ >= 1) {
         canvas.setColor(look::kYellow);
         canvas.roundedRectangle(10 * d, y0 - 18 * d, w - 20 * d, 15 * d, 7.5f * d);
         canvas.setColor(look::kOnAccent);
-        canvas.text(look::u32(status_), look::monoFont(8.5f * d), ui::Justification::Centre, 10 * d,
+        canvas.text(status_, look::monoFont(8.5f * d), ui::Justification::Centre, 10 * d,
                     y0 - 18 * d, w - 20 * d, 15 * d);
         --statusFrames_; // the pill counts drawn frames
         redraw();
@@ -91,8 +90,7 @@ void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
     char text[24];
     std::snprintf(text, sizeof text, "%d LOOP%s", loops, loops == 1 ? "" : "S");
     canvas.setColor(look::kInk);
-    canvas.text(look::u32(text), look::monoFont(10.5f * d), ui::Justification::Centre, 0, y0, w,
-                16 * d);
+    canvas.text(text, look::monoFont(10.5f * d), ui::Justification::Centre, 0, y0, w, 16 * d);
 }
 
 void DragTile::frameTick() {
@@ -109,16 +107,6 @@ void DragTile::frameTick() {
     case dragout::DragEnd::kNone:
         break;
     }
-}
-
-void DragTile::mouseEnter(const ui::MouseEvent&) {
-    hovered_ = true;
-    redraw();
-}
-
-void DragTile::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    redraw();
 }
 
 void DragTile::mouseDown(const ui::MouseEvent& event) {

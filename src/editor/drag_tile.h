@@ -37,8 +37,6 @@ class DragTile : public ui::Frame {
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
-    void mouseEnter(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
@@ -57,7 +55,6 @@ class DragTile : public ui::Frame {
     Pattern pattern_;
     Scratch scratch_;
     dragout::DragSource dragSource_;
-    bool hovered_ = false;
     bool pressed_ = false;
     bool dragStarted_ = false;
     ui::Point pressedAt_; // window position of the press

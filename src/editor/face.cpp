@@ -1,9 +1,8 @@
 #include "editor/face.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -23,7 +22,7 @@ long storedInt(const Params& params, std::uint32_t id) {
 void label(ui::Canvas& canvas, const char* text, const ui::Font& font, std::uint32_t colour,
            ui::Rect box, float u) {
     canvas.setColor(colour);
-    canvas.text(u32(text), font, ui::Justification::Left, box.x * u, box.y * u, box.width * u,
+    canvas.text(text, font, ui::Justification::Left, box.x * u, box.y * u, box.width * u,
                 box.height * u);
 }
 
@@ -101,7 +100,7 @@ Face::Face(Ctx context)
     cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
     cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
     blend.onHover = [this](int index) {
-        ctx.hoverBlend = index;
+        patternView.previewBlend = index;
         redrawAll();
     };
     amount.label = [this] { return amountCaption(ctx.params); };
@@ -210,9 +209,9 @@ void Face::draw(ui::Canvas& canvas) {
 
 void Face::paintPlay(ui::Canvas& canvas, float u) const {
     label(canvas, "BLEND", monoFont(10.0f * u), kDim, {18, 426, 70, 30}, u);
-    const bool hovering = ctx.hoverBlend >= 0;
+    const bool hovering = hoveredBlend() >= 0;
     const int sentence =
-        hovering ? std::clamp(ctx.hoverBlend, 0, kBlendCount - 1) : blendIndex(ctx.params);
+        hovering ? std::clamp(hoveredBlend(), 0, kBlendCount - 1) : blendIndex(ctx.params);
     label(canvas, kBlendSentence[sentence], displayFont(13.0f * u), hovering ? kTeal : kInk,
           {94, 461, 880, 18}, u);
     for (const Panel& p : kPlayPanels)

@@ -7,20 +7,20 @@
 #pragma once
 
 #include "editor/browser.h"
+#include "editor/controls/knob.h"
+#include "editor/controls/segmented.h"
+#include "editor/controls/slider.h"
+#include "editor/controls/stepper.h"
+#include "editor/controls/style_picker.h"
+#include "editor/controls/toggle.h"
 #include "editor/ctx.h"
 #include "editor/drag_tile.h"
-#include "editor/knob.h"
-#include "editor/mark.h"
+#include "editor/look/mark.h"
+#include "editor/look/wordmark.h"
 #include "editor/pattern_view.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
-#include "editor/segmented.h"
-#include "editor/slider.h"
-#include "editor/stepper.h"
-#include "editor/style_picker.h"
 #include "editor/tabs.h"
-#include "editor/toggle.h"
-#include "editor/wordmark.h"
 #include "engine/library.h"
 #include "ui/frame.h"
 #include "ui/geometry.h"
@@ -68,11 +68,15 @@ class Face : public ui::Frame {
 
     Ctx& context() { return ctx; }
     int page() const { return page_; }
+    // The blend segment under the pointer, -1 for none: its sentence and preview are shown.
+    int hoveredBlend() const { return blend.hoveredItem(); }
 
     // Shows the widgets of one page and hides the other page's and the browser.
     void showPage(int page);
 
     void draw(ui::Canvas& canvas) override;
+    // The background looks the same under the pointer: a whole-face repaint would be wasted.
+    void hoverChanged() override {}
     void resized() override;
     // The change check: repaints the whole face when any parameter differs from what was
     // painted last, so host automation and a loaded state show at the next display frame.

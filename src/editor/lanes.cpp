@@ -1,7 +1,6 @@
 #include "editor/lanes.h"
 
-#include "editor/fonts.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +202,7 @@ void drawLanes(ui::Canvas& canvas, const Pattern& pattern, const LaneBox& box, f
         const float y = box.top + (float(i) + 0.5f) * box.laneHeight;
         if (labels) {
             canvas.setColor(kDim);
-            canvas.text(look::u32(kVoice[lanes.voices[i]]), look::monoFont(9.5f * unit),
+            canvas.text(kVoice[lanes.voices[i]], look::monoFont(9.5f * unit),
                         ui::Justification::Left, 16.0f * unit, y - 7.0f * unit, 34.0f * unit,
                         14.0f * unit);
         }

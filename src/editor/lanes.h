@@ -5,7 +5,7 @@
 // Main thread only.
 #pragma once
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/pattern.h"
 #include "ui/canvas.h"
 

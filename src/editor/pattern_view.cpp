@@ -1,12 +1,11 @@
 #include "editor/pattern_view.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
 #include "editor/lanes.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
-#include "editor/upper_case.h"
-#include "editor/utf32.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
+#include "editor/look/upper_case.h"
 #include "engine/library.h"
 #include "engine/notation.h"
 #include "ui/canvas.h"
@@ -52,15 +51,10 @@ std::string title(const Settings& settings) {
 // is first cut to a little more than what can fit: the mono font gives every character the same
 // advance, and the cut text still does not fit, so fit ends the same way.
 std::string fitNotation(const char* notation, const ui::Font& font, float width) {
-    const float advance = font.nativeStringWidth(U"M");
+    const float advance = font.nativeStringWidth("M");
     std::size_t length = std::strlen(notation);
     if (advance > 0.0f) length = std::min(length, std::size_t(std::max(0.0f, width / advance)) + 2);
     return look::fit(std::string(notation, length), font, width);
-}
-
-void text(ui::Canvas& canvas, const std::string& utf8, const ui::Font& font, Justification j,
-          float x, float y, float w, float h) {
-    canvas.text(look::u32(utf8), font, j, x, y, w, h);
 }
 
 } // namespace
@@ -85,8 +79,8 @@ void PatternView::draw(ui::Canvas& canvas) {
 
     const ui::Font titleFont = look::monoFont(10.0f * u);
     canvas.setColor(kDim);
-    text(canvas, look::fit(title(settings), titleFont, w - 300.0f * u), titleFont,
-         Justification::Left, 16.0f * u, 11.0f * u, w - 300.0f * u, 14.0f * u);
+    canvas.text(look::fit(title(settings), titleFont, w - 300.0f * u), titleFont,
+                Justification::Left, 16.0f * u, 11.0f * u, w - 300.0f * u, 14.0f * u);
     if (pattern_.length <= 0) return;
     drawPattern(canvas, settings, running);
 }
@@ -109,8 +103,8 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
         std::snprintf(info, sizeof info, "%d STEPS   %d/BEAT   %.3g BEATS", pattern_.length,
                       pattern_.perBeat, loopBeats);
     canvas.setColor(kDim);
-    text(canvas, info, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 11.0f * u,
-         w - 32.0f * u, 14.0f * u);
+    canvas.text(info, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 11.0f * u,
+                w - 32.0f * u, 14.0f * u);
 
     // The step area and the lanes, centred in the band between the ruler and the notation.
     const float left = 52.0f * u;
@@ -125,14 +119,15 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
     // widest number.
     const int beats = (pattern_.length + perBeat - 1) / perBeat;
     const ui::Font rulerFont = look::monoFont(9.0f * u);
-    const float widest = rulerFont.nativeStringWidth(look::u32(std::to_string(beats)));
+    const float widest = rulerFont.nativeStringWidth(std::to_string(beats));
     int n = 1;
     while (n < beats && widest + 6.0f * u > float(n * perBeat) * s)
         n *= 2;
     canvas.setColor(kDim);
     for (int b = 0; b < beats; b += n)
-        text(canvas, std::to_string(b + 1), rulerFont, Justification::Left,
-             left + float(b * perBeat) * s + 3.0f * u, top - 18.0f * u, 30.0f * u, 12.0f * u);
+        canvas.text(std::to_string(b + 1), rulerFont, Justification::Left,
+                    left + float(b * perBeat) * s + 3.0f * u, top - 18.0f * u, 30.0f * u,
+                    12.0f * u);
 
     drawPreview(canvas, settings, left, top, laneHeight, running);
 
@@ -155,28 +150,28 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
     format(pattern_, notation, sizeof notation);
     const ui::Font notationFont = look::monoFont(10.5f * u);
     canvas.setColor(kDim);
-    text(canvas, fitNotation(notation, notationFont, w - 440.0f * u), notationFont,
-         Justification::Left, 16.0f * u, h - 28.0f * u, w - 440.0f * u, 14.0f * u);
+    canvas.text(fitNotation(notation, notationFont, w - 440.0f * u), notationFont,
+                Justification::Left, 16.0f * u, h - 28.0f * u, w - 440.0f * u, 14.0f * u);
 
     drawHints(canvas, settings.blend, running);
 }
 
 void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
                               float laneHeight, bool running) {
-    const int hovered = ctx_.hoverBlend;
-    if (hovered < 0 || hovered >= kBlendCount || hovered == settings.blend) return;
+    const int previewed = previewBlend;
+    if (previewed < 0 || previewed >= kBlendCount || previewed == settings.blend) return;
     Settings other = settings;
-    other.blend = hovered;
+    other.blend = previewed;
     const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
     compileLoaded(other, loop, preview_, scratch_); // the rudiments draw() just loaded
 
     const float u = width() / 822.0f;
     char label[64];
     std::snprintf(label, sizeof label, "%s   %d STEPS",
-                  look::upperCase(kBlendNames[hovered]).c_str(), preview_.length);
+                  look::upperCase(kBlendNames[previewed]).c_str(), preview_.length);
     canvas.setColor(kTeal);
-    text(canvas, label, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 27.0f * u,
-         width() - 32.0f * u, 14.0f * u);
+    canvas.text(label, look::monoFont(10.0f * u), Justification::Right, 16.0f * u, 27.0f * u,
+                width() - 32.0f * u, 14.0f * u);
     if (preview_.length <= 0 || lanesOf(preview_).count != lanesOf(pattern_).count) return;
     drawLanes(canvas, preview_, {left, top, width() - 68.0f * u, laneHeight}, u, false, kPreviewInk,
               false, Flash{});
@@ -189,19 +184,19 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
     const float x = 16.0f * u;
     const float w = width() - 32.0f * u;
     if (running) {
-        if (!hovered_) return;
+        if (!hovered()) return;
         canvas.setColor(kDim);
-        text(canvas, hint, look::monoFont(9.0f * u), Justification::Right, x, h - 28.0f * u, w,
-             14.0f * u);
+        canvas.text(hint, look::monoFont(9.0f * u), Justification::Right, x, h - 28.0f * u, w,
+                    14.0f * u);
         return;
     }
     const bool transport = storedIndex(ctx_, kParamTrigger, 1) == 1;
     canvas.setColor(kInk);
-    text(canvas, transport ? "PRESS PLAY" : "HOLD A KEY", look::monoFont(12.0f * u),
-         Justification::Right, x, h - 36.0f * u, w, 14.0f * u);
-    canvas.setColor(hovered_ ? kDim : kMuted);
-    text(canvas, hint, look::monoFont(8.5f * u), Justification::Right, x, h - 19.0f * u, w,
-         14.0f * u);
+    canvas.text(transport ? "PRESS PLAY" : "HOLD A KEY", look::monoFont(12.0f * u),
+                Justification::Right, x, h - 36.0f * u, w, 14.0f * u);
+    canvas.setColor(hovered() ? kDim : kMuted);
+    canvas.text(hint, look::monoFont(8.5f * u), Justification::Right, x, h - 19.0f * u, w,
+                14.0f * u);
 }
 
 // A still editor repaints nothing: the view repaints every display frame only while the
@@ -211,16 +206,6 @@ void PatternView::frameTick() {
     if (onFrame) onFrame();
     if (length_ > 0 && (drewRunning_ || ctx_.view.running.load(std::memory_order_relaxed)))
         redraw();
-}
-
-void PatternView::mouseEnter(const ui::MouseEvent&) {
-    hovered_ = true;
-    redraw();
-}
-
-void PatternView::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    redraw();
 }
 
 void PatternView::mouseDown(const ui::MouseEvent& event) {

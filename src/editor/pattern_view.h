@@ -23,11 +23,12 @@ class PatternView : public ui::Frame {
     // Called at the start of every draw and at every display frame: the face's check for
     // changed values.
     std::function<void()> onFrame;
+    // The blend style drawn over the pattern as a preview (the face sets the one under the
+    // pointer), -1 for none.
+    int previewBlend = -1;
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
-    void mouseEnter(const ui::MouseEvent&) override;
-    void mouseExit(const ui::MouseEvent&) override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
@@ -56,7 +57,6 @@ class PatternView : public ui::Frame {
     ui::Point pressedAt_;
     int rotateAtPress_ = 0;
     int phaseAtPress_ = 0;
-    bool hovered_ = false;
 };
 
 } // namespace plok::editor

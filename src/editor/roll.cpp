@@ -1,9 +1,8 @@
 #include "editor/roll.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 
 #include <bit>
@@ -39,7 +38,7 @@ void Roll::draw(ui::Canvas& canvas) {
     const float h = height();
     look::raisedFace(canvas, 0, 0, w, h, 6 * d, d);
 
-    const bool lit = hovered_ && !undoHover_;
+    const bool lit = hovered() && !undoHover_;
     const std::uint32_t pipColor = lit ? look::kTeal : look::kInk;
     canvas.setColor(lit ? look::kTeal : look::kRule);
     canvas.roundedRectangleBorder(11 * d, 11 * d, 40 * d, 40 * d, 6 * d, 1.4f * d);
@@ -51,7 +50,7 @@ void Roll::draw(ui::Canvas& canvas) {
         const float cy = 14 * d + (kPips[face_][i].row + 0.5f) * cell;
         canvas.circle(cx - pip / 2, cy - pip / 2, pip);
     }
-    canvas.text(U"Roll", look::displayFont(16 * d), ui::Justification::Left, 62 * d, 12 * d,
+    canvas.text("Roll", look::displayFont(16 * d), ui::Justification::Left, 62 * d, 12 * d,
                 w - 62 * d, 20 * d);
 
     const auto styles = static_cast<std::uint32_t>(ctx_.value(kParamRollStyles));
@@ -59,38 +58,32 @@ void Roll::draw(ui::Canvas& canvas) {
         char count[16];
         std::snprintf(count, sizeof count, "%d/%d", std::popcount(styles), kFamilyCount);
         canvas.setColor(look::kTeal);
-        canvas.text(look::u32(count), look::monoFont(9.5f * d), ui::Justification::Right, 0, 16 * d,
+        canvas.text(count, look::monoFont(9.5f * d), ui::Justification::Right, 0, 16 * d,
                     w - 10 * d, 12 * d);
     }
 
     canvas.setColor(look::kDim);
-    const char32_t* lines[3] = {U"Picks a new", U"pair, blend", U"and seed."};
+    const char* lines[3] = {"Picks a new", "pair, blend", "and seed."};
     for (int i = 0; i < 3; ++i)
         canvas.text(lines[i], look::monoFont(8.5f * d), ui::Justification::Left, 62 * d,
                     (32 + 10 * i) * d, w - 62 * d, 12 * d);
 
-    std::u32string undoText = U"UNDO";
+    std::string undoText = "UNDO";
     if (undo_.empty()) {
         canvas.setColor(look::kMuted);
     } else {
         char text[32];
         std::snprintf(text, sizeof text, "UNDO  (%zu)", undo_.size());
-        undoText = look::u32(text);
+        undoText = text;
         canvas.setColor(undoHover_ ? look::kTeal : look::kDim);
     }
     canvas.text(undoText, look::monoFont(9.5f * d), ui::Justification::Centre, 0, h - 26 * d, w,
                 16 * d);
 }
 
-void Roll::mouseEnter(const ui::MouseEvent& event) {
-    hovered_ = true;
-    undoHover_ = inUndoRow(event);
-    redraw();
-}
-
-void Roll::mouseExit(const ui::MouseEvent&) {
-    hovered_ = false;
-    undoHover_ = false;
+// Whether the pointer is on the undo row follows its moves.
+void Roll::hoverChanged() {
+    if (!hovered()) undoHover_ = false;
     redraw();
 }
 

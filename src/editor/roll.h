@@ -30,8 +30,7 @@ class Roll : public ui::Frame {
     int dieFace() const { return face_; }
 
     void draw(ui::Canvas& canvas) override;
-    void mouseEnter(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
+    void hoverChanged() override;
     void mouseMove(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
 
@@ -48,7 +47,6 @@ class Roll : public ui::Frame {
     Ctx& ctx_;
     std::mt19937 generator_;
     std::deque<Snapshot> undo_;
-    bool hovered_ = false;
     bool undoHover_ = false;
     int face_ = 5;
 };

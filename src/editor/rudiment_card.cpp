@@ -1,11 +1,10 @@
 #include "editor/rudiment_card.h"
 
-#include "editor/arrow_head.h"
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
-#include "editor/utf32.h"
+#include "editor/look/arrow_head.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -42,30 +41,30 @@ void RudimentCard::draw(ui::Canvas& canvas) {
 
     canvas.setColor(accent);
     canvas.circleBorder(12.0f * g, h / 2.0f - 15.0f * g, 30.0f * g, 1.5f * g);
-    canvas.text(u32(badge_), monoFont(14.0f * g), Justification::Centre, 12.0f * g,
-                h / 2.0f - 15.0f * g, 30.0f * g, 30.0f * g);
+    canvas.text(badge_, monoFont(14.0f * g), Justification::Centre, 12.0f * g, h / 2.0f - 15.0f * g,
+                30.0f * g, 30.0f * g);
 
     char header[96];
     std::snprintf(header, sizeof header, "%s  %02d%s", kFamilyNames[entry.family], index + 1,
                   entry.attested ? "" : "  RECONSTRUCTED");
     canvas.setColor(secondary);
-    canvas.text(u32(header), monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g,
-                textWidth, 12.0f * g);
+    canvas.text(header, monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g, textWidth,
+                12.0f * g);
 
     const ui::Font nameFont = displayFont(20.0f * g);
     canvas.setColor(!on ? kMuted : zone_ == kBody || zone_ == kBrowse ? kTeal : kInk);
-    canvas.text(u32(fit(entry.name, nameFont, textWidth)), nameFont, Justification::Left, 56.0f * g,
+    canvas.text(fit(entry.name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g,
                 24.0f * g, textWidth, 26.0f * g);
 
     const ui::Font notationFont = monoFont(10.5f * g);
     canvas.setColor(secondary);
-    canvas.text(u32(fit(entry.notation, notationFont, textWidth)), notationFont,
-                Justification::Left, 56.0f * g, 54.0f * g, textWidth, 16.0f * g);
+    canvas.text(fit(entry.notation, notationFont, textWidth), notationFont, Justification::Left,
+                56.0f * g, 54.0f * g, textWidth, 16.0f * g);
 
     if (!on) {
         const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
         canvas.setColor(kDim);
-        canvas.text(chop ? U"CHOP CUTS A ONLY" : U"B IS SILENT IN A ONLY", monoFont(9.5f * g),
+        canvas.text(chop ? "CHOP CUTS A ONLY" : "B IS SILENT IN A ONLY", monoFont(9.5f * g),
                     Justification::Right, 0.0f, 10.0f * g, w - 112.0f * g, 12.0f * g);
     }
     drawButtons(canvas, g);
@@ -104,7 +103,9 @@ void RudimentCard::step(int n) {
     ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
 }
 
-void RudimentCard::mouseExit(const ui::MouseEvent&) {
+// The zone under the pointer follows its moves; only the leaving is left to show here.
+void RudimentCard::hoverChanged() {
+    if (hovered()) return;
     zone_ = kNone;
     redraw();
 }

@@ -25,7 +25,7 @@ class RudimentCard : public ui::Frame {
     void step(int n);
 
     void draw(ui::Canvas& canvas) override;
-    void mouseExit(const ui::MouseEvent&) override;
+    void hoverChanged() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;

@@ -1,8 +1,7 @@
 #include "editor/tabs.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "ui/canvas.h"
 
 namespace plok::editor {
@@ -27,7 +26,7 @@ void Tabs::draw(ui::Canvas& canvas) {
             canvas.roundedRectangleBorder(x, 0.0f, tab, height(), radius, 1.2f * c);
             canvas.setColor(kDim);
         }
-        canvas.text(u32(kPages[i]), font, ui::Justification::Centre, x, 0.0f, tab, height());
+        canvas.text(kPages[i], font, ui::Justification::Centre, x, 0.0f, tab, height());
     }
 }
 

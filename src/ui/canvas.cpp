@@ -1,6 +1,7 @@
 #include "ui/canvas.h"
 
 #include "ui/svg.h"
+#include "ui/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,17 +145,18 @@ void Canvas::triangleBorder(Point a, Point b, Point c, float thickness) {
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
 }
 
-void Canvas::text(const std::u32string& text, const Font& font, Justification justification,
-                  float x, float y, float width, float height) {
+void Canvas::text(std::string_view text, const Font& font, Justification justification, float x,
+                  float y, float width, float height) {
     if (!font.face() || text.empty() || font.size() <= 0.0f) return;
-    const std::string utf8 = toUtf8(text);
+    // Decoded once: cairo refuses ill-formed text, and the measure below needs the same text.
+    const std::string utf8 = validUtf8(text);
     cairo_set_font_face(cr_, font.face());
     cairo_set_font_size(cr_, font.size());
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr_);
 
     double left = x;
     if (justification != Justification::Left) {
-        const double textWidth = font.nativeStringWidth(text);
+        const double textWidth = font.widthOfValid(utf8);
         left = justification == Justification::Centre ? x + (width - textWidth) / 2.0
                                                       : x + width - textWidth;
     }

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace plok::ui {
 
@@ -38,8 +38,9 @@ class Canvas {
     void triangle(Point a, Point b, Point c);
     void triangleBorder(Point a, Point b, Point c, float thickness); // rounded corners
 
-    // One line of text in the box, aligned as asked and centred vertically on its capitals.
-    void text(const std::u32string& text, const Font& font, Justification justification, float x,
+    // One line of UTF-8 text in the box, aligned as asked and centred vertically on its
+    // capitals. An ill-formed sequence shows as U+FFFD.
+    void text(std::string_view text, const Font& font, Justification justification, float x,
               float y, float width, float height);
     // An SVG document scaled to fit the box, painted in the current brush (a one-colour tint).
     void svg(const unsigned char* bytes, std::size_t byteCount, float x, float y, float width,

@@ -1,5 +1,7 @@
 #include "ui/font.h"
 
+#include "ui/utf8.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -48,27 +50,6 @@ const LoadedFace& faceFor(const unsigned char* bytes, std::size_t byteCount) {
     return found->second;
 }
 
-// Code points UTF-8 cannot carry (surrogates, beyond U+10FFFF) are dropped: cairo would put the
-// shared scaled font into an error state on invalid text.
-void append(std::string& out, char32_t c) {
-    if (c == 0 || (c >= 0xD800 && c < 0xE000)) return;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 Font::Font(float size, const unsigned char* bytes, std::size_t byteCount) : size_(size) {
@@ -77,8 +58,12 @@ Font::Font(float size, const unsigned char* bytes, std::size_t byteCount) : size
     capHeight_ = loaded.capHeight;
 }
 
-float Font::nativeStringWidth(const std::u32string& text) const {
-    if (!face_ || text.empty()) return 0.0f;
+float Font::nativeStringWidth(std::string_view text) const {
+    return widthOfValid(validUtf8(text));
+}
+
+float Font::widthOfValid(const std::string& utf8) const {
+    if (!face_ || utf8.empty()) return 0.0f;
     cairo_matrix_t fontMatrix;
     cairo_matrix_t identity;
     cairo_matrix_init_scale(&fontMatrix, size_, size_);
@@ -87,18 +72,10 @@ float Font::nativeStringWidth(const std::u32string& text) const {
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(face_, &fontMatrix, &identity, options);
     cairo_text_extents_t extents;
-    cairo_scaled_font_text_extents(scaled, toUtf8(text).c_str(), &extents);
+    cairo_scaled_font_text_extents(scaled, utf8.c_str(), &extents);
     cairo_scaled_font_destroy(scaled);
     cairo_font_options_destroy(options);
     return float(extents.x_advance);
-}
-
-std::string toUtf8(const std::u32string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : text)
-        append(out, c);
-    return out;
 }
 
 } // namespace plok::ui

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 typedef struct _cairo_font_face cairo_font_face_t;
 
@@ -23,15 +24,18 @@ class Font {
     // The height of a capital letter as a fraction of the size, used to centre text.
     float capHeight() const { return capHeight_; }
 
-    // Advance width of the text in the same pixels as the size.
-    float nativeStringWidth(const std::u32string& text) const;
+    // Advance width of the UTF-8 text in the same pixels as the size; an ill-formed sequence
+    // measures as U+FFFD, as it is drawn.
+    float nativeStringWidth(std::string_view text) const;
 
   private:
+    friend class Canvas; // measures the text it has already made valid
+
+    float widthOfValid(const std::string& utf8) const;
+
     float size_;
     cairo_font_face_t* face_;
     float capHeight_;
 };
-
-std::string toUtf8(const std::u32string& text);
 
 } // namespace plok::ui

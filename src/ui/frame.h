@@ -64,10 +64,16 @@ class Frame {
     void redraw();
     void redrawAll() { redraw(); }
 
+    // Whether this frame hears the pointer: the deepest visible frame under it. Kept by the
+    // window's mouse router, which also keeps it through a press (a frame dragged out of stays
+    // hovered until the release).
+    bool hovered() const { return hovered_; }
+
     virtual void draw(Canvas&) {}
     virtual void resized() {}
-    virtual void mouseEnter(const MouseEvent&) {}
-    virtual void mouseExit(const MouseEvent&) {}
+    // Called when hovered() changes. Most frames look different under the pointer, so the
+    // default repaints the frame.
+    virtual void hoverChanged() { redraw(); }
     virtual void mouseDown(const MouseEvent&) {}
     virtual void mouseUp(const MouseEvent&) {}
     virtual void mouseMove(const MouseEvent&) {}
@@ -84,6 +90,8 @@ class Frame {
     void setHost(FrameHost* host) { host_ = host; }
 
   private:
+    friend class MouseRouter;
+
     Frame* root();
     void invalidateArea(Rect area);
 
@@ -92,6 +100,7 @@ class Frame {
     FrameHost* host_ = nullptr;
     Rect bounds_;
     bool visible_ = true;
+    bool hovered_ = false;
     float scale_ = 1.0f;
 };
 

@@ -34,15 +34,20 @@ bool MouseRouter::reachable(const Frame* frame) const {
     return frame && frame->isShowing() && frame->isInside(root_);
 }
 
-void MouseRouter::setHovered(Frame* frame, Point windowPosition, bool shift) {
+void MouseRouter::setHovered(Frame* frame) {
     if (frame == hovered_) return;
     Frame* previous = hovered_;
     hovered_ = frame;
     // A hovered frame that was hidden meanwhile still hears that the pointer left it, so it
     // does not show a stale hover when it is shown again.
-    if (previous && previous->isInside(root_))
-        previous->mouseExit(eventFor(*previous, windowPosition, shift));
-    if (reachable(hovered_)) hovered_->mouseEnter(eventFor(*hovered_, windowPosition, shift));
+    if (previous && previous->isInside(root_)) {
+        previous->hovered_ = false;
+        previous->hoverChanged();
+    }
+    if (reachable(hovered_)) {
+        hovered_->hovered_ = true;
+        hovered_->hoverChanged();
+    }
 }
 
 void MouseRouter::move(Point windowPosition, bool shift) {
@@ -50,12 +55,12 @@ void MouseRouter::move(Point windowPosition, bool shift) {
         if (reachable(pressed_)) pressed_->mouseDrag(eventFor(*pressed_, windowPosition, shift));
         return;
     }
-    setHovered(frameAt(windowPosition), windowPosition, shift);
+    setHovered(frameAt(windowPosition));
     if (reachable(hovered_)) hovered_->mouseMove(eventFor(*hovered_, windowPosition, shift));
 }
 
 void MouseRouter::down(Point windowPosition, bool shift, int repeatClickCount) {
-    setHovered(frameAt(windowPosition), windowPosition, shift);
+    setHovered(frameAt(windowPosition));
     pressed_ = hovered_;
     if (!reachable(pressed_)) return;
     MouseEvent event = eventFor(*pressed_, windowPosition, shift);
@@ -67,7 +72,7 @@ void MouseRouter::up(Point windowPosition, bool shift) {
     Frame* released = pressed_;
     pressed_ = nullptr;
     if (reachable(released)) released->mouseUp(eventFor(*released, windowPosition, shift));
-    setHovered(frameAt(windowPosition), windowPosition, shift);
+    setHovered(frameAt(windowPosition));
 }
 
 void MouseRouter::wheel(Point windowPosition, bool shift, float deltaY) {
@@ -78,12 +83,16 @@ void MouseRouter::wheel(Point windowPosition, bool shift, float deltaY) {
     target->mouseWheel(event);
 }
 
-void MouseRouter::leave(Point windowPosition, bool shift) {
-    if (!pressed_) setHovered(nullptr, windowPosition, shift);
+void MouseRouter::leave() {
+    if (!pressed_) setHovered(nullptr);
 }
 
+// The frame may be in its destructor: its flag is cleared without a call.
 void MouseRouter::forget(Frame& frame) {
-    if (hovered_ && hovered_->isInside(frame)) hovered_ = nullptr;
+    if (hovered_ && hovered_->isInside(frame)) {
+        hovered_->hovered_ = false;
+        hovered_ = nullptr;
+    }
     if (pressed_ && pressed_->isInside(frame)) pressed_ = nullptr;
 }
 

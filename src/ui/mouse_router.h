@@ -1,6 +1,7 @@
 // Turns pointer activity over a window into the mouse calls of its frame tree: the frame under
-// the pointer (the last visible child first, deepest first) gets enter, exit, move, down and
-// wheel; while the button is held, drags and the release go to the frame that got the press.
+// the pointer (the last visible child first, deepest first) is the hovered one and gets move,
+// down and wheel; while the button is held, drags and the release go to the frame that got the
+// press, and the hover stays with it.
 //
 // Main thread only. Positions are in the root frame's logical pixels.
 #pragma once
@@ -17,7 +18,7 @@ class MouseRouter {
     void down(Point windowPosition, bool shift, int repeatClickCount);
     void up(Point windowPosition, bool shift);
     void wheel(Point windowPosition, bool shift, float deltaY);
-    void leave(Point windowPosition, bool shift);
+    void leave(); // the pointer left the window
 
     // Forgets frame and its descendants: they are leaving the tree.
     void forget(Frame& frame);
@@ -28,7 +29,7 @@ class MouseRouter {
 
   private:
     MouseEvent eventFor(const Frame& frame, Point windowPosition, bool shift) const;
-    void setHovered(Frame* frame, Point windowPosition, bool shift);
+    void setHovered(Frame* frame);
     bool reachable(const Frame* frame) const;
 
     Frame& root_;

@@ -326,8 +326,7 @@ void Window::handleEvent(const void* xevent) {
         handleKey(xevent);
         break;
     case LeaveNotify:
-        router_.leave({event.xcrossing.x / scale, event.xcrossing.y / scale},
-                      (event.xcrossing.state & ShiftMask) != 0);
+        router_.leave();
         break;
     default:
         break;

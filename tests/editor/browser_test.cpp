@@ -3,7 +3,7 @@
 #include "editor/browser.h"
 #include "editor/rudiment_card.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 #include "pixels.h"
 #include "ui/canvas.h"

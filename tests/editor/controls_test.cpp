@@ -1,16 +1,16 @@
 // The seven controls driven through the kit's mouse routing with synthetic pointer events: the
 // exact gesture messages each gesture sends and the value left in the store; and what they
 // draw, probed at computed places of offscreen renders.
+#include "editor/controls/knob.h"
+#include "editor/controls/segmented.h"
+#include "editor/controls/slider.h"
+#include "editor/controls/stepper.h"
+#include "editor/controls/style_picker.h"
+#include "editor/controls/toggle.h"
 #include "editor/ctx.h"
-#include "editor/fonts.h"
-#include "editor/knob.h"
-#include "editor/palette.h"
-#include "editor/segmented.h"
-#include "editor/slider.h"
-#include "editor/stepper.h"
-#include "editor/style_picker.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/tabs.h"
-#include "editor/toggle.h"
 #include "engine/params.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ class Bench : public ::testing::Test {
         down(x, y, clicks);
         up(x, y);
     }
-    void leave() { router.leave({-1, -1}, false); }
+    void leave() { router.leave(); }
 
     // The messages sent since the last call, checked to be about id only.
     std::string taken(std::uint32_t id) {
@@ -325,6 +326,36 @@ TEST_F(Bench, StepperDoubleClickResetsOnlyInTheMiddle) {
     EXPECT_EQ(taken(kParamRotate), "begin set 21 end begin set 22 end");
 }
 
+// A value sent while a drag is open belongs to that drag, and a drag the control never saw end
+// (its editor closed under the pointer) is ended when the control goes: the host sees one begin
+// and then one end, never nested or missing.
+TEST_F(Bench, GesturesNeverNestAndAlwaysEnd) {
+    auto knob = std::make_unique<Knob>(kParamMutate, ctx);
+    place(*knob, 92, 100);
+    store(kParamMutate, 0.5);
+    down(46, 50);
+    drag(46, 37);
+    wheel(46, 37, 1); // the wheel turned while the button is held
+    up(46, 37);
+    EXPECT_EQ(taken(kParamMutate), "begin set 0.55 set 0.57 end");
+
+    down(46, 50);
+    drag(46, 37);
+    unplace(*knob);
+    knob.reset();
+    EXPECT_EQ(taken(kParamMutate), "begin set 0.62 end");
+
+    Stepper stepper(kParamSeed, ctx, nullptr);
+    place(stepper, 172, 46);
+    store(kParamSeed, 5);
+    down(86, 30);
+    wheel(86, 30, 1);
+    up(86, 30);
+    up(86, 30); // a release without a press sends nothing
+    EXPECT_EQ(taken(kParamSeed), "begin set 6 end");
+    unplace(stepper);
+}
+
 TEST_F(Bench, ToggleFlipsEvenWhenDisabled) {
     for (bool active : {true, false}) {
         Toggle toggle(kParamEvolve, ctx, "Evolve", [active] { return active; });
@@ -521,7 +552,7 @@ TEST_F(Drawn, KnobStrokeMarksSitLeftOfTheCaption) {
                           {Knob::kAccentMark, 9.2f, kInk},
                           {Knob::kGraceMark, 4.8f, kTeal}};
     Knob knob(kParamGhostVel, ctx);
-    const float captionLeft = 46 - displayFont(11.5f).nativeStringWidth(U"Ghost vel") / 2;
+    const float captionLeft = 46 - displayFont(11.5f).nativeStringWidth("Ghost vel") / 2;
     for (const Case& c : cases) {
         knob.mark = c.mark;
         const ui::Image image = render(knob, 92, 110);
@@ -553,11 +584,12 @@ TEST_F(Drawn, StepperArrowsFollowHoverAndTheEnableRule) {
         return std::vector<std::uint32_t>{at(image, 14, cy), at(image, 114 - 14, cy)};
     };
     EXPECT_EQ(arrows(render(stepper, 114, 46)), (std::vector<std::uint32_t>{kRule, kRule}));
-    stepper.mouseEnter({});
+    ui::MouseRouter pointer(backdrop);
+    pointer.move({57, cy}, false);
     EXPECT_EQ(arrows(render(stepper, 114, 46)), (std::vector<std::uint32_t>{kTeal, kTeal}));
     active = false;
     EXPECT_EQ(arrows(render(stepper, 114, 46)), (std::vector<std::uint32_t>{kMuted, kMuted}));
-    stepper.mouseExit({});
+    pointer.leave();
     active = true;
     EXPECT_EQ(arrows(render(stepper, 114, 46)), (std::vector<std::uint32_t>{kRule, kRule}));
 }
@@ -576,8 +608,10 @@ TEST_F(Drawn, ToggleOutlineColours) {
                           {0, false, true, kMuted}};
     for (const Case& c : cases) {
         Toggle toggle(kParamReverse, ctx, "Reverse", [&] { return c.active; });
+        ui::MouseRouter pointer(backdrop);
         store(kParamReverse, c.value);
-        if (c.hovered) toggle.mouseEnter({});
+        render(toggle, 86, 26);
+        if (c.hovered) pointer.move({43, 13}, false);
         const ui::Image image = render(toggle, 86, 26);
         EXPECT_EQ(at(image, 43, 0.1f), c.outline) << c.value << c.active << c.hovered;
         EXPECT_EQ(at(image, 43, 26 - 0.1f), c.outline);

@@ -2,14 +2,14 @@
 // starts a drag (which writes the file, then cannot drag without a window), and the status pill
 // counting down by drawn frames.
 #include "editor/drag_tile.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "engine/export.h"
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "files/export_files.h"
 #include "ui/image.h"
+#include "ui/mouse_router.h"
 #include "widget_harness.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST_F(DragTileTest, TheLoopRowSaysLoopOrLoops) {
         applyParam(harness.params, kParamExportLoops, loops);
         const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
         const std::string text = std::to_string(loops) + (loops == 1 ? " LOOP" : " LOOPS");
-        const float width = look::monoFont(10.5f).nativeStringWidth(look::u32(text));
+        const float width = look::monoFont(10.5f).nativeStringWidth(text);
         // Between the two arrows, the text is the only light ink in the row.
         int left = int(kWidth), right = -1;
         for (int y = int(kRowTop); y < int(kRowTop + 16); ++y)
@@ -226,9 +226,10 @@ TEST_F(DragTileTest, HoverLightsTheTitleAndShowsTheHint) {
                 0};
     };
     EXPECT_EQ(title(), std::pair(false, false));
-    tile.mouseEnter(at(67, 40));
+    ui::MouseRouter pointer(tile);
+    pointer.move({67, 40}, false);
     EXPECT_EQ(title(), std::pair(true, true));
-    tile.mouseExit(at(200, 40));
+    pointer.leave();
     EXPECT_EQ(title(), std::pair(false, false));
 }
 

@@ -1,12 +1,13 @@
 // The face: where every widget sits at any width, which page shows what, the enable rules and
 // the Amount caption, the blend sentence under the pointer, and the change check that repaints
 // the face when a value changes behind the editor's back.
+#include "editor/controls/knob.h"
 #include "editor/editor.h"
 #include "editor/face.h"
-#include "editor/knob.h"
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/params.h"
 #include "ui/image.h"
+#include "ui/mouse_router.h"
 
 #include <gtest/gtest.h>
 
@@ -268,10 +269,11 @@ std::vector<bool> sentenceShape(const ui::Image& image) {
 TEST_F(FaceTest, HoveringABlendShowsItsSentenceInTealAndLeavingShowsTheCurrentOneInInk) {
     ui::Frame& blend = child(kBlendSelector);
     const float segment = (blend.width() - 8 * 5.0f) / 9;
+    ui::MouseRouter pointer(face);
     auto hover = [&](int n) {
-        ui::MouseEvent move;
-        move.position = {float(n) * (segment + 5.0f) + segment / 2, 15};
-        blend.mouseMove(move);
+        pointer.move(
+            {blend.bounds().x + float(n) * (segment + 5.0f) + segment / 2, blend.bounds().y + 15},
+            false);
     };
     set(kParamBlend, 2);
     const std::vector<bool> splice = sentenceShape(render());
@@ -280,13 +282,13 @@ TEST_F(FaceTest, HoveringABlendShowsItsSentenceInTealAndLeavingShowsTheCurrentOn
     EXPECT_GT(brightestRed(duet), 0xC0u);
 
     hover(2);
-    EXPECT_EQ(face.context().hoverBlend, 2);
+    EXPECT_EQ(face.hoveredBlend(), 2);
     const ui::Image hovered = render();
     EXPECT_LT(brightestRed(hovered), 0x60u);
     EXPECT_EQ(sentenceShape(hovered), splice) << "the hovered style's sentence";
 
-    blend.mouseExit({});
-    EXPECT_EQ(face.context().hoverBlend, -1);
+    pointer.leave();
+    EXPECT_EQ(face.hoveredBlend(), -1);
     const ui::Image left = render();
     EXPECT_GT(brightestRed(left), 0xC0u);
     EXPECT_EQ(sentenceShape(left), sentenceShape(duet)) << "the current style's sentence";

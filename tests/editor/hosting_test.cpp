@@ -1,7 +1,7 @@
 // The editor hosted as a DAW hosts it: the built plok.clap loaded through dlopen, its gui
 // extension called with windows of a private Xvfb server, the host's timers and descriptors
 // served by the test as a host's main loop serves them.
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/params.h"
 #include "host.h"
 #include "plugin_library.h"

@@ -1,7 +1,7 @@
 // The shared lane drawing: which lanes a pattern gets, and the colour rule of its marks.
 #include "editor/lanes.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/notation.h"
 #include "pixels.h"
 #include "ui/canvas.h"

@@ -2,7 +2,7 @@
 // at positions computed from its layout (822 x 252 logical pixels, one unit per pixel).
 #include "editor/pattern_view.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 #include "pixels.h"
 #include "widget_bench.h"
@@ -166,15 +166,15 @@ TEST_F(PatternViewTest, PreviewOnlyForABlendOtherThanTheSelectedOne) {
     bench.setValue(kParamBlend, kBlendChain);
     show(kNineStrokeRoll);
     EXPECT_EQ(previewLabel(render()), 0);
-    bench.ctx.hoverBlend = kBlendChain;
+    view.previewBlend = kBlendChain;
     EXPECT_EQ(previewLabel(render()), 0);
-    bench.ctx.hoverBlend = kBlendDuet;
+    view.previewBlend = kBlendDuet;
     EXPECT_GT(previewLabel(render()), 0);
 }
 
 TEST_F(PatternViewTest, PreviewMarksOnlyOverTheSameLanes) {
     show(kNineStrokeRoll); // no graces: nothing teal of its own
-    bench.ctx.hoverBlend = kBlendChain;
+    view.previewBlend = kBlendChain;
     auto tealInLanes = [&] {
         const Lanes l = lanesFor(2);
         return inkPixels(render(), int(kLeft), int(l.top), int(kArea), int(2 * l.height),

@@ -1,10 +1,11 @@
 // The re-roll button: its picks from a seeded generator, the undo list, the die and the family
 // counter, driven by synthetic presses and drawn offscreen.
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "editor/roll.h"
 #include "engine/library.h"
 #include "ui/image.h"
+#include "ui/mouse_router.h"
 #include "widget_harness.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ TEST_F(RollTest, TheDieTurnsOneFacePerRoll) {
     roll.mouseDown(kOnDie);
     EXPECT_EQ(roll.dieFace(), 2);
 
-    roll.mouseEnter(kOnDie); // hovered: the die turns teal
+    ui::MouseRouter pointer(roll);
+    pointer.move(kOnDie.position, false); // hovered: the die turns teal
     EXPECT_TRUE(isColor(pipAt(roll, 0, 0), look::kTeal));
 }
 
@@ -139,10 +141,10 @@ TEST_F(RollTest, TheDieTurnsOneFacePerRoll) {
 TEST_F(RollTest, TheFamilyCounterShowsOnlyForAPartialMask) {
     struct Case {
         int mask;
-        const char32_t* text; // null: hidden
+        const char* text; // null: hidden
     };
     for (const Case c :
-         {Case{2046, U"10/11"}, Case{1, U"1/11"}, Case{0, nullptr}, Case{2047, nullptr}}) {
+         {Case{2046, "10/11"}, Case{1, "1/11"}, Case{0, nullptr}, Case{2047, nullptr}}) {
         applyParam(harness.params, kParamRollStyles, c.mask);
         const ui::Image image = ui::renderToImage(roll, int(kWidth), int(kHeight));
         int left = int(kWidth);

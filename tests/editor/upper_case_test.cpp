@@ -1,5 +1,5 @@
 // Capitals for the library names the pattern view's title shows.
-#include "editor/upper_case.h"
+#include "editor/look/upper_case.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ TEST(UpperCase, AccentedLibraryNamesKeepTheirAccents) {
         {"Doublé (Basel)", "DOUBLÉ (BASEL)"},
         {"Düyek 8/8", "DÜYEK 8/8"},
         {"Türk Aksağı 5/8", "TÜRK AKSAĞI 5/8"},
-        {"÷ 1", "÷ 1"}, // no capital
+        {"÷ 1", "÷ 1"},                   // no capital
+        {"flam\xc3", "FLAM\xef\xbf\xbd"}, // an ill-formed end shows as U+FFFD
     };
     for (const auto& c : cases)
         EXPECT_EQ(upperCase(c[0]), c[1]) << c[0];

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace plok {
 namespace {
@@ -49,7 +51,7 @@ TEST_F(Routing, TheDeepestVisibleFrameUnderThePointerHearsIt) {
     EXPECT_EQ(inner.names(), "enter move exit");
     EXPECT_EQ(left.names(), "enter move");
     EXPECT_TRUE(left.heard[1].event.shift);
-    router.leave({-1, 10}, false);
+    router.leave();
     EXPECT_EQ(left.names(), "enter move exit");
 }
 
@@ -85,6 +87,33 @@ TEST_F(Routing, FramesHiddenOrGoneHearNothingMore) {
     router.move({60, 50}, false);
     router.up({60, 50}, false);
     EXPECT_EQ(router.frameAt({60, 50}), &root);
+}
+
+// The hover is a state of the frame itself, which the router keeps: one frame at a time, held
+// by the pressed frame until the release, and cleared when the frame leaves the tree.
+TEST_F(Routing, OneFrameIsHoveredAtATime) {
+    const std::pair<const char*, const Recorder*> frames[] = {
+        {"root", &root}, {"left", &left}, {"right", &right}, {"inner", &inner}, {"cover", &cover}};
+    auto hovered = [&] {
+        std::string names;
+        for (const auto& [name, frame] : frames)
+            if (frame->hovered()) names += (names.empty() ? "" : " ") + std::string(name);
+        return names;
+    };
+    router.move({25, 35}, false);
+    EXPECT_EQ(hovered(), "inner");
+    router.down({25, 35}, false, 1);
+    router.move({150, 50}, false); // dragged out over right
+    EXPECT_EQ(hovered(), "inner");
+    router.up({150, 50}, false);
+    EXPECT_EQ(hovered(), "right");
+    router.move({190, 99}, false);
+    EXPECT_EQ(right.names(), "enter move") << "a move inside changes nothing";
+    router.forget(right);
+    EXPECT_EQ(hovered(), "");
+    router.move({10, 10}, false);
+    router.leave();
+    EXPECT_EQ(hovered(), "");
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // Frame trees drawn offscreen: pixels at known places, text measuring, and the PNG file.
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/mark.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
-#include "editor/wordmark.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/mark.h"
+#include "editor/look/palette.h"
+#include "editor/look/wordmark.h"
 #include "support/process.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
@@ -88,7 +87,7 @@ class Scene : public ::testing::Test {
     }};
     Painted label{[](ui::Canvas& c, Painted& f) {
         c.setColor(kInk);
-        c.text(u32("PLOK"), monoFont(16), ui::Justification::Left, 0, 0, f.width(), f.height());
+        c.text("PLOK", monoFont(16), ui::Justification::Left, 0, 0, f.width(), f.height());
     }};
     Painted hidden{[](ui::Canvas& c, Painted& f) { fillWith(c, f, kRed); }};
     Painted box{[](ui::Canvas&, Painted&) {}};
@@ -149,15 +148,15 @@ TEST(Text, WidthsGrowWithTheTextAndTheSize) {
     for (const ui::Font& font : {monoFont(12), displayFont(12)}) {
         float previous = 0.0f;
         for (const char* text : {"R", "R L", "R L R R", "Single Paradiddle"}) {
-            const float width = font.nativeStringWidth(u32(text));
+            const float width = font.nativeStringWidth(text);
             EXPECT_GT(width, previous) << text;
             previous = width;
         }
     }
-    const float mono = monoFont(12).nativeStringWidth(U"RLRR");
-    EXPECT_NEAR(mono, 4 * monoFont(12).nativeStringWidth(U"R"), 0.01f); // a monospaced font
-    EXPECT_NEAR(monoFont(24).nativeStringWidth(U"RLRR"), 2 * mono, 0.01f);
-    EXPECT_EQ(monoFont(12).nativeStringWidth(U""), 0.0f);
+    const float mono = monoFont(12).nativeStringWidth("RLRR");
+    EXPECT_NEAR(mono, 4 * monoFont(12).nativeStringWidth("R"), 0.01f); // a monospaced font
+    EXPECT_NEAR(monoFont(24).nativeStringWidth("RLRR"), 2 * mono, 0.01f);
+    EXPECT_EQ(monoFont(12).nativeStringWidth(""), 0.0f);
     EXPECT_EQ(monoFont(12).face(), monoFont(30).face()); // one face for all sizes
     EXPECT_NE(monoFont(12).face(), displayFont(12).face());
 }
@@ -175,7 +174,7 @@ TEST(Text, JustificationPlacesTheInkInTheBox) {
         Painted text{[&](ui::Canvas& canvas, Painted& f) {
             fillWith(canvas, f, kBackground);
             canvas.setColor(kInk);
-            canvas.text(U"RLRR", monoFont(20), c.justification, 0, 0, f.width(), f.height());
+            canvas.text("RLRR", monoFont(20), c.justification, 0, 0, f.width(), f.height());
         }};
         const ui::Image image = ui::renderToImage(text, 200, 40);
         const int width = image.width();

@@ -26,8 +26,8 @@ class Recorder : public ui::Frame {
         canvas.setColor(0xFFFFFFFF);
         canvas.circle(width() / 2.0f - 10.0f, height() / 2.0f - 10.0f, 20.0f);
     }
-    void mouseEnter(const ui::MouseEvent& e) override { heard.push_back({"enter", e}); }
-    void mouseExit(const ui::MouseEvent& e) override { heard.push_back({"exit", e}); }
+    // Hears "enter" and "exit" without repainting, so draws counts only what else asks.
+    void hoverChanged() override { heard.push_back({hovered() ? "enter" : "exit", {}}); }
     void mouseDown(const ui::MouseEvent& e) override { heard.push_back({"down", e}); }
     void mouseUp(const ui::MouseEvent& e) override { heard.push_back({"up", e}); }
     void mouseMove(const ui::MouseEvent& e) override { heard.push_back({"move", e}); }

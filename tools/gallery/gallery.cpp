@@ -1,11 +1,10 @@
 #include "gallery.h"
 
-#include "editor/faces.h"
-#include "editor/fonts.h"
-#include "editor/palette.h"
+#include "editor/look/faces.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "editor/resources.h"
-#include "editor/text_fit.h"
-#include "editor/utf32.h"
 #include "ui/canvas.h"
 
 #include <cmath>
@@ -22,7 +21,7 @@ using ui::Justification;
 void label(ui::Canvas& canvas, const std::string& text, const ui::Font& font, std::uint32_t color,
            float x, float y, float w, float h, Justification justification = Justification::Left) {
     canvas.setColor(color);
-    canvas.text(u32(text), font, justification, x, y, w, h);
+    canvas.text(text, font, justification, x, y, w, h);
 }
 
 struct Swatch {
@@ -81,7 +80,7 @@ void drawFonts(ui::Canvas& canvas, float width, float) {
     for (const Swatch& swatch :
          {kSwatches[1], kSwatches[2], kSwatches[3], kSwatches[5], kSwatches[6]}) {
         label(canvas, swatch.name + 1, mono, swatch.argb, x, y, 80.0f, 16.0f);
-        x += mono.nativeStringWidth(u32(swatch.name + 1)) + 16.0f;
+        x += mono.nativeStringWidth(swatch.name + 1) + 16.0f;
     }
     y += 28.0f;
     canvas.setColor(kYellow);
@@ -204,7 +203,7 @@ void drawPrimitives(ui::Canvas& canvas, float width, float) {
     y = 200.0f;
     for (const char* text : {"R", "R L", "R L R R", "R L R R L R L L"}) {
         const ui::Font mono = monoFont(12.0f);
-        const float textWidth = mono.nativeStringWidth(u32(text));
+        const float textWidth = mono.nativeStringWidth(text);
         label(canvas, text, mono, kInk, 330.0f, y, 140.0f, 16.0f);
         canvas.setColor(kTeal);
         canvas.fill(330.0f, y + 17.0f, textWidth, 2.0f);

@@ -2,8 +2,8 @@
 // fonts at several sizes, both faces, every canvas primitive and both marks.
 #pragma once
 
-#include "editor/mark.h"
-#include "editor/wordmark.h"
+#include "editor/look/mark.h"
+#include "editor/look/wordmark.h"
 #include "ui/frame.h"
 
 namespace plok::gallery {

@@ -107,7 +107,7 @@ void openBrowser(ui::MouseRouter& pointer, int param, float u) {
     pointer.move(at, false);
     pointer.down(at, false, 1);
     pointer.up(at, false);
-    pointer.leave({-1.0f, -1.0f}, false);
+    pointer.leave();
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-#include "editor/text_fit.h"
-
-#include "editor/utf32.h"
+#include "editor/look/text_fit.h"
 
 namespace plok::look {
 namespace {
@@ -14,9 +12,9 @@ void dropLastCharacter(std::string& text) {
 } // namespace
 
 std::string fit(const std::string& text, const ui::Font& font, float width) {
-    if (font.nativeStringWidth(u32(text)) <= width) return text;
+    if (font.nativeStringWidth(text) <= width) return text;
     std::string kept = text;
-    while (!kept.empty() && font.nativeStringWidth(u32(kept + "...")) > width)
+    while (!kept.empty() && font.nativeStringWidth(kept + "...") > width)
         dropLastCharacter(kept);
     return kept + "...";
 }

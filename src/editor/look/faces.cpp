@@ -1,6 +1,6 @@
-#include "editor/faces.h"
+#include "editor/look/faces.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 
 namespace plok::look {
 namespace {

@@ -1,7 +1,6 @@
-#include "editor/upper_case.h"
+#include "editor/look/upper_case.h"
 
-#include "editor/utf32.h"
-#include "ui/font.h"
+#include "ui/utf8.h"
 
 namespace plok::look {
 namespace {
@@ -21,10 +20,11 @@ char32_t upper(char32_t c) {
 } // namespace
 
 std::string upperCase(const std::string& text) {
-    std::u32string wide = u32(text);
-    for (char32_t& c : wide)
-        c = upper(c);
-    return ui::toUtf8(wide);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();)
+        ui::appendUtf8(out, upper(ui::nextCodePoint(text, at)));
+    return out;
 }
 
 } // namespace plok::look

@@ -1,8 +1,7 @@
-#include "editor/style_picker.h"
+#include "editor/controls/style_picker.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -30,7 +29,7 @@ const std::array<int, kFamilyCount>& familySizes() {
 
 } // namespace
 
-StylePicker::StylePicker(unsigned id, Ctx& ctx) : id_(id), ctx_(ctx) {}
+StylePicker::StylePicker(unsigned id, Ctx& ctx) : ParamControl(id, ctx) {}
 
 float StylePicker::chipWidth() const {
     return (width() - 60.0f * unit()) / kFamilyCount;
@@ -41,7 +40,7 @@ float StylePicker::chipX(int chip) const {
 }
 
 std::uint32_t StylePicker::mask() const {
-    const auto bits = static_cast<std::uint32_t>(std::lround(ctx_.value(id_)));
+    const auto bits = static_cast<std::uint32_t>(std::lround(value()));
     return bits == 0 ? kAllFamilies : bits;
 }
 
@@ -78,21 +77,24 @@ void StylePicker::draw(ui::Canvas& canvas) {
         const std::string text =
             std::string(kFamilyNames[i]) + " " + std::to_string(familySizes()[i]);
         canvas.setColor(isIn ? kInk : kMuted);
-        canvas.text(u32(text), font, ui::Justification::Left, x + 22.0f * h, 0.0f, chip - 24.0f * h,
+        canvas.text(text, font, ui::Justification::Left, x + 22.0f * h, 0.0f, chip - 24.0f * h,
                     height());
     }
 }
 
-void StylePicker::mouseMove(const ui::MouseEvent& event) {
-    const int chip = at(event.position.x);
+void StylePicker::showHover(int chip) {
     if (chip == hover_) return;
     hover_ = chip;
     redraw();
 }
 
-void StylePicker::mouseExit(const ui::MouseEvent&) {
-    hover_ = -1;
-    redraw();
+void StylePicker::mouseMove(const ui::MouseEvent& event) {
+    showHover(at(event.position.x));
+}
+
+// The chip under the pointer follows its moves; only the leaving is left to show here.
+void StylePicker::hoverChanged() {
+    if (!hovered()) showHover(-1);
 }
 
 void StylePicker::mouseDown(const ui::MouseEvent& event) {
@@ -101,7 +103,7 @@ void StylePicker::mouseDown(const ui::MouseEvent& event) {
     const std::uint32_t in = mask();
     const std::uint32_t bit = 1u << chip;
     if (in == bit) return; // the last family in stays in
-    ctx_.change(id_, double(in ^ bit));
+    setValue(double(in ^ bit));
     redraw();
 }
 

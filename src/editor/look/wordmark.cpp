@@ -1,6 +1,6 @@
-#include "editor/wordmark.h"
+#include "editor/look/wordmark.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "editor/resources.h"
 #include "ui/canvas.h"
 

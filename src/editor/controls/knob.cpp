@@ -1,9 +1,7 @@
-#include "editor/knob.h"
+#include "editor/controls/knob.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/param_value.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
 #include "ui/canvas.h"
 
 #include <algorithm>
@@ -34,7 +32,7 @@ ui::Point onCircle(ui::Point centre, float radius, float degrees) {
 
 } // namespace
 
-Knob::Knob(unsigned id, Ctx& ctx) : id_(id), desc_(kParamDescs[id]), ctx_(ctx) {}
+Knob::Knob(unsigned id, Ctx& ctx) : ParamControl(id, ctx) {}
 
 float Knob::unit() const {
     return std::min(width() / 92.0f, height() / 96.0f);
@@ -43,12 +41,11 @@ float Knob::unit() const {
 void Knob::draw(ui::Canvas& canvas) {
     const float k = unit();
     const ui::Point centre{width() / 2.0f, height() / 2.0f};
-    const bool on = isEnabled(enabled);
-    const double value = ctx_.value(id_);
-    const float norm = float(normalised(desc_, value));
+    const bool on = isEnabled();
+    const float norm = float(normalisedValue());
     const std::uint32_t ink = on ? kInk : kMuted;
 
-    const std::u32string caption = u32(label ? label() : desc_.name);
+    const std::string caption = label ? label() : desc().name;
     const ui::Font captionFont = displayFont(11.5f * k);
     canvas.setColor(on ? kDim : kMuted);
     canvas.text(caption, captionFont, ui::Justification::Centre, 0.0f, 0.0f, width(), 14.0f * k);
@@ -61,7 +58,7 @@ void Knob::draw(ui::Canvas& canvas) {
     canvas.setColor(on ? kBody : kBodyDisabled);
     canvas.circle(centre.x - body / 2.0f, centre.y - body / 2.0f, body);
     if (on) {
-        canvas.setColor(hover_ || dragging_ ? kRule : kBodyRing);
+        canvas.setColor(hovered() || inGesture() ? kRule : kBodyRing);
         canvas.circleBorder(centre.x - body / 2.0f, centre.y - body / 2.0f, body, k);
     }
 
@@ -86,7 +83,7 @@ void Knob::draw(ui::Canvas& canvas) {
     const ui::Point outer = onCircle(centre, 15.0f * k, angle);
     canvas.segment(inner.x, inner.y, outer.x, outer.y, 1.7f * k, true);
 
-    canvas.text(u32(valueText(id_, value)), monoFont(11.5f * k), ui::Justification::Centre, 0.0f,
+    canvas.text(valueText(), monoFont(11.5f * k), ui::Justification::Centre, 0.0f,
                 height() - 16.0f * k, width(), 14.0f * k);
 }
 
@@ -117,53 +114,41 @@ void Knob::drawMark(ui::Canvas& canvas, float x, float y, float k) const {
     }
 }
 
-void Knob::mouseEnter(const ui::MouseEvent&) {
-    hover_ = true;
-    redraw();
-}
-
-void Knob::mouseExit(const ui::MouseEvent&) {
-    hover_ = false;
-    redraw();
-}
-
 void Knob::mouseDown(const ui::MouseEvent& event) {
-    ctx_.begin(id_);
-    dragging_ = true;
-    if (event.repeatClickCount >= 2) ctx_.set(id_, desc_.defaultValue);
-    dragNorm_ = normalised(desc_, ctx_.value(id_));
+    beginGesture();
+    if (event.repeatClickCount >= 2) setValue(defaultValue());
+    dragNorm_ = normalisedValue();
     lastY_ = event.position.y;
     redraw();
 }
 
 void Knob::mouseDrag(const ui::MouseEvent& event) {
-    if (!dragging_) return;
+    if (!inGesture()) return;
     const double travel = double(event.shift ? kFineDragTravel : kDragTravel) * displayScale();
     dragNorm_ = std::clamp(dragNorm_ + (lastY_ - event.position.y) / travel, 0.0, 1.0);
     lastY_ = event.position.y;
-    const double value = denormalised(desc_, dragNorm_);
-    if (value == ctx_.value(id_)) return;
-    ctx_.set(id_, value);
+    const double next = valueAt(dragNorm_);
+    if (next == value()) return;
+    setValue(next);
     redraw();
 }
 
 void Knob::mouseUp(const ui::MouseEvent&) {
-    if (!dragging_) return;
-    dragging_ = false;
-    ctx_.end(id_);
+    if (!inGesture()) return;
+    endGesture();
     redraw();
 }
 
 void Knob::mouseWheel(const ui::MouseEvent& event) {
     if (event.wheelDeltaY == 0.0f) return;
-    const double current = ctx_.value(id_);
-    const double norm =
-        std::clamp(normalised(desc_, current) + event.wheelDeltaY * kWheelNotch, 0.0, 1.0);
-    double value = denormalised(desc_, norm);
+    const double current = value();
+    double next =
+        valueAt(std::clamp(normalisedValue() + event.wheelDeltaY * kWheelNotch, 0.0, 1.0));
     // On a stepped parameter with a small range 2 % rounds back to the same step.
-    if (desc_.stepped && value == current)
-        value = std::clamp(current + (event.wheelDeltaY > 0.0f ? 1.0 : -1.0), desc_.min, desc_.max);
-    ctx_.change(id_, value);
+    if (desc().stepped && next == current)
+        next =
+            std::clamp(current + (event.wheelDeltaY > 0.0f ? 1.0 : -1.0), desc().min, desc().max);
+    setValue(next);
     redraw();
 }
 

@@ -1,9 +1,8 @@
-#include "editor/segmented.h"
+#include "editor/controls/segmented.h"
 
-#include "editor/fonts.h"
-#include "editor/palette.h"
-#include "editor/text_fit.h"
-#include "editor/utf32.h"
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "ui/canvas.h"
 
 #include <cmath>
@@ -13,7 +12,7 @@ namespace plok::editor {
 using namespace look;
 
 Segmented::Segmented(unsigned id, Ctx& ctx, std::vector<std::string> labels, bool filledStyle)
-    : items(std::move(labels)), filled(filledStyle), id_(id), desc_(kParamDescs[id]), ctx_(ctx) {}
+    : ParamControl(id, ctx), items(std::move(labels)), filled(filledStyle) {}
 
 float Segmented::segmentWidth() const {
     const float n = float(items.size());
@@ -31,7 +30,7 @@ void Segmented::draw(ui::Canvas& canvas) {
     const float b = unit();
     const float segment = segmentWidth();
     const float radius = height() / 2.0f;
-    const long selected = std::lround(ctx_.value(id_) - desc_.min);
+    const long selected = std::lround(value() - desc().min);
     const ui::Font font = monoFont(10.5f * b);
 
     for (int i = 0; i < int(items.size()); ++i) {
@@ -50,29 +49,31 @@ void Segmented::draw(ui::Canvas& canvas) {
             labelColour = i == hover_ ? kInk : kDim;
         }
         canvas.setColor(labelColour);
-        canvas.text(u32(fit(items[i], font, segment - 8.0f * b)), font, ui::Justification::Centre,
-                    x, 0.0f, segment, height());
+        canvas.text(fit(items[i], font, segment - 8.0f * b), font, ui::Justification::Centre, x,
+                    0.0f, segment, height());
     }
 }
 
-void Segmented::mouseMove(const ui::MouseEvent& event) {
-    const int i = indexAt(event.position.x);
-    if (i == hover_) return;
-    hover_ = i;
-    if (onHover) onHover(i);
+void Segmented::showHover(int index) {
+    if (index == hover_) return;
+    hover_ = index;
+    if (onHover) onHover(index);
     redraw();
 }
 
-void Segmented::mouseExit(const ui::MouseEvent&) {
-    hover_ = -1;
-    if (onHover) onHover(-1);
-    redraw();
+void Segmented::mouseMove(const ui::MouseEvent& event) {
+    showHover(indexAt(event.position.x));
+}
+
+// The segment under the pointer follows its moves; only the leaving is left to show here.
+void Segmented::hoverChanged() {
+    if (!hovered()) showHover(-1);
 }
 
 void Segmented::mouseDown(const ui::MouseEvent& event) {
     const int i = indexAt(event.position.x);
     if (i < 0) return;
-    ctx_.change(id_, desc_.min + i);
+    setValue(desc().min + i);
     redraw();
 }
 

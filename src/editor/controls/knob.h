@@ -3,16 +3,14 @@
 // wheel for 2 % of the range a notch (at least one step on a stepped parameter), double-click
 // for the default.
 //
-// Construct with Knob(id, ctx). The face may set:
+// Construct with Knob(id, ctx). The face may set enabled (see ParamControl) and:
 // - label: the caption, for a caption that follows other values (empty: the parameter's name);
-// - enabled: the enable rule, which only picks the colours (empty: always enabled);
 // - mark: a stroke glyph left of the caption (kGhostMark .. kGraceMark; kNoMark by default).
 //
 // Main thread only.
 #pragma once
 
-#include "editor/ctx.h"
-#include "ui/frame.h"
+#include "editor/controls/param_control.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +18,7 @@
 
 namespace plok::editor {
 
-class Knob : public ui::Frame {
+class Knob : public ParamControl {
   public:
     static constexpr std::int32_t kNoMark = -1;
     static constexpr std::int32_t kGhostMark = 0;
@@ -31,12 +29,9 @@ class Knob : public ui::Frame {
     Knob(unsigned id, Ctx& ctx);
 
     std::function<std::string()> label;
-    std::function<bool()> enabled;
     std::int32_t mark = kNoMark;
 
     void draw(ui::Canvas& canvas) override;
-    void mouseEnter(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
@@ -46,11 +41,6 @@ class Knob : public ui::Frame {
     float unit() const;
     void drawMark(ui::Canvas& canvas, float x, float y, float k) const;
 
-    std::uint32_t id_;
-    const ParamDesc& desc_;
-    Ctx& ctx_;
-    bool dragging_ = false;
-    bool hover_ = false;
     float lastY_ = 0.0f;    // pointer y at the last drag event
     double dragNorm_ = 0.0; // the dragged value as 0..1, kept unrounded between movements
 };

@@ -6,32 +6,23 @@
 // Main thread only.
 #pragma once
 
-#include "editor/ctx.h"
-#include "ui/frame.h"
-
-#include <cstdint>
+#include "editor/controls/param_control.h"
 
 namespace plok::editor {
 
-class Slider : public ui::Frame {
+class Slider : public ParamControl {
   public:
     Slider(unsigned id, Ctx& ctx);
 
     void draw(ui::Canvas& canvas) override;
-    void mouseEnter(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
 
   private:
     float unit() const { return height() / 40.0f; }
-    double valueAt(float x) const;
+    double valueUnder(float x) const; // the value for a pointer at x
 
-    std::uint32_t id_;
-    const ParamDesc& desc_;
-    Ctx& ctx_;
-    bool hover_ = false;
     // A double click has just reset the value: the rest of that press leaves it alone, so a
     // hand's tremor does not undo the reset.
     bool resetting_ = false;

@@ -3,13 +3,13 @@
 // outline and label are.
 //
 // Construct with Segmented(id, ctx, items, filled). The face may set onHover, called with the
-// index under the pointer whenever it changes (-1 when the pointer leaves).
+// index under the pointer whenever it changes (-1 when the pointer leaves); hoveredItem() is
+// that index.
 //
 // Main thread only.
 #pragma once
 
-#include "editor/ctx.h"
-#include "ui/frame.h"
+#include "editor/controls/param_control.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +18,7 @@
 
 namespace plok::editor {
 
-class Segmented : public ui::Frame {
+class Segmented : public ParamControl {
   public:
     Segmented(unsigned id, Ctx& ctx, std::vector<std::string> labels, bool filledStyle);
 
@@ -26,8 +26,10 @@ class Segmented : public ui::Frame {
     bool filled;
     std::function<void(int)> onHover;
 
+    int hoveredItem() const { return hover_; }
+
     void draw(ui::Canvas& canvas) override;
-    void mouseExit(const ui::MouseEvent& event) override;
+    void hoverChanged() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
 
@@ -37,10 +39,8 @@ class Segmented : public ui::Frame {
     float segmentWidth() const;
     // The segment at x, a gap counting with the segment to its left; -1 outside the row.
     int indexAt(float x) const;
+    void showHover(int index);
 
-    std::uint32_t id_;
-    const ParamDesc& desc_;
-    Ctx& ctx_;
     std::int32_t hover_ = -1;
 };
 

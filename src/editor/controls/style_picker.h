@@ -8,14 +8,13 @@
 // Main thread only.
 #pragma once
 
-#include "editor/ctx.h"
-#include "ui/frame.h"
+#include "editor/controls/param_control.h"
 
 #include <cstdint>
 
 namespace plok::editor {
 
-class StylePicker : public ui::Frame {
+class StylePicker : public ParamControl {
   public:
     StylePicker(unsigned id, Ctx& ctx);
 
@@ -23,7 +22,7 @@ class StylePicker : public ui::Frame {
     int at(float x) const;
 
     void draw(ui::Canvas& canvas) override;
-    void mouseExit(const ui::MouseEvent& event) override;
+    void hoverChanged() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
 
@@ -33,9 +32,8 @@ class StylePicker : public ui::Frame {
     float chipX(int chip) const;
     // The families in as bits, 0 read as all of them.
     std::uint32_t mask() const;
+    void showHover(int chip);
 
-    std::uint32_t id_;
-    Ctx& ctx_;
     std::int32_t hover_ = -1;
 };
 

@@ -1,6 +1,6 @@
-#include "editor/mark.h"
+#include "editor/look/mark.h"
 
-#include "editor/palette.h"
+#include "editor/look/palette.h"
 #include "editor/resources.h"
 #include "ui/canvas.h"
 

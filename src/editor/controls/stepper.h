@@ -2,45 +2,35 @@
 // around at both ends), drag the middle up or down for one step every 9 pixels (stopping at the
 // ends), double-click the middle for the default.
 //
-// Construct with Stepper(id, ctx, caption, enabled): caption null shows the parameter's name;
-// enabled is the enable rule, which only picks the colours (empty: always enabled).
+// Construct with Stepper(id, ctx, caption, enabledRule): caption null shows the parameter's name;
+// enabledRule is the enable rule (see ParamControl).
 //
 // Main thread only.
 #pragma once
 
-#include "editor/ctx.h"
-#include "ui/frame.h"
+#include "editor/controls/param_control.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace plok::editor {
 
-class Stepper : public ui::Frame {
+class Stepper : public ParamControl {
   public:
-    Stepper(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabled = {});
+    Stepper(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabledRule = {});
 
     // One whole step up (n > 0) or down from the current value, wrapping around; a whole
     // gesture.
     void step(int n);
 
     void draw(ui::Canvas& canvas) override;
-    void mouseEnter(const ui::MouseEvent& event) override;
-    void mouseExit(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
 
   private:
-    std::uint32_t id_;
-    const ParamDesc& desc_;
-    Ctx& ctx_;
     std::string caption_;
-    std::function<bool()> enabled_;
-    bool dragging_ = false;
-    bool hover_ = false;
     float lastY_ = 0.0f;       // pointer y at the last drag event
     float accumulated_ = 0.0f; // upward movement not yet turned into steps, logical pixels
 };
