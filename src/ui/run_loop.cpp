@@ -12,8 +12,8 @@ void runUntilClosed(Window& window) {
     constexpr auto kFrame = std::chrono::microseconds(16667);
     auto nextTick = Clock::now();
     while (window.isShown()) {
-        const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now());
+        // Rounded up, so that the last part of a millisecond is slept, not spun.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextTick - Clock::now());
         pollfd connection{window.fileDescriptor(), POLLIN, 0};
         poll(&connection, 1, int(std::max<long long>(0, wait.count())));
         window.processEvents();

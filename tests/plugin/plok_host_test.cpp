@@ -1,4 +1,5 @@
 // plok-host run as a script runs it.
+#include "engine/params.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST(PlokHost, InfoReportsDescriptorPortsAndParameters) {
     EXPECT_NE(r.out.find("note input 0: Trigger (clap,midi)\n"), std::string::npos);
     EXPECT_NE(r.out.find("note output 0: Drums (clap,midi)\n"), std::string::npos);
     EXPECT_NE(r.out.find("audio ports: 0 in, 0 out\n"), std::string::npos);
-    EXPECT_NE(r.out.find("parameters: 34\n"), std::string::npos);
+    EXPECT_NE(r.out.find("parameters: " + std::to_string(kParamCount) + "\n"), std::string::npos);
 }
 
 TEST(PlokHost, EventsOfTheSingleStrokeRoll) {

@@ -1,5 +1,7 @@
 #include "plugin_fixture.h"
 
+#include "note_output.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -39,21 +41,12 @@ const OutputEvents& Session::block(std::uint32_t frames, const clap_event_transp
     out_.clear();
     if (plugin->process(frames, transport, in, out_) != CLAP_PROCESS_CONTINUE)
         problems.push_back("process did not continue");
-    host::checkBlockOutput(out_, frames, 34, problems);
+    host::checkBlockOutput(out_, frames, kParamCount, problems);
     for (std::uint32_t i = 0; i < out_.size(); ++i) {
-        const clap_event_header_t& h = *out_.get(i);
-        if (h.type == CLAP_EVENT_NOTE_ON || h.type == CLAP_EVENT_NOTE_OFF) {
-            const auto& e = out_.as<clap_event_note_t>(i);
-            const bool on = h.type == CLAP_EVENT_NOTE_ON;
-            played.push_back({position + h.time, on, e.key,
-                              on ? static_cast<int>(std::llround(e.velocity * 127)) : 0,
-                              e.channel});
-        } else if (h.type == CLAP_EVENT_MIDI) {
-            const auto& e = out_.as<clap_event_midi_t>(i);
-            const bool on = (e.data[0] & 0xF0) == 0x90;
+        host::PlayedNote note;
+        if (host::readNote(*out_.get(i), note))
             played.push_back(
-                {position + h.time, on, e.data[1], on ? e.data[2] : 0, e.data[0] & 0x0F});
-        }
+                {position + out_.get(i)->time, note.on, note.key, note.velocity, note.channel});
     }
     position += frames;
     return out_;

@@ -24,7 +24,7 @@ struct Played {
     std::int64_t sample = 0;
     bool on = false;
     int key = 0;
-    int velocity = 0; // llround(velocity * 127); 0 for note-offs
+    int velocity = 0; // as MIDI counts it; 0 for note-offs
     int channel = 0;
     bool operator==(const Played&) const = default;
 };

@@ -112,13 +112,14 @@ TEST(PlokState, PrintsTheSavedStateThatStateFilesRestore) {
 
 TEST(PlokParams, BadSettingsExitWithStatus2AndAMessage) {
     const std::string notState = writeFile("not_state.txt", "PLOK V1\n0 3\n");
+    const std::string pastLastId = std::to_string(kParamCount);
     struct Case {
         std::vector<std::string> args;
         std::string message;
     };
     const Case cases[] = {
         {{"params", "--set", "Tempo=120"}, "unknown parameter \"Tempo\""},
-        {{"params", "--set", "34=1"}, "unknown parameter \"34\""},
+        {{"params", "--set", pastLastId + "=1"}, "unknown parameter \"" + pastLastId + "\""},
         {{"params", "--set", "Gate"}, "--set needs NAME=VALUE, got \"Gate\""},
         {{"params", "--set", "Gate=ms"}, "cannot read \"ms\" as a value of Gate"},
         {{"params", "--set", "Blend=chop"}, "cannot read \"chop\" as a value of Blend"},

@@ -172,22 +172,31 @@ TEST_F(PlokRender, MidicsvSeesOneTrackOfMatchedNotes) {
     EXPECT_EQ(ons, offs);
 }
 
+// Each line "BEAT KEY VELOCITY", BEAT in the shortest text that reads back as the exact beat.
 TEST_F(PlokRender, NotesMatchTheEngineAndDefaultToTheExportLoops) {
     auto params = std::make_unique<Params>();
     Timing timing;
     Keys keys;
     fillTimingAndKeys(*params, 120, timing, keys);
-    std::string expected;
-    char line[64];
-    for (const NoteEvent& n : render(params->settings(), timing, keys, 4)) {
-        std::snprintf(line, sizeof line, "%.17g %d %d\n", n.beat, n.note, n.velocity);
-        expected += line;
-    }
+    const std::vector<NoteEvent> expected = render(params->settings(), timing, keys, 4);
     const auto notes = runPlok("notes", {});
     EXPECT_EQ(notes.exitStatus, 0);
-    EXPECT_EQ(notes.out, expected);
-    EXPECT_EQ(runPlok("notes", {"--set", "Export loops=4"}).out, expected);
-    EXPECT_NE(runPlok("notes", {"--set", "Export loops=5"}).out, expected);
+    std::istringstream lines(notes.out);
+    std::string line;
+    std::size_t count = 0;
+    for (; std::getline(lines, line); ++count) {
+        ASSERT_LT(count, expected.size()) << line;
+        const NoteEvent& n = expected[count];
+        char* end = nullptr;
+        EXPECT_EQ(std::strtod(line.c_str(), &end), n.beat) << line;
+        EXPECT_EQ(std::string(end), " " + std::to_string(n.note) + " " + std::to_string(n.velocity))
+            << line;
+    }
+    EXPECT_EQ(count, expected.size());
+    // A person reads the beat as written, not as 0.45600000000000002.
+    EXPECT_NE(notes.out.find("\n0.456 38 52\n"), std::string::npos) << notes.out;
+    EXPECT_EQ(runPlok("notes", {"--set", "Export loops=4"}).out, notes.out);
+    EXPECT_NE(runPlok("notes", {"--set", "Export loops=5"}).out, notes.out);
 }
 
 TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {

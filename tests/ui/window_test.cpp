@@ -307,6 +307,22 @@ TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
     EXPECT_EQ(window->left.draws, leftDraws);
 }
 
+// A host ticks the window about 60 times a second whatever happens: a display frame with
+// nothing to do must cost no drawing and no request to the X server.
+TEST_F(WindowTest, AStillWindowSendsTheServerNothing) {
+    waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
+    for (int i = 0; i < 3; ++i) // whatever the first frames left to do
+        window->tick();
+    const unsigned long request = XNextRequest(window->display());
+    const int draws = window->left.draws + window->right.draws;
+    for (int i = 0; i < 60; ++i) {
+        window->processEvents();
+        window->tick();
+    }
+    EXPECT_EQ(XNextRequest(window->display()), request);
+    EXPECT_EQ(window->left.draws + window->right.draws, draws);
+}
+
 TEST_F(WindowTest, FollowsTheDisplayScaleOfTheServer) {
     window.reset();
     const char resources[] = "Xft.dpi:\t192\n";

@@ -213,7 +213,9 @@ void waitForInput(Display* display, const Host& host, PluginInstance& instance,
         if (watched.flags & CLAP_POSIX_FD_WRITE) events |= POLLOUT;
         fds.push_back({watched.fd, events, 0});
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+    // Rounded up: a wait under a millisecond must not become a poll that returns at once, or
+    // the loop spins until the timer is due.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
     if (poll(fds.data(), fds.size(), int(ms)) <= 0) return;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         clap_posix_fd_flags_t flags = 0;

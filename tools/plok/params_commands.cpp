@@ -1,21 +1,15 @@
 #include "engine/params.h"
 #include "engine/state.h"
 #include "plok/commands.h"
+#include "plok/number_text.h"
 #include "plok/settings_args.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace plok::cli {
 namespace {
-
-// The shortest text that reads back to the same number, the same in every locale.
-std::string number(double value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 // Reads the SETTINGS of command, which takes no other argument. False after reporting an error.
 bool readOnlySettings(const char* command, int argc, char** argv, SettingsArgs& args) {
@@ -39,9 +33,9 @@ int paramsCommand(int argc, char** argv) {
         const double value = args.params.get(desc.id);
         char shown[256] = "";
         Params::valueToText(desc.id, value, shown, sizeof shown);
-        std::printf("%u\t%s\t%s..%s\t%s\t%s\t%s\n", desc.id, desc.name, number(desc.min).c_str(),
-                    number(desc.max).c_str(), number(desc.defaultValue).c_str(),
-                    number(value).c_str(), shown);
+        std::printf("%u\t%s\t%s..%s\t%s\t%s\t%s\n", desc.id, desc.name,
+                    numberText(desc.min).c_str(), numberText(desc.max).c_str(),
+                    numberText(desc.defaultValue).c_str(), numberText(value).c_str(), shown);
     }
     return 0;
 }

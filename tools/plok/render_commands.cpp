@@ -5,6 +5,7 @@
 #include "engine/smf.h"
 #include "files/user_files.h"
 #include "plok/commands.h"
+#include "plok/number_text.h"
 #include "plok/options.h"
 #include "plok/settings_args.h"
 
@@ -89,8 +90,8 @@ void printSummary(const std::string& file, const Job& job, const std::vector<Not
     for (const auto& [key, count] : perKey)
         keys +=
             (keys.empty() ? "; keys " : ", ") + std::to_string(key) + " x" + std::to_string(count);
-    std::printf("wrote %s: %zu notes in %d loops, %.6g beats at %.6g bpm, channel %d%s\n",
-                file.c_str(), notes.size(), job.loops, beats, job.bpm,
+    std::printf("wrote %s: %zu notes in %d loops, %s beats at %s bpm, channel %d%s\n", file.c_str(),
+                notes.size(), job.loops, numberText(beats).c_str(), numberText(job.bpm).c_str(),
                 exportShape(job.args.params, job.bpm).channel + 1, keys.c_str());
 }
 
@@ -101,7 +102,7 @@ int notesCommand(int argc, char** argv) {
     Job job;
     if (!readJob("notes", argc, argv, false, job)) return kUsageError;
     for (const NoteEvent& note : render(job.args.settings(), job.timing, job.keys, job.loops))
-        std::printf("%.17g %d %d\n", note.beat, note.note, note.velocity);
+        std::printf("%s %d %d\n", numberText(note.beat).c_str(), note.note, note.velocity);
     return 0;
 }
 

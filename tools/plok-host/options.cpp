@@ -1,0 +1,143 @@
+#include "options.h"
+
+#include "engine/smf.h"
+#include "plok/options.h"
+
+#include <cmath>
+
+namespace plok::host {
+
+const char* const kUsage =
+    "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
+    "                 [--save-state FILE] [--rate HZ] [--block N] [--bpm X] [--start BEAT]\n"
+    "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
+    "                 [-o FILE.mid or -] [--no-callback]\n"
+    "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
+    "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
+    "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n";
+
+namespace {
+
+using plok::cli::readNumber;
+
+bool readHold(const std::string& text, Hold& hold) {
+    const std::size_t at = text.find('@');
+    std::int64_t key = 0;
+    if (!readInteger(text.substr(0, at), key) || key < 0 || key > 127) return false;
+    hold.key = static_cast<int>(key);
+    if (at == std::string::npos) return true;
+    const std::string times = text.substr(at + 1);
+    const std::size_t colon = times.find(':');
+    if (!readInteger(times.substr(0, colon), hold.on) || hold.on < 0) return false;
+    if (colon == std::string::npos) return true;
+    return readInteger(times.substr(colon + 1), hold.off) && hold.off >= hold.on;
+}
+
+// The rules between options, once all are read.
+void checkCombinations(const Options& o, std::string& error) {
+    const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
+    if (toStandardOutput > 1)
+        error = "only one of --events, -o - and --save-state - can use standard output";
+    if (!o.gui && (o.seconds > 0.0 || !o.screenshot.empty()))
+        error = "--seconds and --screenshot need --gui";
+    if (o.gui && (o.events || !o.midiFile.empty()))
+        error = "--events and -o are for offline runs, not --gui";
+    if (o.gui && o.hold && (o.hold->on != 0 || o.hold->off >= 0))
+        error = "--gui holds its key from the start: --hold KEY";
+    if (o.plugin.empty()) error = "no plug-in library given";
+}
+
+} // namespace
+
+bool readInteger(const std::string& text, std::int64_t& out) {
+    double value = 0.0;
+    if (!readNumber(text.c_str(), value) || value != std::floor(value) || std::abs(value) > 1e15)
+        return false;
+    out = static_cast<std::int64_t>(value);
+    return true;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        // Takes the option's value when read is happy with it, else says what the option needs.
+        auto take = [&](bool read, const char* needs) {
+            if (hasValue && read) {
+                ++i;
+                return true;
+            }
+            error =
+                arg + " needs " + needs + ", got " + (hasValue ? quoted(argv[i + 1]) : "nothing");
+            return false;
+        };
+        auto number = [&](double& out, double low, double high, const char* needs) {
+            return take(hasValue && readNumber(argv[i + 1], out) && out >= low && out <= high,
+                        needs);
+        };
+        auto text = [&](std::string& out, const char* needs) {
+            if (hasValue) out = argv[i + 1];
+            return take(true, needs);
+        };
+        std::int64_t whole = 0;
+        std::string word;
+        Hold hold;
+        if (arg == "--info") {
+            o.info = true;
+        } else if (arg == "--set" || arg == "--state") {
+            if (!text(word, arg == "--set" ? "NAME=VALUE" : "a file name")) return false;
+            o.settings.push_back({arg == "--state", word});
+        } else if (arg == "--save-state") {
+            if (!text(o.saveState, "a file name, or - for standard output")) return false;
+        } else if (arg == "--rate") {
+            if (!number(o.rate, 1000.0, 1e7, "a sample rate in hertz from 1000 to 10000000"))
+                return false;
+        } else if (arg == "--block") {
+            if (!take(hasValue && readInteger(argv[i + 1], whole) && whole >= 1 && whole <= 1 << 20,
+                      "a whole number of frames from 1 to 1048576"))
+                return false;
+            o.block = static_cast<std::uint32_t>(whole);
+        } else if (arg == "--bpm") {
+            if (!number(o.bpm, plok::kSlowestBpm, 10000.0,
+                        "a tempo from 3.57628 (the slowest a MIDI file holds) to 10000"))
+                return false;
+        } else if (arg == "--start") {
+            if (!number(o.start, -1e6, 1e9, "a beat from -1000000 to 1000000000")) return false;
+        } else if (arg == "--beats") {
+            if (!number(o.beats, 0.0, 1e6, "a number of beats from 0 to 1000000")) return false;
+        } else if (arg == "--no-transport") {
+            o.transport = false;
+        } else if (arg == "--hold") {
+            if (!take(hasValue && readHold(argv[i + 1], hold),
+                      "KEY[@ON[:OFF]] with KEY 0..127 and ON <= OFF"))
+                return false;
+            o.hold = hold;
+        } else if (arg == "--events") {
+            o.events = true;
+        } else if (arg == "-o") {
+            if (!text(o.midiFile, "a file name, or - for standard output")) return false;
+        } else if (arg == "--no-callback") {
+            o.callbacks = false;
+        } else if (arg == "--gui") {
+            o.gui = true;
+        } else if (arg == "--seconds") {
+            if (!number(o.seconds, 0.001, 1e6, "a number of seconds from 0.001 to 1000000"))
+                return false;
+        } else if (arg == "--screenshot") {
+            if (!text(o.screenshot, "a file name")) return false;
+        } else if (o.plugin.empty() && !arg.empty() && arg[0] != '-') {
+            o.plugin = arg;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    checkCombinations(o, error);
+    return error.empty();
+}
+
+} // namespace plok::host

@@ -1,0 +1,54 @@
+// plok-host's command line: what each option asks for, read strictly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plok::host {
+
+extern const char* const kUsage;
+
+struct Setting {
+    bool isState = false; // a --state FILE, else a --set NAME=VALUE
+    std::string text;
+};
+
+// --hold KEY[@ON[:OFF]]: a key held from sample ON to sample OFF.
+struct Hold {
+    int key = -1;
+    std::int64_t on = 0;
+    std::int64_t off = -1; // never
+};
+
+struct Options {
+    std::string plugin;
+    bool info = false;
+    std::vector<Setting> settings;
+    std::string saveState;
+    double rate = 48000.0;
+    std::uint32_t block = 256;
+    double bpm = 120.0;
+    double start = 0.0;
+    double beats = 16.0;
+    bool transport = true;
+    std::optional<Hold> hold;
+    bool events = false;
+    std::string midiFile;
+    bool callbacks = true; // false: request_callback is ignored, as some hosts do
+    bool gui = false;      // live, with the editor open
+    double seconds = 0.0;  // --gui: end after this long (0: when the window is closed)
+    std::string screenshot;
+};
+
+// Reads the arguments into o. On bad usage returns false with error holding one line (no line
+// feed) that says what was wrong.
+bool parseOptions(int argc, char** argv, Options& o, std::string& error);
+
+// A whole number, also when written as a decimal ("480.0").
+bool readInteger(const std::string& text, std::int64_t& out);
+
+std::string quoted(const std::string& text);
+
+} // namespace plok::host
