@@ -189,8 +189,11 @@ TEST_F(PlokRender, NotesMatchTheEngineAndDefaultToTheExportLoops) {
         const NoteEvent& n = expected[count];
         char* end = nullptr;
         EXPECT_EQ(std::strtod(line.c_str(), &end), n.beat) << line;
-        EXPECT_EQ(std::string(end), " " + std::to_string(n.note) + " " + std::to_string(n.velocity))
-            << line;
+        std::string keyAndVelocity = " ";
+        keyAndVelocity += std::to_string(n.note);
+        keyAndVelocity += ' ';
+        keyAndVelocity += std::to_string(n.velocity);
+        EXPECT_EQ(std::string(end), keyAndVelocity) << line;
     }
     EXPECT_EQ(count, expected.size());
     // A person reads the beat as written, not as 0.45600000000000002.

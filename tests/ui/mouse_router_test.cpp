@@ -96,8 +96,11 @@ TEST_F(Routing, OneFrameIsHoveredAtATime) {
         {"root", &root}, {"left", &left}, {"right", &right}, {"inner", &inner}, {"cover", &cover}};
     auto hovered = [&] {
         std::string names;
-        for (const auto& [name, frame] : frames)
-            if (frame->hovered()) names += (names.empty() ? "" : " ") + std::string(name);
+        for (const auto& [name, frame] : frames) {
+            if (!frame->hovered()) continue;
+            if (!names.empty()) names += ' ';
+            names += name;
+        }
         return names;
     };
     router.move({25, 35}, false);
