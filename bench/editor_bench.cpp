@@ -1,23 +1,27 @@
 // The editor's face: a full offscreen redraw of each page at 1000 x 680 and at 2000 x 1360
-// (goal: under 8 ms at 1000 x 680), and what an open editor costs the host's main thread per
-// second of wall time, shown in a window of a private Xvfb server and ticked 60 times a second
-// as a host's timer ticks it: with the transport stopped and the pointer still (goal: at most
-// 1 % of a core, since nothing changes and nothing is repainted) and while playing at 120 bpm
-// (goal: at most 10 %).
+// (goal: under 8 ms at 1000 x 680), and what the built plok.clap's open editor costs the host's
+// main thread per second of wall time, in plok-host's live loop on a private Xvfb server: the
+// loop calls the plug-in's timers when they are due and its descriptor when the X connection
+// has input, and an audio thread plays in real time. With nothing playing and the pointer still
+// (goal: at most 0.3 % of a core: nothing changes, so nothing is painted and the editor asks for
+// few frames) and while playing at 120 bpm (goal: at most 4 %).
 #include "../tests/ui/virtual_display.h"
-#include "editor/editor.h"
 #include "editor/face.h"
-#include "engine/compiler.h"
 #include "engine/params.h"
-#include "engine/render.h"
+#include "event_lists.h"
+#include "gui.h"
+#include "host.h"
+#include "plugin_library.h"
 #include "ui/image.h"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -44,32 +48,17 @@ BENCHMARK(faceRedraw)
     ->ArgNames({"page", "width"})
     ->Unit(benchmark::kMillisecond);
 
-double threadSeconds() {
+// One iteration is kMeasured of plok-host's live loop after kSettle for opening the editor and
+// letting it settle; the loop thread's CPU clock is read from a thread beside it.
+constexpr auto kSettle = std::chrono::seconds(2);
+constexpr auto kMeasured = std::chrono::seconds(8);
+
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The playback view as the audio thread keeps it, at 120 bpm from the start.
-struct Transport {
-    explicit Transport(const Params& params) {
-        auto pattern = std::make_unique<Pattern>();
-        auto scratch = std::make_unique<Scratch>();
-        compile(params.settings(), 0, *pattern, *scratch);
-        loopBeats = pattern->length * stepLength(*pattern, 1.0);
-    }
-    void at(View& view, double seconds) const {
-        const double beat = seconds * 120.0 / 60.0;
-        const double loop = std::floor(beat / loopBeats);
-        view.loop.store(std::int64_t(loop));
-        view.position.store(beat - loop * loopBeats);
-        view.running.store(true);
-    }
-    double loopBeats = 1.0;
-};
-
-// One iteration is one second of wall time: 60 display frames, each the events that came and
-// a tick, with the thread asleep in between as it is in a host's loop.
 void openEditor(benchmark::State& state) {
     const bool playing = state.range(0) != 0;
     test::VirtualDisplay server;
@@ -77,47 +66,53 @@ void openEditor(benchmark::State& state) {
         state.SkipWithError("Xvfb could not start");
         return;
     }
-    Params params;
-    applyParam(params, kParamTrigger, 1);
-    View view;
-    const Transport transport(params);
-    auto window = createEditor(params, view, [](const GuiEvent&) {});
-    if (!window->show()) {
-        state.SkipWithError("the editor's window did not open");
+    std::string error;
+    auto library = host::PluginLibrary::open(PLOK_CLAP, error);
+    host::Host host;
+    auto instance = library ? host::PluginInstance::create(*library, host, "", error) : nullptr;
+    if (!instance) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    const Clock::time_point start = Clock::now();
-    auto frame = [&] {
-        if (playing)
-            transport.at(view, std::chrono::duration<double>(Clock::now() - start).count());
-        window->processEvents();
-        window->tick();
-    };
-    for (int i = 0; i < 30; ++i) // shown and painted once before anything is measured
-        frame();
+    if (playing) { // the pattern follows the transport, which plays from the start
+        host::InputEvents in;
+        in.add(host::paramValueEvent(kParamTrigger, 1));
+        host::OutputEvents out;
+        instance->flush(in, out);
+    }
+    clockid_t loopClock{};
+    pthread_getcpuclockid(pthread_self(), &loopClock);
 
     double busy = 0.0, wall = 0.0;
     for (auto _ : state) {
-        const Clock::time_point begin = Clock::now();
-        const double cpu = threadSeconds();
-        for (int i = 1; i <= 60; ++i) {
-            frame();
-            std::this_thread::sleep_until(begin + std::chrono::microseconds(16667 * i));
+        std::thread sampler([&] {
+            std::this_thread::sleep_for(kSettle);
+            const double cpu = cpuSeconds(loopClock);
+            const Clock::time_point begin = Clock::now();
+            std::this_thread::sleep_for(kMeasured);
+            busy += cpuSeconds(loopClock) - cpu;
+            wall += std::chrono::duration<double>(Clock::now() - begin).count();
+        });
+        host::LiveOptions options;
+        options.seconds = std::chrono::duration<double>(kSettle + kMeasured).count() + 0.5;
+        host::Problems problems;
+        const int status = host::runLive(options, *instance, host, problems);
+        sampler.join();
+        if (status != 0 || !problems.empty() || !host.violations.empty()) {
+            state.SkipWithError("plok-host's live loop failed");
+            return;
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-        busy += threadSeconds() - cpu;
-        wall += seconds;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(wall);
     }
     state.counters["core_percent"] = 100.0 * busy / wall;
-    state.SetLabel(playing ? "playing at 120 bpm" : "stopped, pointer still");
+    state.SetLabel(playing ? "playing at 120 bpm" : "nothing playing, pointer still");
 }
 BENCHMARK(openEditor)
     ->Arg(0)
     ->Arg(1)
     ->ArgName("playing")
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

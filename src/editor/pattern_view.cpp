@@ -1,6 +1,5 @@
 #include "editor/pattern_view.h"
 
-#include "editor/lanes.h"
 #include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
@@ -28,6 +27,10 @@ using ui::Justification;
 
 const char* const kHintAll = "DRAG SIDEWAYS ROTATES   DRAG UP MOVES B   DOUBLE-CLICK REVERSES";
 const char* const kHintNoB = "DRAG SIDEWAYS ROTATES   DOUBLE-CLICK REVERSES";
+
+// How far a mark reaches either side of its centre, in units: the largest mark, an accent grown
+// by its flash, outlined (the ring beyond it and its stroke).
+constexpr float kMarkReach = 17.0f;
 
 int storedIndex(const Ctx& ctx, std::uint32_t id, int last) {
     return std::clamp(int(std::lround(ctx.value(id))), 0, last);
@@ -63,42 +66,62 @@ int PatternView::blend() const {
     return storedIndex(ctx_, kParamBlend, kBlendCount - 1);
 }
 
+PatternView::Playback PatternView::readPlayback() const {
+    const View& view = ctx_.view;
+    Playback playback;
+    playback.running = view.running.load(std::memory_order_relaxed);
+    if (!playback.running) return playback;
+    playback.loop = view.loop.load(std::memory_order_relaxed);
+    playback.position = std::max(view.position.load(std::memory_order_relaxed), 0.0);
+    playback.tempo = view.tempo.load(std::memory_order_relaxed);
+    return playback;
+}
+
+// The playhead of a running transport where the last draw put the steps, and the flash behind it.
+Flash PatternView::flashAt(const Playback& playback) const {
+    const float x =
+        stepsLeft_ + float(std::fmod(playback.position, loopBeats_) / loopBeats_) * stepsWidth_;
+    return flashBehind(x, float(stepsWidth_ / loopBeats_), playback.tempo, unit_);
+}
+
 void PatternView::draw(ui::Canvas& canvas) {
     if (onFrame) onFrame();
     const float u = width() / 822.0f;
     const float w = width();
     look::insetFace(canvas, 0.0f, 0.0f, w, height(), 6.0f * u, u);
 
+    // The playback the display frame read, so that the draw fills what the frame repaints with
+    // what it meant; a draw of its own (offscreen) reads it now.
+    shown_ = hasNext_ ? next_ : readPlayback();
+    hasNext_ = false;
     const Settings settings = ctx_.params.settings();
-    const bool running = ctx_.view.running.load(std::memory_order_relaxed);
-    const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
-    compile(settings, loop, pattern_, scratch_);
+    compile(settings, shown_.loop, pattern_, scratch_);
     length_ = pattern_.length;
     stepWidth_ = 0.0f;
-    drewRunning_ = running;
 
     const ui::Font titleFont = look::monoFont(10.0f * u);
     canvas.setColor(kDim);
     canvas.text(look::fit(title(settings), titleFont, w - 300.0f * u), titleFont,
                 Justification::Left, 16.0f * u, 11.0f * u, w - 300.0f * u, 14.0f * u);
     if (pattern_.length <= 0) return;
-    drawPattern(canvas, settings, running);
+    drawPattern(canvas, settings, shown_);
 }
 
-void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool running) {
+void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings,
+                              const Playback& playback) {
     const float u = width() / 822.0f;
     const float w = width();
     const float h = height();
     const int perBeat = std::max(pattern_.perBeat, 1);
     const double rate = ctx_.params.rate();
     const double loopBeats = pattern_.length / (perBeat * rate);
-    const View& view = ctx_.view;
+    const bool running = playback.running;
 
     char info[96];
     if (running && (settings.drift > 0 || settings.evolve))
         std::snprintf(info, sizeof info, "LOOP %lld   %d STEPS   %d/BEAT   %.3g BEATS",
-                      static_cast<long long>(view.loop.load(std::memory_order_relaxed)) + 1,
-                      pattern_.length, pattern_.perBeat, loopBeats);
+                      static_cast<long long>(playback.loop) + 1, pattern_.length, pattern_.perBeat,
+                      loopBeats);
     else
         std::snprintf(info, sizeof info, "%d STEPS   %d/BEAT   %.3g BEATS", pattern_.length,
                       pattern_.perBeat, loopBeats);
@@ -129,16 +152,18 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
                     left + float(b * perBeat) * s + 3.0f * u, top - 18.0f * u, 30.0f * u,
                     12.0f * u);
 
-    drawPreview(canvas, settings, left, top, laneHeight, running);
+    drawPreview(canvas, settings, left, top, laneHeight, playback);
 
     // The playhead, and the flash of the marks it has just passed.
+    stepsLeft_ = left;
+    stepsWidth_ = area;
+    loopBeats_ = loopBeats;
+    unit_ = u;
     Flash flash;
     float playheadX = -1.0f;
     if (running && loopBeats > 0.0) {
-        const double position = std::max(view.position.load(std::memory_order_relaxed), 0.0);
-        playheadX = left + float(std::fmod(position, loopBeats) / loopBeats) * area;
-        flash = flashBehind(playheadX, float(area / loopBeats),
-                            view.tempo.load(std::memory_order_relaxed), u);
+        flash = flashAt(playback);
+        playheadX = flash.playheadX;
     }
     drawLanes(canvas, pattern_, {left, top, area, laneHeight}, u, true, Ink{}, !running, flash);
     if (playheadX >= 0.0f) {
@@ -157,13 +182,12 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings, bool
 }
 
 void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
-                              float laneHeight, bool running) {
+                              float laneHeight, const Playback& playback) {
     const int previewed = previewBlend;
     if (previewed < 0 || previewed >= kBlendCount || previewed == settings.blend) return;
     Settings other = settings;
     other.blend = previewed;
-    const std::int64_t loop = running ? ctx_.view.loop.load(std::memory_order_relaxed) : 0;
-    compileLoaded(other, loop, preview_, scratch_); // the rudiments draw() just loaded
+    compileLoaded(other, playback.loop, preview_, scratch_); // the rudiments draw() just loaded
 
     const float u = width() / 822.0f;
     char label[64];
@@ -199,13 +223,31 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
                 14.0f * u);
 }
 
-// A still editor repaints nothing: the view repaints every display frame only while the
-// transport runs (and once more when it stops). Changed values reach it through onFrame, which
-// redraws the whole face.
+// A still editor repaints nothing: the view repaints only while the transport runs (and once
+// more when it stops). Changed values reach it through onFrame, which redraws the whole face.
 void PatternView::frameTick() {
     if (onFrame) onFrame();
-    if (length_ > 0 && (drewRunning_ || ctx_.view.running.load(std::memory_order_relaxed)))
+    next_ = readPlayback();
+    hasNext_ = true;
+    if (length_ > 0 && (shown_.running || next_.running)) redrawPlayback(shown_, next_);
+}
+
+// From one frame to the next of a running transport only the playhead and the flash behind it
+// move: the view repaints the strip that covers both where they were and where they are, the
+// marks they pass at full size. A start, a stop or a new loop (whose pattern may differ)
+// repaints it all.
+void PatternView::redrawPlayback(const Playback& was, const Playback& is) {
+    if (was.running != is.running || was.loop != is.loop || loopBeats_ <= 0.0) {
         redraw();
+        return;
+    }
+    if (was.position == is.position && was.tempo == is.tempo) return;
+    const Flash before = flashAt(was);
+    const Flash after = flashAt(is);
+    const float reach = kMarkReach * unit_ + 1.0f; // a pixel more for the antialiased edge
+    const float left = std::min(before.playheadX - before.trail, after.playheadX - after.trail);
+    const float right = std::max(before.playheadX, after.playheadX);
+    redraw(ui::Rect{left - reach, 0.0f, right - left + 2.0f * reach, height()});
 }
 
 void PatternView::mouseDown(const ui::MouseEvent& event) {

@@ -8,10 +8,12 @@
 #pragma once
 
 #include "editor/ctx.h"
+#include "editor/lanes.h"
 #include "engine/compiler.h"
 #include "engine/pattern.h"
 #include "ui/frame.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace plok::editor {
@@ -34,9 +36,21 @@ class PatternView : public ui::Frame {
     void mouseDrag(const ui::MouseEvent& event) override;
 
   private:
-    void drawPattern(ui::Canvas& canvas, const Settings& settings, bool running);
+    // What the view shows of the playback, read from the view once per display frame, so that
+    // the part a frame repaints and what it draws there agree.
+    struct Playback {
+        bool running = false;
+        std::int64_t loop = 0;
+        double position = 0.0;
+        double tempo = 0.0;
+    };
+    Playback readPlayback() const;
+    Flash flashAt(const Playback& playback) const;
+    void redrawPlayback(const Playback& was, const Playback& is);
+
+    void drawPattern(ui::Canvas& canvas, const Settings& settings, const Playback& playback);
     void drawPreview(ui::Canvas& canvas, const Settings& settings, float left, float top,
-                     float laneHeight, bool running);
+                     float laneHeight, const Playback& playback);
     void drawHints(ui::Canvas& canvas, int blend, bool running);
     int blend() const;
 
@@ -49,9 +63,16 @@ class PatternView : public ui::Frame {
     // nothing was drawn) and the pattern's length in slots.
     float stepWidth_ = 0.0f;
     int length_ = 0;
-    // Whether the last draw showed the transport running, so that the frame after it stops
-    // still repaints the stopped look.
-    bool drewRunning_ = false;
+    // Where the last draw put the steps, for the playhead of the next frame: the step area's
+    // left edge and width, the loop's length in beats and the unit of sizes.
+    float stepsLeft_ = 0.0f;
+    float stepsWidth_ = 0.0f;
+    double loopBeats_ = 0.0;
+    float unit_ = 1.0f;
+    // The playback the last draw showed, and the one the display frame read for the next draw.
+    Playback shown_;
+    Playback next_;
+    bool hasNext_ = false;
 
     bool dragging_ = false;
     ui::Point pressedAt_;

@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::uint32_t kFrameMilliseconds = 16; // about 60 frames a second
 
+// A still editor (nothing painted for half a second: transport stopped, no pointer moving, no
+// animation) looks only ten times a second, because each wake-up of the host's main thread
+// costs. A host's parameter change still shows within 100 ms; X input brings the frame rate
+// back at once, and so does a slow frame that paints.
+constexpr std::uint32_t kStillMilliseconds = 100;
+constexpr int kFramesBeforeStill = 30;
+
 class X11Editor final : public HostedEditor {
   public:
     X11Editor(const HostProxy& host, std::unique_ptr<editor::Window> window, clap_id timer)
@@ -49,12 +56,23 @@ class X11Editor final : public HostedEditor {
     }
 
     void onTimer(clap_id timerId) override {
-        if (registered_ && timerId == timer_) window_->tick();
+        if (registered_ && timerId == timer_) {
+            const bool painted = window_->tick();
+            stillFrames_ = painted ? 0 : stillFrames_ + 1;
+            if (painted)
+                setFramePeriod(kFrameMilliseconds);
+            else if (stillFrames_ >= kFramesBeforeStill)
+                setFramePeriod(kStillMilliseconds);
+        }
         letGoOfABrokenConnection();
     }
 
     void onFd(int fd, clap_posix_fd_flags_t) override {
-        if (registered_ && fd == fd_) window_->processEvents();
+        if (registered_ && fd == fd_) {
+            window_->processEvents();
+            stillFrames_ = 0;
+            setFramePeriod(kFrameMilliseconds);
+        }
         letGoOfABrokenConnection();
     }
 
@@ -62,6 +80,21 @@ class X11Editor final : public HostedEditor {
     // The window refuses what is too large; the conversion must not make it small.
     static int toInt(std::uint32_t value) {
         return int(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
+    }
+
+    // Swaps the frame timer for one of another period: the new one first, so that a host that
+    // refuses it leaves the editor running on the old one (a refused slow-down is asked again
+    // only after another still half second).
+    void setFramePeriod(std::uint32_t period) {
+        if (period == period_ || window_->connectionLost()) return;
+        clap_id next = CLAP_INVALID_ID;
+        if (!host_.registerTimer(period, next)) {
+            stillFrames_ = 0;
+            return;
+        }
+        host_.unregisterTimer(timer_);
+        timer_ = next;
+        period_ = period;
     }
 
     void unregister() {
@@ -85,6 +118,8 @@ class X11Editor final : public HostedEditor {
     std::unique_ptr<editor::Window> window_;
     int fd_;
     clap_id timer_;
+    std::uint32_t period_ = kFrameMilliseconds;
+    int stillFrames_ = 0;    // frames in a row that painted nothing
     bool registered_ = true; // the timer and the descriptor
 };
 

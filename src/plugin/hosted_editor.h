@@ -3,7 +3,9 @@
 //
 // The editor has no thread of its own. It runs on the host's main thread: the host calls back
 // when the editor's X connection has input (posix-fd-support) and about 60 times a second
-// (timer-support), and the plug-in passes both calls on here.
+// (timer-support), and the plug-in passes both calls on here. While nothing on the screen
+// changes, the editor swaps its frame timer for a slower one, and back at the next input or
+// change.
 //
 // Main thread only.
 #pragma once

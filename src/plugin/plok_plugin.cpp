@@ -15,8 +15,10 @@ namespace {
 
 const char* const kFeatures[] = {"note-effect", nullptr};
 
-// How often the export timer looks for a pending export: soon enough to feel immediate.
-constexpr std::uint32_t kExportTimerMs = 50;
+// How often the export timer looks for a pending export (for hosts that never answer
+// request_callback): soon enough to feel immediate, seldom enough that an idle host hardly
+// wakes for it.
+constexpr std::uint32_t kExportTimerMs = 100;
 
 void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
     std::snprintf(field, sizeof field, "%s", name);

@@ -63,6 +63,10 @@ class Frame {
     // whole area, so redraw and redrawAll both bring the frame and its descendants up to date.
     void redraw();
     void redrawAll() { redraw(); }
+    // Ask for a part of this frame (in its own coordinates) to be painted again: for a frame
+    // where little changes from one display frame to the next. The window repaints that part
+    // of every frame under and over it.
+    void redraw(Rect area) { invalidateArea(area); }
 
     // Whether this frame hears the pointer: the deepest visible frame under it. Kept by the
     // window's mouse router, which also keeps it through a press (a frame dragged out of stays

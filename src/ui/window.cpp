@@ -407,20 +407,20 @@ void Window::setMapped(bool mapped) {
     XFlush(display_);
 }
 
-void Window::tick() {
+bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
     tickFrames(*this);
-    if (connected() && isShown()) paint();
+    return connected() && isShown() && paint();
 }
 
-void Window::paint() {
+bool Window::paint() {
     if (!backing_) {
         backing_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, nativeWidth_),
                                               std::max(1, nativeHeight_));
         addRect(dirty_, 0, 0, nativeWidth_, nativeHeight_);
     }
-    if (cairo_region_is_empty(dirty_) && cairo_region_is_empty(exposed_)) return;
+    if (cairo_region_is_empty(dirty_) && cairo_region_is_empty(exposed_)) return false;
 
     // Frames may ask for another redraw while they draw: that goes to the next frame.
     cairo_region_t* painting = dirty_;
@@ -447,6 +447,7 @@ void Window::paint() {
     cairo_surface_flush(screen_);
     cairo_region_destroy(painting);
     XFlush(display_);
+    return true;
 }
 
 void Window::invalidate(Rect area) {

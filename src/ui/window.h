@@ -80,8 +80,9 @@ class Window : public Frame, private FrameHost {
     // Handles every X event that has arrived (pointer, exposure, size, close requests).
     void processEvents();
     // One display frame: handles pending events, ticks the showing frames, then paints what
-    // needs painting.
-    void tick();
+    // needs painting. True when it painted: false means nothing changed on the screen, which
+    // lets a host's loop wake less often while that lasts.
+    bool tick();
 
     _XDisplay* display() const { return display_; }
     unsigned long nativeWindow() const { return window_; }
@@ -105,7 +106,7 @@ class Window : public Frame, private FrameHost {
     void pointerMoved(Point position, unsigned state);
     void handleKey(const void* xevent);
     void releaseSurfaces();
-    void paint();
+    bool paint();
 
     std::string connectionError_; // before display_, which sets it
     _XDisplay* display_ = nullptr;

@@ -1,6 +1,7 @@
 // The editor hosted as a DAW hosts it: the built plok.clap loaded through dlopen, its gui
 // extension called with windows of a private Xvfb server, the host's timers and descriptors
 // served by the test as a host's main loop serves them.
+#include "blocks.h"
 #include "editor/look/palette.h"
 #include "engine/params.h"
 #include "host.h"
@@ -11,6 +12,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -280,6 +282,61 @@ std::uint32_t pixelOf(Display* x, ::Window w, int px, int py) {
     const std::uint32_t rgb = std::uint32_t(XGetPixel(image, 0, 0) & 0xFFFFFF);
     XDestroyImage(image);
     return rgb;
+}
+
+// Each frame timer's call wakes the host: a still editor asks for ten frames a second instead
+// of sixty. X input (the pointer) and anything to paint (a host's parameter change, a playing
+// transport) bring sixty back at once.
+TEST_F(Hosting, AStillEditorSlowsItsFrameTimerUntilInputOrAChange) {
+    Instance a(*library);
+    ASSERT_TRUE(a.plugin->activate(48000, 512));
+    a.set(kParamTrigger, 1);                              // plays with the transport
+    const std::vector<host::Timer> own = a.host.timers(); // the export's, which stays as it is
+    ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+    const auto framePeriod = [&] {
+        std::vector<std::uint32_t> periods;
+        for (const host::Timer& timer : a.host.timers())
+            if (std::none_of(own.begin(), own.end(),
+                             [&](const host::Timer& o) { return o.id == timer.id; }))
+                periods.push_back(timer.periodMs);
+        return periods.size() == 1 ? periods[0] : 0u; // one frame timer at a time
+    };
+    const auto still = [&] { return framePeriod() >= 100; };
+    const auto lively = [&] { return framePeriod() > 0 && framePeriod() <= 20; };
+    const ::Window parent = makeParent();
+    ASSERT_TRUE(a.setParent(parent));
+    EXPECT_TRUE(lively());
+    XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010); // off the editor
+    XSync(x, False);
+    EXPECT_TRUE(serveUntil({&a}, still)) << "nothing to paint";
+
+    // The pointer's events alone, before any frame: the next frame comes a sixtieth later.
+    XWarpPointer(x, None, childOf(parent), 0, 0, 0, 0, 500, 300);
+    XSync(x, False);
+    const int fd = a.host.watchedFds().at(0).fd;
+    pollfd input{fd, POLLIN, 0};
+    ASSERT_GT(poll(&input, 1, 5000), 0);
+    a.plugin->onFd(fd, CLAP_POSIX_FD_READ);
+    EXPECT_TRUE(lively()) << "the pointer moved in";
+    EXPECT_TRUE(serveUntil({&a}, still));
+
+    a.set(kParamBlend, 4); // as host automation does
+    EXPECT_TRUE(serveUntil({&a}, lively)) << "a host's change";
+    EXPECT_TRUE(serveUntil({&a}, still));
+
+    host::InputEvents none;
+    host::OutputEvents out;
+    for (std::int64_t block = 0; block < 40; ++block) {
+        const clap_event_transport_t transport = host::transportAt(0.0, 120.0, 48000, block * 512);
+        a.plugin->process(512, &transport, none, out);
+        a.serve();
+        ASSERT_TRUE(lively()) << "the playhead moves at every frame; block " << block;
+    }
+
+    a.gui().destroy(a.p());
+    EXPECT_EQ(a.host.timers().size(), own.size());
+    EXPECT_TRUE(a.host.violations.empty()) << a.host.violations.front();
+    EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
 }
 
 TEST_F(Hosting, TwoInstancesShowTheirOwnEditorsAtOnce) {

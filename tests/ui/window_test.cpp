@@ -299,11 +299,18 @@ TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
 TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
     waitFor([&] { return window->left.draws > 0; });
     const int leftDraws = window->left.draws, rightDraws = window->right.draws;
-    window->tick();
+    EXPECT_FALSE(window->tick()) << "nothing painted";
     EXPECT_EQ(window->left.draws, leftDraws); // nothing asked, nothing drawn
     window->right.redraw();
-    window->tick();
+    EXPECT_TRUE(window->tick()) << "painted";
     EXPECT_EQ(window->right.draws, rightDraws + 1);
+    EXPECT_EQ(window->left.draws, leftDraws);
+    // A part of a frame: clipped to the frame, so a part beside it asks for nothing.
+    window->right.redraw(ui::Rect{-40.0f, 0.0f, 20.0f, 20.0f});
+    EXPECT_FALSE(window->tick());
+    window->right.redraw(ui::Rect{0.0f, 0.0f, 20.0f, 20.0f});
+    EXPECT_TRUE(window->tick());
+    EXPECT_EQ(window->right.draws, rightDraws + 2);
     EXPECT_EQ(window->left.draws, leftDraws);
 }
 
