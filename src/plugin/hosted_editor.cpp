@@ -57,6 +57,7 @@ class X11Editor final : public HostedEditor {
 
     void onTimer(clap_id timerId) override {
         if (registered_ && timerId == timer_) {
+            unregisterRetiredTimer();
             const bool painted = window_->tick();
             stillFrames_ = painted ? 0 : stillFrames_ + 1;
             if (painted)
@@ -72,6 +73,7 @@ class X11Editor final : public HostedEditor {
             window_->processEvents();
             stillFrames_ = 0;
             setFramePeriod(kFrameMilliseconds);
+            unregisterRetiredTimer(); // no timer's own callback here
         }
         letGoOfABrokenConnection();
     }
@@ -84,7 +86,9 @@ class X11Editor final : public HostedEditor {
 
     // Swaps the frame timer for one of another period: the new one first, so that a host that
     // refuses it leaves the editor running on the old one (a refused slow-down is asked again
-    // only after another still half second).
+    // only after another still half second). The old one is retired, not unregistered: the swap
+    // may happen inside its own callback, where a host may not take losing it; it goes at the
+    // new one's first call or the next input.
     void setFramePeriod(std::uint32_t period) {
         if (period == period_ || window_->connectionLost()) return;
         clap_id next = CLAP_INVALID_ID;
@@ -92,14 +96,22 @@ class X11Editor final : public HostedEditor {
             stillFrames_ = 0;
             return;
         }
-        host_.unregisterTimer(timer_);
+        unregisterRetiredTimer();
+        retired_ = timer_;
         timer_ = next;
         period_ = period;
+    }
+
+    void unregisterRetiredTimer() {
+        if (retired_ == CLAP_INVALID_ID) return;
+        host_.unregisterTimer(retired_);
+        retired_ = CLAP_INVALID_ID;
     }
 
     void unregister() {
         if (!registered_) return;
         registered_ = false;
+        unregisterRetiredTimer();
         host_.unregisterTimer(timer_);
         host_.unregisterPosixFd(fd_);
     }
@@ -118,6 +130,7 @@ class X11Editor final : public HostedEditor {
     std::unique_ptr<editor::Window> window_;
     int fd_;
     clap_id timer_;
+    clap_id retired_ = CLAP_INVALID_ID; // the frame timer before the last swap, until it goes
     std::uint32_t period_ = kFrameMilliseconds;
     int stillFrames_ = 0;    // frames in a row that painted nothing
     bool registered_ = true; // the timer and the descriptor

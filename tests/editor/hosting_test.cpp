@@ -293,13 +293,15 @@ TEST_F(Hosting, AStillEditorSlowsItsFrameTimerUntilInputOrAChange) {
     a.set(kParamTrigger, 1);                              // plays with the transport
     const std::vector<host::Timer> own = a.host.timers(); // the export's, which stays as it is
     ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+    // The newest frame timer's period. A swap made inside the old timer's callback keeps the
+    // old one until the new one's first call: never more than two.
     const auto framePeriod = [&] {
         std::vector<std::uint32_t> periods;
         for (const host::Timer& timer : a.host.timers())
             if (std::none_of(own.begin(), own.end(),
                              [&](const host::Timer& o) { return o.id == timer.id; }))
                 periods.push_back(timer.periodMs);
-        return periods.size() == 1 ? periods[0] : 0u; // one frame timer at a time
+        return periods.empty() || periods.size() > 2 ? 0u : periods.back();
     };
     const auto still = [&] { return framePeriod() >= 100; };
     const auto lively = [&] { return framePeriod() > 0 && framePeriod() <= 20; };
