@@ -33,13 +33,10 @@ void ParamControl::beginGesture() {
 }
 
 void ParamControl::setValue(double value) {
-    if (inGesture_) {
+    if (inGesture_)
         ctx_.set(id_, value);
-        return;
-    }
-    beginGesture();
-    ctx_.set(id_, value);
-    endGesture();
+    else
+        ctx_.change(id_, value);
 }
 
 void ParamControl::endGesture() {
