@@ -1,7 +1,8 @@
-// compile, per call: the default settings, and the heaviest case of two 256-slot texts of 12
-// strokes per slot through every blend with every transform on.
+// compile, per call: the default settings, and the heaviest case of two own 256-slot rudiments
+// of 12 strokes per slot through every blend with every transform on.
 #include "engine/compiler.h"
 #include "engine/library.h"
+#include "engine/notation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,14 @@ std::string denseText(const char* word) {
     for (int i = 0; i < plok::kMaxSlots; ++i)
         text += std::string(word) + " ";
     return text;
+}
+
+// A text of the benchmark, parsed as an own rudiment is before it reaches the compiler.
+plok::Pattern parsed(const std::string& text) {
+    plok::Pattern pattern;
+    plok::ParseError error;
+    plok::parse(text.c_str(), pattern, error);
+    return pattern;
 }
 
 void compileDefault(benchmark::State& state) {
@@ -30,11 +39,11 @@ void compileDefault(benchmark::State& state) {
 BENCHMARK(compileDefault);
 
 plok::Settings heaviestSettings(int blend) {
-    static const std::string a = denseText(">rlrlrlrR+L+K+@+R"),
-                             b = denseText("lrlrlr(L+R+K~+@+L+R)");
+    static const plok::Pattern a = parsed(denseText(">rlrlrlrR+L+K+@+R")),
+                               b = parsed(denseText("lrlrlr(L+R+K~+@+L+R)"));
     plok::Settings settings;
-    settings.textA = a.c_str();
-    settings.textB = b.c_str();
+    settings.customA = &a;
+    settings.customB = &b;
     settings.blend = blend;
     settings.mutate = 0.5;
     settings.evolve = true;

@@ -10,6 +10,7 @@
 #include "../tests/ui/virtual_display.h"
 #include "dragout/drag_source.h"
 #include "engine/export.h"
+#include "engine/notation.h"
 #include "engine/params.h"
 #include "engine/render.h"
 #include "engine/smf.h"
@@ -117,9 +118,12 @@ void dragStartHeaviest(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < kMaxSlots; ++i)
         text += ">rlrlrlrR~+L~+K~+@~+R~ ";
+    static Pattern heaviest;
+    ParseError error;
+    parse(text.c_str(), heaviest, error);
     Settings settings = params->settings();
     settings.blend = 0;
-    settings.textA = text.c_str();
+    settings.customA = &heaviest;
 
     dragout::DragSource source;
     std::size_t bytesWritten = 0;

@@ -35,7 +35,8 @@ void faceRedraw(benchmark::State& state) {
     const int height = int(std::lround(width * 0.68));
     Params params;
     View view;
-    editor::Face face(editor::Ctx{params, view, [](const GuiEvent&) {}});
+    CustomRudiments customs;
+    editor::Face face(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
     face.setBounds(0, 0, float(width), float(height));
     face.showPage(page);
     ui::Image image(width, height);

@@ -22,9 +22,14 @@ using namespace plok;
 struct Editor {
     Params params;
     View view;
-    editor::Ctx ctx{params, view, [this](const GuiEvent& event) {
+    CustomRudiments customs;
+    editor::Ctx ctx{params, view, customs,
+                    [this](const GuiEvent& event) {
                         if (event.kind == GuiEvent::kValue)
                             applyParam(params, event.id, event.value);
+                    },
+                    [this](std::uint32_t param, const CustomRudiment& custom) {
+                        customOf(customs, param) = custom;
                     }};
 
     void set(std::uint32_t id, double value) { applyParam(params, id, value); }

@@ -1,4 +1,5 @@
 // Rendering and encoding an export: render + toSmf, as the export and the drag tile run them.
+#include "engine/notation.h"
 #include "engine/params.h"
 #include "engine/render.h"
 #include "engine/smf.h"
@@ -43,9 +44,12 @@ void exportHeaviest(benchmark::State& state) {
     std::string text;
     for (int i = 0; i < plok::kMaxSlots; ++i)
         text += ">rlrlrlrR~+L~+K~+@~+R~ ";
+    static plok::Pattern heaviest;
+    plok::ParseError error;
+    plok::parse(text.c_str(), heaviest, error);
     plok::Settings settings = params->settings();
     settings.blend = 0;
-    settings.textA = text.c_str();
+    settings.customA = &heaviest;
     renderAndEncode(state, *params, settings, 64);
 }
 BENCHMARK(exportHeaviest)->Unit(benchmark::kMillisecond);

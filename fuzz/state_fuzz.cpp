@@ -1,5 +1,7 @@
-// Saved states from a host: loading any bytes never crashes, leaves every value valid, never
-// loads "Export MIDI", and what loaded saves and loads again to the same values.
+// Saved states from a host: loading any bytes never crashes, leaves every value valid and every
+// own rudiment one that its text and steps per beat make, never loads "Export MIDI", and what
+// loaded saves and loads again to the same values and own rudiments.
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "engine/state.h"
 
@@ -24,6 +26,22 @@ void checkInvariant(const plok::Params& params) {
     }
 }
 
+// An active own rudiment is exactly what makeCustom makes of its own text and steps per beat.
+void checkCustom(const plok::CustomRudiment& custom) {
+    if (!custom.active) return;
+    static plok::CustomRudiment remade;
+    plok::ParseError error;
+    check(plok::makeCustom(custom.text, custom.pattern.perBeat, remade, error));
+    check(std::strcmp(remade.text, custom.text) == 0);
+    check(remade.pattern.length == custom.pattern.length);
+    check(std::memchr(custom.text, '\n', std::strlen(custom.text)) == nullptr);
+}
+
+bool sameCustom(const plok::CustomRudiment& a, const plok::CustomRudiment& b) {
+    return a.active == b.active && (!a.active || (std::strcmp(a.text, b.text) == 0 &&
+                                                  a.pattern.perBeat == b.pattern.perBeat));
+}
+
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -35,11 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     if (size > 0 && (data[0] & 1)) input = "plok v1\n" + input.substr(1);
 
+    static plok::CustomRudiments customs, customsAgain; // too large for a fuzzer's stack
+    customs = {};
     plok::Params params;
     plok::applyParam(params, plok::kParamExportMidi, 1);
     plok::applyParam(params, plok::kParamGate, 123.25);
-    const bool loaded = plok::loadState(params, input.data(), input.size());
+    const bool loaded = plok::loadState(params, customs, input.data(), input.size());
     checkInvariant(params);
+    checkCustom(customs.a);
+    checkCustom(customs.b);
     if (!loaded) {
         check(params.get(plok::kParamExportMidi) == 1 && params.get(plok::kParamGate) == 123.25);
         return 0;
@@ -47,11 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check(params.get(plok::kParamExportMidi) == 0);
 
     char text[plok::kStateTextCapacity];
-    const std::size_t length = plok::writeState(params, text, sizeof text);
+    const std::size_t length = plok::writeState(params, customs, text, sizeof text);
     check(length > 0);
     plok::Params again;
-    check(plok::loadState(again, text, length));
+    check(plok::loadState(again, customsAgain, text, length));
     for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
         check(sameBits(params.get(id), again.get(id)));
+    check(sameCustom(customs.a, customsAgain.a) && sameCustom(customs.b, customsAgain.b));
     return 0;
 }

@@ -26,6 +26,9 @@ void HostProxy::init() {
 
     gui_ = extension<clap_host_gui_t>(CLAP_EXT_GUI);
 
+    state_ = extension<clap_host_state_t>(CLAP_EXT_STATE);
+    if (state_ && !state_->mark_dirty) state_ = nullptr;
+
     timerSupport_ = extension<clap_host_timer_support_t>(CLAP_EXT_TIMER_SUPPORT);
     if (timerSupport_ && (!timerSupport_->register_timer || !timerSupport_->unregister_timer)) {
         log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_timer_support is partially implemented");
@@ -97,6 +100,12 @@ void HostProxy::rescanParams(std::uint32_t flags) const {
     if (!params_) return;
     checkOwnMainThreadCall("params rescan");
     params_->rescan(host_, flags);
+}
+
+void HostProxy::markDirty() const {
+    if (!state_) return;
+    checkOwnMainThreadCall("state mark_dirty");
+    state_->mark_dirty(host_);
 }
 
 bool HostProxy::requestResize(std::uint32_t width, std::uint32_t height) const {

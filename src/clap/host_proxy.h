@@ -35,6 +35,9 @@ class HostProxy {
     void requestParamsFlush() const;
     // Main thread; nothing without a complete params extension.
     void rescanParams(std::uint32_t flags) const;
+    // Tells the host that the state changed in a way no parameter shows, so the project counts
+    // as changed. Main thread; nothing without the host's state extension.
+    void markDirty() const;
     // Whether the host takes note events in the CLAP dialect. A host without the note-ports
     // extension says nothing about dialects, so CLAP (the standard's preferred one) is assumed.
     bool takesClapNotes() const { return takesClapNotes_; }
@@ -68,6 +71,7 @@ class HostProxy {
     const clap_host_thread_check_t* threadCheck_ = nullptr;
     const clap_host_params_t* params_ = nullptr;
     const clap_host_gui_t* gui_ = nullptr;
+    const clap_host_state_t* state_ = nullptr;
     const clap_host_timer_support_t* timerSupport_ = nullptr;
     const clap_host_posix_fd_support_t* posixFdSupport_ = nullptr;
     bool takesClapNotes_ = true;

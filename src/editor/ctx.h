@@ -1,13 +1,17 @@
-// What every editor widget holds by reference: the values it shows, the playback view, and the
-// one way it changes anything, a message to the plug-in.
+// What every editor widget holds by reference: the values it shows, the playback view, the
+// cards' own rudiments, and the two ways it changes anything: a parameter message to the
+// plug-in, and a card's own rudiment set or cleared.
 //
 // Main thread only. The store and the view are written by other threads; the editor only reads
-// them (without a lock) and sends every change through send.
+// them (without a lock) and sends every change through send. The own rudiments belong to the
+// plug-in's main thread; the editor reads them and changes them through setCustom.
 #pragma once
 
 #include "bridge/gui_event.h"
 #include "bridge/view.h"
+#include "engine/custom.h"
 #include "engine/params.h"
+#include "engine/settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +21,20 @@ namespace plok::editor {
 struct Ctx {
     const Params& params;
     const View& view;
+    const CustomRudiments& customs;
     std::function<void(const GuiEvent&)> send;
+    // Sets the own rudiment of the card whose rudiment parameter is param (kParamRudimentA or
+    // kParamRudimentB); an inactive one gives the card back its library rudiment.
+    std::function<void(std::uint32_t param, const CustomRudiment&)> setCustom;
 
     double value(std::uint32_t id) const { return params.get(id); }
+    // What plays: the stored values with the own rudiments.
+    Settings settings() const { return withCustoms(params.settings(), customs); }
+    const CustomRudiment& custom(std::uint32_t param) const { return customOf(customs, param); }
+    // Picking a library entry on a card ends its own rudiment.
+    void clearCustom(std::uint32_t param) const {
+        if (custom(param).active) setCustom(param, CustomRudiment{});
+    }
 
     // A drag: begin once, any number of values, end once.
     void begin(std::uint32_t id) const { send({GuiEvent::kBegin, id, 0.0}); }

@@ -70,7 +70,7 @@ void DragTile::draw(ui::Canvas& canvas) {
 }
 
 void DragTile::drawMiniature(ui::Canvas& canvas, float left, float top) {
-    compile(ctx_.params.settings(), 0, pattern_, scratch_);
+    compile(ctx_.settings(), 0, pattern_, scratch_);
     if (pattern_.length <= 0) return;
     const float d = unit();
     const int lanes = std::max(1, lanesOf(pattern_).count);
@@ -158,7 +158,7 @@ void DragTile::startDrag() {
     std::filesystem::path file;
     try {
         const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
-        const ExportedFile exported = renderExport(ctx_.params, bpm);
+        const ExportedFile exported = renderExport(ctx_.params, ctx_.customs, bpm);
         file = files::writeDragFile(exported.name, exported.bytes);
     } catch (...) {
         file.clear();

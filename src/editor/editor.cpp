@@ -5,8 +5,7 @@
 namespace plok {
 namespace editor {
 
-Window::Window(const Params& params, const View& view, std::function<void(const GuiEvent&)> send)
-    : face_(Ctx{params, view, std::move(send)}) {
+Window::Window(Ctx ctx) : face_(std::move(ctx)) {
     addChild(&face_);
 }
 
@@ -16,9 +15,8 @@ void Window::resized() {
 
 } // namespace editor
 
-std::unique_ptr<editor::Window> createEditor(const Params& params, const View& view,
-                                             std::function<void(const GuiEvent&)> send) {
-    auto window = std::make_unique<editor::Window>(params, view, std::move(send));
+std::unique_ptr<editor::Window> createEditor(editor::Ctx ctx) {
+    auto window = std::make_unique<editor::Window>(std::move(ctx));
     window->setWindowDimensions(1000, 680);
     window->setTitle("PLOK");
     return window;

@@ -4,13 +4,10 @@
 // Main thread only.
 #pragma once
 
-#include "bridge/gui_event.h"
-#include "bridge/view.h"
+#include "editor/ctx.h"
 #include "editor/face.h"
-#include "engine/params.h"
 #include "ui/window.h"
 
-#include <functional>
 #include <memory>
 
 namespace plok {
@@ -19,7 +16,7 @@ namespace editor {
 
 class Window : public ui::Window {
   public:
-    Window(const Params& params, const View& view, std::function<void(const GuiEvent&)> send);
+    explicit Window(Ctx ctx);
 
     Face& face() { return face_; }
     void resized() override;
@@ -30,10 +27,9 @@ class Window : public ui::Window {
 
 } // namespace editor
 
-// The editor at 1000 x 680 logical pixels, titled "PLOK", not shown yet. send receives every
-// change the user makes; it is called on the main thread and must apply the value before it
-// returns.
-std::unique_ptr<editor::Window> createEditor(const Params& params, const View& view,
-                                             std::function<void(const GuiEvent&)> send);
+// The editor at 1000 x 680 logical pixels, titled "PLOK", not shown yet. ctx's send and
+// setCustom receive every change the user makes; they are called on the main thread and must
+// apply the change before they return.
+std::unique_ptr<editor::Window> createEditor(editor::Ctx ctx);
 
 } // namespace plok

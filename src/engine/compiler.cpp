@@ -34,16 +34,16 @@ void copyPattern(const Pattern& from, Pattern& to) {
     to.perBeat = from.perBeat;
 }
 
-// A failed parse leaves an empty pattern.
-void load(const char* text, std::int32_t perBeat, std::int32_t rudiment, Pattern& into) {
-    if (!text) {
-        const Rudiment& entry = kLibrary[std::clamp(rudiment, 0, kLibrarySize - 1)];
-        text = entry.notation;
-        perBeat = entry.perBeat;
+// An own rudiment is copied as it was parsed; a library entry is parsed here.
+void load(const Pattern* custom, std::int32_t rudiment, Pattern& into) {
+    if (custom) {
+        copyPattern(*custom, into);
+        return;
     }
+    const Rudiment& entry = kLibrary[std::clamp(rudiment, 0, kLibrarySize - 1)];
     ParseError error;
-    if (parse(text, into, error))
-        into.perBeat = perBeat;
+    if (parse(entry.notation, into, error))
+        into.perBeat = entry.perBeat;
     else
         into.length = 0;
 }
@@ -207,8 +207,8 @@ std::optional<std::uint8_t> leadVoice(const Slot& slot) {
 }
 
 void loadRudiments(const Settings& settings, Scratch& scratch) {
-    load(settings.textA, settings.perBeatA, settings.rudimentA, scratch.a);
-    load(settings.textB, settings.perBeatB, settings.rudimentB, scratch.b);
+    load(settings.customA, settings.rudimentA, scratch.a);
+    load(settings.customB, settings.rudimentB, scratch.b);
     if (scratch.b.length == 0) copyPattern(scratch.a, scratch.b); // an unusable B plays A
 }
 

@@ -28,13 +28,13 @@ struct Scratch {
 // by compileLoaded.
 void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
 
-// Parses rudiments A and B into scratch.a and scratch.b (an unusable B becomes A). Parsing is
-// most of compile's work: a caller that compiles many loops or settings over the same
-// rudiments may load them once.
+// Loads rudiments A and B into scratch.a and scratch.b (an unusable B becomes A). Parsing a
+// library entry is most of compile's work: a caller that compiles many loops or settings over the
+// same rudiments may load them once.
 void loadRudiments(const Settings& settings, Scratch& scratch);
 
-// compile on rudiments that loadRudiments loaded for the same rudimentA/B, textA/B and
-// perBeatA/B. Leaves scratch.a and scratch.b as they were.
+// compile on rudiments that loadRudiments loaded for the same rudimentA/B and
+// customA/B. Leaves scratch.a and scratch.b as they were.
 void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
 
 // The voice of the slot's earliest main stroke (the first of equal ones), none for a slot

@@ -77,16 +77,16 @@ std::string slug(std::string_view utf8) {
 
 namespace {
 
-// A rudiment's part of a file stem: its library name, or "custom" for notation given as text.
-std::string rudimentSlug(const char* text, std::int32_t index) {
-    return text ? "custom" : slug(libraryName(index));
+// A rudiment's part of a file stem: its library name, or "custom" for an own rudiment.
+std::string rudimentSlug(const Pattern* custom, std::int32_t index) {
+    return custom ? "custom" : slug(libraryName(index));
 }
 
 } // namespace
 
 std::string fileStem(const Settings& s) {
     // Appended piece by piece: "_" + a temporary string trips GCC 12's -Wrestrict in Release.
-    std::string stem = rudimentSlug(s.textA, s.rudimentA);
+    std::string stem = rudimentSlug(s.customA, s.rudimentA);
     auto add = [&stem](const char* tag, const std::string& value = {}) {
         stem += tag;
         stem += value;
@@ -95,7 +95,7 @@ std::string fileStem(const Settings& s) {
         add("_chop");
     } else if (s.blend > kBlendA && s.blend < kBlendChop) {
         add("_", slug(kBlendNames[s.blend]));
-        add("_", rudimentSlug(s.textB, s.rudimentB));
+        add("_", rudimentSlug(s.customB, s.rudimentB));
     }
     // The seed matters only where a random decision was made.
     bool random = false;
@@ -118,8 +118,8 @@ std::string fileStem(const Settings& s) {
     return stem;
 }
 
-ExportedFile renderExport(const Params& params, double bpm) {
-    const Settings settings = params.settings();
+ExportedFile renderExport(const Params& params, const CustomRudiments& customs, double bpm) {
+    const Settings settings = withCustoms(params.settings(), customs);
     Timing timing;
     Keys keys;
     fillTimingAndKeys(params, bpm, timing, keys);

@@ -5,6 +5,7 @@
 // audio thread (renderExport allocates).
 #pragma once
 
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "engine/settings.h"
 
@@ -20,15 +21,16 @@ namespace plok {
 std::string slug(std::string_view utf8);
 
 // The lower-case, file-system-safe name of what settings play: rudiment A, then the blend and
-// rudiment B ("custom" for one given as notation text), and the settings that change the
+// rudiment B ("custom" for an own rudiment), and the settings that change the
 // result. Pure.
 std::string fileStem(const Settings& settings);
 
-// The export of the stored values at bpm: the file's name (fileStem + ".mid") and its bytes.
+// The export of the stored values with the cards' own rudiments at bpm: the file's name
+// (fileStem + ".mid") and its bytes.
 struct ExportedFile {
     std::string name;
     std::vector<std::uint8_t> bytes;
 };
-ExportedFile renderExport(const Params& params, double bpm);
+ExportedFile renderExport(const Params& params, const CustomRudiments& customs, double bpm);
 
 } // namespace plok

@@ -92,8 +92,8 @@ struct Params {
     // The stored value of id, which must be below kParamCount. Any thread.
     double get(std::uint32_t id) const { return values[id].load(std::memory_order_relaxed); }
 
-    // A snapshot of the compiler's settings; textA and textB stay null and both per-beat
-    // fields 4. Reads each value once. Any thread.
+    // A snapshot of the compiler's settings, with no own rudiments (customA and customB null).
+    // Reads each value once. Any thread.
     Settings settings() const;
     // The step-rate multiplier the Rate parameter selects. Any thread.
     double rate() const;

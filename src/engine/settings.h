@@ -3,6 +3,8 @@
 // taken from the parameter store carries the store's values instead).
 #pragma once
 
+#include "engine/pattern.h"
+
 #include <cstdint>
 
 namespace plok {
@@ -21,15 +23,13 @@ struct Settings {
     std::int32_t rotate = 0;
     bool reverse = false;
     bool invert = false;
-    // Notation text in place of library rudiment A or B when not null (not owned), with its
-    // steps per beat.
-    const char* textA = nullptr;
-    std::int32_t perBeatA = 4;
-    const char* textB = nullptr;
-    std::int32_t perBeatB = 4;
+    // An own rudiment (a parsed notation text, with its steps per beat) in place of library
+    // rudiment A or B when not null. Not owned.
+    const Pattern* customA = nullptr;
+    const Pattern* customB = nullptr;
 
-    // Every field, the notation texts by address: equal settings compile to equal patterns as
-    // long as the texts they point to stay the same.
+    // Every field, the own rudiments by address: equal settings compile to equal patterns as
+    // long as the patterns they point to stay the same.
     bool operator==(const Settings&) const = default;
 };
 

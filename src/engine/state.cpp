@@ -20,7 +20,12 @@ constexpr std::size_t kByteOrderMarkSize = sizeof kByteOrderMark - 1;
 
 // The longest line: id, space, a "%.17g" value such as -1.2345678901234567e-308, line feed.
 constexpr std::size_t kMaxLineSize = 2 + 1 + 24 + 1;
-static_assert(kHeaderSize + kParamCount * kMaxLineSize <= kStateTextCapacity);
+constexpr char kCustomTag[] = "custom ";
+constexpr std::size_t kCustomTagSize = sizeof kCustomTag - 1;
+// "custom a 64 " and a notation of the longest, line feed.
+constexpr std::size_t kMaxCustomLineSize = kCustomTagSize + 2 + 3 + kCustomTextMax + 1;
+static_assert(kHeaderSize + kParamCount * kMaxLineSize + 2 * kMaxCustomLineSize <=
+              kStateTextCapacity);
 
 bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -121,9 +126,47 @@ bool readValue(const char*& p, const char* end, double& value) {
     return true;
 }
 
+char* writeCustom(char* p, char* end, char card, const CustomRudiment& custom) {
+    const std::size_t length = static_cast<std::size_t>(
+        std::find(custom.text, custom.text + kCustomTextMax, '\0') - custom.text);
+    if (!custom.active || static_cast<std::size_t>(end - p) < kMaxCustomLineSize) return p;
+    std::memcpy(p, kCustomTag, kCustomTagSize);
+    p += kCustomTagSize;
+    *p++ = card;
+    *p++ = ' ';
+    p = std::to_chars(p, end, custom.pattern.perBeat).ptr;
+    *p++ = ' ';
+    std::memcpy(p, custom.text, length);
+    p += length;
+    *p++ = '\n';
+    return p;
+}
+
+// "custom CARD PERBEAT NOTATION" up to the line's end (a carriage return before the line feed
+// is not part of the notation). A line that makeCustom refuses leaves the card as it was.
+void readCustom(const char* p, const char* lineEnd, CustomRudiments& customs) {
+    if (!startsWith(p, lineEnd, kCustomTag, kCustomTagSize)) return;
+    p += kCustomTagSize;
+    if (lineEnd - p < 2 || (*p != 'a' && *p != 'b') || p[1] != ' ') return;
+    CustomRudiment& custom = *p == 'a' ? customs.a : customs.b;
+    p += 2;
+    std::int32_t perBeat = 0;
+    const std::from_chars_result result = std::from_chars(p, lineEnd, perBeat);
+    if (result.ec != std::errc{} || result.ptr == lineEnd || *result.ptr != ' ') return;
+    p = result.ptr + 1;
+    const char* end = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    if (static_cast<std::size_t>(end - p) > kCustomTextMax) return;
+    char text[kCustomTextMax + 1];
+    std::memcpy(text, p, static_cast<std::size_t>(end - p));
+    text[end - p] = '\0';
+    ParseError error;
+    makeCustom(text, perBeat, custom, error);
+}
+
 } // namespace
 
-std::size_t writeState(const Params& params, char* buffer, std::size_t size) {
+std::size_t writeState(const Params& params, const CustomRudiments& customs, char* buffer,
+                       std::size_t size) {
     char text[kStateTextCapacity];
     char* p = text;
     char* const end = text + sizeof text;
@@ -131,18 +174,21 @@ std::size_t writeState(const Params& params, char* buffer, std::size_t size) {
     p += kHeaderSize;
     for (std::uint32_t id = 0; id < kParamCount; ++id) {
         const double value = id == kParamExportMidi ? 0.0 : params.get(id);
-        p = std::to_chars(p, end, id).ptr;
+        // end - 1: room for the separator even if a number did not fit (it always does).
+        p = std::to_chars(p, end - 1, id).ptr;
         *p++ = ' ';
-        p = std::to_chars(p, end, value, std::chars_format::general, 17).ptr;
+        p = std::to_chars(p, end - 1, value, std::chars_format::general, 17).ptr;
         *p++ = '\n';
     }
+    p = writeCustom(p, end, 'a', customs.a);
+    p = writeCustom(p, end, 'b', customs.b);
     const std::size_t length = static_cast<std::size_t>(p - text);
     if (length > size) return 0;
     std::memcpy(buffer, text, length);
     return length;
 }
 
-bool loadState(Params& params, const char* data, std::size_t size) {
+bool loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size) {
     size = std::min(size, kStateReadLimit);
     const char* const nul = static_cast<const char*>(std::memchr(data, '\0', size));
     const char* const end = nul ? nul : data + size;
@@ -151,6 +197,8 @@ bool loadState(Params& params, const char* data, std::size_t size) {
 
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         applyParam(params, id, kParamDescs[id].defaultValue);
+    customs.a.active = false;
+    customs.b.active = false;
 
     for (const char* line = first; line < end;) {
         const char* p = line;
@@ -160,6 +208,7 @@ bool loadState(Params& params, const char* data, std::size_t size) {
             id != kParamExportMidi)
             applyParam(params, id, value);
         const char* const feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        readCustom(line, feed ? feed : end, customs);
         if (!feed) break;
         line = feed + 1;
     }

@@ -1,17 +1,24 @@
-// The saved state: the text a host keeps in its project, holding the 34 parameter values.
+// The saved state: the text a host keeps in its project, holding the 34 parameter values and
+// the cards' own rudiments.
 //
 //   plok v1
 //   0 15
 //   1 21
 //   ...
+//   33 11
+//   custom a 4 >R L R R K
 //
-// One "%u %.17g" line per id in ascending order, so every value reads back bit for bit.
+// One "%u %.17g" line per id in ascending order, so every value reads back bit for bit; then a
+// "custom CARD PERBEAT NOTATION" line for each card, a then b, that holds an own rudiment. A
+// loader that knows only the parameter lines skips those (they do not start with an id), so an
+// older PLOK opens the project with the library rudiments.
 // "Export MIDI" is always saved as 0: loading a state never starts an export. Both functions
 // read and write numbers as the "C" locale does, whatever locale the host has set, so a state
 // saved under one locale loads under any other. Main thread (they touch only their arguments,
 // so any thread works; neither allocates).
 #pragma once
 
+#include "engine/custom.h"
 #include "engine/params.h"
 
 #include <cstddef>
@@ -24,16 +31,18 @@ constexpr std::size_t kStateTextCapacity = 2048;
 // Only this many leading bytes of a saved state are ever read.
 constexpr std::size_t kStateReadLimit = 4095;
 
-// Writes the state text of params (no terminating NUL) into buffer and returns its length, or
-// returns 0 and writes nothing when it does not fit in size bytes.
-std::size_t writeState(const Params& params, char* buffer, std::size_t size);
+// Writes the state text of params and customs (no terminating NUL) into buffer and returns its
+// length, or returns 0 and writes nothing when it does not fit in size bytes.
+std::size_t writeState(const Params& params, const CustomRudiments& customs, char* buffer,
+                       std::size_t size);
 
 // Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). False,
-// with params unchanged, when it does not start with the header line "plok v1\n" (a UTF-8
-// byte-order mark before it and carriage returns before line feeds are accepted). Otherwise
-// every parameter is reset to its default, then each line of an id up to 33 and a value is
-// applied in order through applyParam, except "Export MIDI", which is never loaded; other lines
-// are skipped. True.
-bool loadState(Params& params, const char* data, std::size_t size);
+// with params and customs unchanged, when it does not start with the header line "plok v1\n"
+// (a UTF-8 byte-order mark before it and carriage returns before line feeds are accepted).
+// Otherwise every parameter is reset to its default and both cards to their library rudiments,
+// then each line of an id up to 33 and a value is applied in order through applyParam, except
+// "Export MIDI", which is never loaded, and each custom line that makeCustom takes sets its
+// card; other lines are skipped. True.
+bool loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size);
 
 } // namespace plok

@@ -8,21 +8,19 @@ namespace {
 
 // The fields loadRudiments reads.
 auto rudimentsOf(const Settings& s) {
-    return std::tie(s.rudimentA, s.textA, s.perBeatA, s.rudimentB, s.textB, s.perBeatB);
+    return std::tie(s.rudimentA, s.customA, s.rudimentB, s.customB);
 }
 
 } // namespace
 
 const Pattern& PatternCache::get(const Settings& settings, std::int64_t loop) {
-    // The notation texts are not owned: a kept pattern is only trusted for library rudiments.
-    const bool reusable = !settings.textA && !settings.textB;
-    if (!reusable || !loaded_ || settings != settings_) {
+    if (!loaded_ || settings != settings_) {
         for (Entry& entry : entries_)
             entry.valid = false;
         // Parsing the rudiments is most of a compile: redo it only when they change.
-        if (!reusable || !loaded_ || rudimentsOf(settings) != rudimentsOf(settings_))
+        if (!loaded_ || rudimentsOf(settings) != rudimentsOf(settings_))
             loadRudiments(settings, scratch_);
-        loaded_ = reusable;
+        loaded_ = true;
         settings_ = settings;
     }
     lastLoop_ = loop;
@@ -35,7 +33,7 @@ const Pattern& PatternCache::get(const Settings& settings, std::int64_t loop) {
         if (!entry.valid || (victim->valid && entry.lastUse < victim->lastUse)) victim = &entry;
     }
     compileLoaded(settings, loop, victim->pattern, scratch_);
-    victim->valid = reusable;
+    victim->valid = true;
     victim->loop = loop;
     victim->lastUse = ++uses_;
     return victim->pattern;

@@ -1,7 +1,8 @@
 // The player's compiled patterns, kept while their inputs stay the same. compile is a pure
 // function of the settings and the loop index, so a kept pattern is exactly what compiling
 // afresh would give; a block in steady playback then compiles nothing. The settings are
-// compared whole, so no field can be forgotten. Audio thread only; allocates nothing.
+// compared whole, so no field can be forgotten; the own rudiments they point to are compared by
+// address, so whoever changes one in place calls forget. Audio thread only; allocates nothing.
 #pragma once
 
 #include "engine/compiler.h"
@@ -22,6 +23,9 @@ class PatternCache {
     // perBeat): the loop asked for last, which is kept, or compiled for a loop about to be
     // asked for again. Same validity as get.
     const Pattern& anyLoop(const Settings& settings) { return get(settings, lastLoop_); }
+
+    // Drops every kept pattern: the own rudiments changed behind their addresses.
+    void forget() { loaded_ = false; }
 
   private:
     // The two or three loops a block can touch, and one to spare.

@@ -33,6 +33,11 @@ void Player::activate(double sampleRate) {
     wasPlaying_ = false;
 }
 
+void Player::setCustoms(const CustomRudiments& customs) {
+    customs_.back() = customs;
+    customs_.publish();
+}
+
 // The notes still sounding get their note-offs at the start of the next block: dropping them
 // silently would leave them hanging in whatever instrument plays them.
 void Player::reset() {
@@ -102,7 +107,8 @@ std::span<const Player::Out> Player::play(const HostTransport& transport) {
     view_.tempo.store(bpm, std::memory_order_relaxed);
     view_.running.store(false, std::memory_order_relaxed);
 
-    settings_ = params_.settings();
+    if (customs_.update()) patterns_.forget();
+    settings_ = withCustoms(params_.settings(), customs_.front());
     fillTimingAndKeys(params_, bpm, timing_, keys_);
     channel_ = nearestInt(params_.get(kParamChannel)) - 1;
     gateSamples_ =

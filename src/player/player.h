@@ -6,16 +6,18 @@
 // It speaks no plug-in interface: PlokPlugin turns the host's events into the calls below and
 // the block's events into the host's. It reads the store and never writes it.
 //
-// Threads: activate on the main thread while the plug-in is inactive; everything else on the
-// audio thread. Nothing here allocates, locks or waits: every list has a fixed size. view() is
-// read by any thread.
+// Threads: activate on the main thread while the plug-in is inactive, setCustoms on the main
+// thread at any time; everything else on the audio thread. Nothing here allocates, locks or waits:
+// every list has a fixed size. view() is read by any thread.
 #pragma once
 
 #include "bridge/view.h"
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "player/pattern_cache.h"
+#include "player/triple_buffer.h"
 
 #include <cstdint>
 #include <span>
@@ -58,6 +60,9 @@ class Player {
 
     // Starts afresh at the given rate: sample 0, nothing sounding, no key held. Main thread.
     void activate(double sampleRate);
+    // Hands the cards' own rudiments to the audio thread, which plays them from its next block
+    // on. Main thread; wait-free on both sides.
+    void setCustoms(const CustomRudiments& customs);
     // Forgets the held key; the notes still sounding get their note-offs at the start of the
     // next block.
     void reset();
@@ -121,6 +126,7 @@ class Player {
     std::int32_t channel_ = 9;
     std::int64_t gateSamples_ = 1920;
     PatternCache patterns_;
+    TripleBuffer<CustomRudiments> customs_; // back() main thread, front() audio thread
     Settings settings_;
     Timing timing_;
     Keys keys_;

@@ -138,16 +138,14 @@ class X11Editor final : public HostedEditor {
 
 } // namespace
 
-std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& params,
-                                         const View& view,
-                                         std::function<void(const GuiEvent&)> send,
+std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
                                          std::string& whyNot) {
     if (!host.hasTimerSupport() || !host.hasPosixFdSupport()) {
         whyNot = "the host offers no timer support or no posix fd support, which the editor "
                  "needs to run on its main thread";
         return nullptr;
     }
-    auto window = createEditor(params, view, std::move(send));
+    auto window = createEditor(std::move(ctx));
     const int fd = window->fileDescriptor();
     if (fd < 0) {
         whyNot = window->connectionError();

@@ -10,14 +10,11 @@
 // Main thread only.
 #pragma once
 
-#include "bridge/gui_event.h"
-#include "bridge/view.h"
 #include "clap/ext.h"
 #include "clap/host_proxy.h"
-#include "engine/params.h"
+#include "editor/ctx.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,13 +45,11 @@ class HostedEditor {
 // Opens the editor on its own X connection and registers that connection's descriptor and a
 // frame timer with the host; both are unregistered when the editor is destroyed. Null, with
 // whyNot saying why, when the host lacks timer or posix fd support, refuses a registration, or
-// there is no X display (naming the display and the reason). send receives the editor's messages on
-// the main thread.
+// there is no X display (naming the display and the reason). ctx's callbacks receive the
+// editor's changes on the main thread.
 //
 // Builds without the editor (fuzzing, the thread sanitizer) link a version that opens none.
-std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, const Params& params,
-                                         const View& view,
-                                         std::function<void(const GuiEvent&)> send,
+std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
                                          std::string& whyNot);
 
 } // namespace plok

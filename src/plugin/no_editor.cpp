@@ -4,9 +4,7 @@
 
 namespace plok {
 
-std::unique_ptr<HostedEditor> openEditor(const HostProxy&, const Params&, const View&,
-                                         std::function<void(const GuiEvent&)>,
-                                         std::string& whyNot) {
+std::unique_ptr<HostedEditor> openEditor(const HostProxy&, editor::Ctx, std::string& whyNot) {
     whyNot = "this build of the plug-in has no editor";
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace plok {
 namespace {
@@ -26,9 +27,10 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
     if (!guiIsApiSupported(api, isFloating)) return false;
     if (editor) return true;
     std::string whyNot;
-    editor = openEditor(
-        host(), params, player.view(), [this](const GuiEvent& event) { handleGuiEvent(event); },
-        whyNot);
+    editor::Ctx ctx{
+        params, player.view(), customs, [this](const GuiEvent& event) { handleGuiEvent(event); },
+        [this](std::uint32_t param, const CustomRudiment& custom) { setCustom(param, custom); }};
+    editor = openEditor(host(), std::move(ctx), whyNot);
     if (!editor) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
     return editor != nullptr;
 }

@@ -136,7 +136,7 @@ void PlokPlugin::setParam(std::uint32_t id, double value) {
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
     char text[kStateTextCapacity];
-    const std::size_t length = writeState(params, text, sizeof text);
+    const std::size_t length = writeState(params, customs, text, sizeof text);
     if (length == 0) return false;
     std::size_t written = 0;
     while (written < length) {
@@ -157,7 +157,8 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
         if (n < 0 || static_cast<std::uint64_t>(n) > kStateReadLimit - size) return false;
         size += static_cast<std::size_t>(n);
     }
-    if (!loadState(params, text, size)) return false;
+    if (!loadState(params, customs, text, size)) return false;
+    player.setCustoms(customs);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     return true;
@@ -197,12 +198,19 @@ void PlokPlugin::serveExport() {
 
 void PlokPlugin::exportMidi() {
     const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
-    const ExportedFile file = renderExport(params, bpm);
+    const ExportedFile file = renderExport(params, customs, bpm);
     std::string why;
     if (files::writeExportFile(file.name, file.bytes, &why)) return;
     const std::string message = "cannot write the MIDI export \"" +
                                 (files::exportFolder() / file.name).string() + "\": " + why;
     host().log(CLAP_LOG_ERROR, message.c_str());
+}
+
+void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {
+    if (param != kParamRudimentA && param != kParamRudimentB) return;
+    customOf(customs, param) = custom;
+    player.setCustoms(customs);
+    host().markDirty();
 }
 
 void PlokPlugin::handleGuiEvent(const GuiEvent& event) {

@@ -10,6 +10,7 @@
 
 #include "bridge/view.h"
 #include "clap/plugin_base.h"
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "player/player.h"
 #include "plugin/gui_queue.h"
@@ -32,6 +33,11 @@ class PlokPlugin final : public PluginBase {
     // The editor's message handler: applies a value, queues the message for the host and asks
     // for a parameter flush. Main thread.
     void handleGuiEvent(const GuiEvent& event);
+
+    // Sets or clears a card's own rudiment (param kParamRudimentA or kParamRudimentB): the
+    // player takes it at its next block, the next saved state holds it, and the host hears that
+    // its project changed. Main thread.
+    void setCustom(std::uint32_t param, const CustomRudiment& custom);
 
     // Read by the editor without a lock.
     const Params& parameters() const { return params; }
@@ -102,6 +108,7 @@ class PlokPlugin final : public PluginBase {
     void exportMidi();
 
     Params params;
+    CustomRudiments customs; // main thread; the player has its own copy
     Player player{params};
     clap_id exportTimer = CLAP_INVALID_ID; // main thread
     // Shared between threads.

@@ -95,10 +95,15 @@ class Bench : public ::testing::Test {
 
     Params params;
     View view;
+    CustomRudiments customs;
     std::vector<GuiEvent> sent;
-    Ctx ctx{params, view, [this](const GuiEvent& e) {
+    Ctx ctx{params, view, customs,
+            [this](const GuiEvent& e) {
                 if (e.kind == GuiEvent::kValue) applyParam(params, e.id, e.value);
                 sent.push_back(e);
+            },
+            [this](std::uint32_t param, const CustomRudiment& custom) {
+                customOf(customs, param) = custom;
             }};
     ui::Frame root;
     ui::MouseRouter router{root};

@@ -54,10 +54,15 @@ class FaceTest : public ::testing::Test {
 
     Params params;
     View view;
+    CustomRudiments customs;
     std::vector<GuiEvent> sent;
-    Face face{editor::Ctx{params, view, [this](const GuiEvent& event) {
+    Face face{editor::Ctx{params, view, customs,
+                          [this](const GuiEvent& event) {
                               sent.push_back(event);
                               applyParam(params, event.id, event.value);
+                          },
+                          [this](std::uint32_t param, const CustomRudiment& custom) {
+                              customOf(customs, param) = custom;
                           }}};
     Root root;
 };
@@ -323,7 +328,8 @@ TEST_F(FaceTest, AValueChangedBehindTheEditorsBackRepaintsTheFaceAtTheNextTickOn
 TEST(CreateEditor, OpensAt1000By680WithTheFaceFillingTheWindow) {
     Params params;
     View view;
-    auto window = createEditor(params, view, [](const GuiEvent&) {});
+    CustomRudiments customs;
+    auto window = createEditor(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
     EXPECT_FLOAT_EQ(window->width(), 1000.0f);
     EXPECT_FLOAT_EQ(window->height(), 680.0f);
     ASSERT_EQ(window->children().size(), 1u);

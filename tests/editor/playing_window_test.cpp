@@ -64,7 +64,8 @@ TEST(PlayingWindow, TheScreenIsAFullRenderOfTheSameMomentAtEveryFrame) {
     Params params;
     applyParam(params, kParamEvolve, 1);
     View view;
-    auto window = createEditor(params, view, [](const GuiEvent&) {});
+    CustomRudiments customs;
+    auto window = createEditor(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
     ASSERT_TRUE(window->show());
     for (int i = 0; i < 200 && !window->tick(); ++i) // shown and painted once
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

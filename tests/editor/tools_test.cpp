@@ -98,7 +98,6 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
         {out, "--playing", "soon"},
         {out, "--set", "Nope=1"},
         {out, "--set", "Blend=Sideways"},
-        {out, "--text-a", "R L"}, // the editor shows library rudiments only
         {out, "--page", "advanced", "--browser", "a"},
         {out, "--width"},
         {out, "extra"},

@@ -18,10 +18,15 @@ namespace plok::editor {
 struct WidgetBench {
     Params params;
     View view;
+    CustomRudiments customs;
     std::vector<GuiEvent> sent;
-    Ctx ctx{params, view, [this](const GuiEvent& event) {
+    Ctx ctx{params, view, customs,
+            [this](const GuiEvent& event) {
                 if (event.kind == GuiEvent::kValue) applyParam(params, event.id, event.value);
                 sent.push_back(event);
+            },
+            [this](std::uint32_t param, const CustomRudiment& custom) {
+                customOf(customs, param) = custom;
             }};
 
     void setValue(std::uint32_t id, double value) { applyParam(params, id, value); }

@@ -14,11 +14,16 @@ namespace plok::test {
 struct WidgetHarness {
     Params params;
     View view;
+    CustomRudiments customs;
     std::vector<GuiEvent> sent;
-    editor::Ctx ctx{params, view, [this](const GuiEvent& event) {
+    editor::Ctx ctx{params, view, customs,
+                    [this](const GuiEvent& event) {
                         if (event.kind == GuiEvent::kValue)
                             applyParam(params, event.id, event.value);
                         sent.push_back(event);
+                    },
+                    [this](std::uint32_t param, const CustomRudiment& custom) {
+                        customOf(customs, param) = custom;
                     }};
 
     // The ids of the values sent, in order.

@@ -2,6 +2,7 @@
 #include "engine/library.h"
 #include "engine/notation.h"
 #include "support/allocation_counter.h"
+#include "support/own_rudiment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace plok {
 namespace {
+
+using test::ownRudiment;
 
 // Output and working storage are large: one set per test program, off the stack.
 struct Compiled {
@@ -40,10 +43,10 @@ Settings paradiddleAndFlamTap(int blend) {
     return settings;
 }
 
-Settings texts(const char* a, const char* b, int blend) {
+Settings texts(const char* a, const char* b, int blend, int perBeatA = 4) {
     Settings settings;
-    settings.textA = a;
-    settings.textB = b;
+    settings.customA = a ? ownRudiment(a, perBeatA) : nullptr;
+    settings.customB = b ? ownRudiment(b) : nullptr;
     settings.blend = blend;
     return settings;
 }
@@ -140,8 +143,7 @@ TEST(Compiler, AmountPicksTheSourceOfChimeraAndMorph) {
 }
 
 TEST(Compiler, ChopKeepsTheLengthAndDrawsEveryBeatAtFullAmount) {
-    Settings settings = texts("R L K @ R L K @ R L", nullptr, kBlendChop);
-    settings.perBeatA = 2;
+    Settings settings = texts("R L K @ R L K @ R L", nullptr, kBlendChop, 2);
     settings.amount = 0;
     EXPECT_EQ(compiledText(settings), "R L K @ R L K @ R L");
     settings.amount = 1;
@@ -189,16 +191,19 @@ TEST(Compiler, GridAndBlendAKeepA) {
     }
 }
 
-TEST(Compiler, UnreadableTextsAndOutOfRangeRudiments) {
+TEST(Compiler, EmptyOwnRudimentsAndOutOfRangeRudiments) {
+    static const Pattern empty;
     Pattern& out = storage().pattern;
     out.perBeat = 7;
-    Settings badA = texts("R X", "L", kBlendChain);
-    compile(badA, 0, out, storage().scratch);
+    Settings emptyA = texts(nullptr, "L", kBlendChain);
+    emptyA.customA = &empty;
+    compile(emptyA, 0, out, storage().scratch);
     EXPECT_EQ(out.length, 0);
     EXPECT_EQ(out.perBeat, 7);
 
-    Settings badB = texts("R K", "?", kBlendChain);
-    EXPECT_EQ(compiledText(badB), "R K R K");
+    Settings emptyB = texts("R K", nullptr, kBlendChain);
+    emptyB.customB = &empty;
+    EXPECT_EQ(compiledText(emptyB), "R K R K");
 
     Settings clamped;
     clamped.rudimentA = 500;

@@ -1,6 +1,7 @@
 #include "engine/export.h"
 
 #include "engine/library.h"
+#include "support/own_rudiment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 namespace plok {
 namespace {
+
+using test::ownRudiment;
 
 TEST(Slug, FoldsLibraryNames) {
     const std::pair<const char*, const char*> cases[] = {
@@ -72,12 +75,15 @@ TEST(FileStem, NamesWhatTheSettingsPlay) {
         // What the name leaves out: evolve and grid.
         {with([](Settings& s) { s.evolve = true, s.grid = 3; }), "single-paradiddle"},
         // Custom notation is named as such, never as the library entry it stands in for.
-        {with([](Settings& s) { s.textA = "R L"; }), "custom"},
-        {with([](Settings& s) { s.blend = 3, s.textB = "R L", s.seed = 2; }),
+        {with([](Settings& s) { s.customA = ownRudiment("R L"); }), "custom"},
+        {with([](Settings& s) { s.blend = 3, s.customB = ownRudiment("R L"), s.seed = 2; }),
          "single-paradiddle_chimera_custom_50_s2"},
-        {with([](Settings& s) { s.textA = "R", s.blend = 1, s.textB = "L"; }),
+        {with([](Settings& s) {
+             s.customA = ownRudiment("R"), s.blend = 1, s.customB = ownRudiment("L");
+         }),
          "custom_chain_custom"},
-        {with([](Settings& s) { s.textB = "R L"; }), "single-paradiddle"}, // B not played
+        {with([](Settings& s) { s.customB = ownRudiment("R L"); }),
+         "single-paradiddle"}, // B not played
     };
     for (const auto& [settings, expected] : cases)
         EXPECT_EQ(fileStem(settings), expected);

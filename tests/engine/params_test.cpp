@@ -165,10 +165,8 @@ TEST(Params, SettingsSnapshotTakesTheStoredValues) {
     EXPECT_EQ(s.rotate, 5);
     EXPECT_TRUE(s.reverse);
     EXPECT_TRUE(s.invert);
-    EXPECT_EQ(s.textA, nullptr);
-    EXPECT_EQ(s.textB, nullptr);
-    EXPECT_EQ(s.perBeatA, 4);
-    EXPECT_EQ(s.perBeatB, 4);
+    EXPECT_EQ(s.customA, nullptr);
+    EXPECT_EQ(s.customB, nullptr);
 }
 
 TEST(Params, ValueToText) {

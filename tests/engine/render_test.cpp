@@ -4,6 +4,7 @@
 #include "engine/library.h"
 #include "engine/notation.h"
 #include "engine/params.h"
+#include "support/own_rudiment.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace plok {
 namespace {
+
+using test::ownRudiment;
 
 struct Hit {
     double beat;
@@ -36,8 +39,7 @@ std::vector<Hit> hitsOf(const char* notation, int perBeat, const Timing& timing,
 // Settings that play one custom notation through blend "A".
 Settings playing(const char* notation, int perBeat = 4) {
     Settings settings;
-    settings.textA = notation;
-    settings.perBeatA = perBeat;
+    settings.customA = ownRudiment(notation, perBeat);
     return settings;
 }
 
@@ -201,7 +203,7 @@ TEST(ForEachHit, EveryNoteStaysWithinItsSlotsReach) {
     for (int a = -1; a < kLibrarySize; ++a) {
         Settings settings;
         settings.rudimentA = std::max(a, 0);
-        if (a < 0) settings.textA = graces;
+        if (a < 0) settings.customA = ownRudiment(graces);
         settings.rudimentB = (a * 37 + 60) % kLibrarySize;
         settings.blend = (a + 9) % 9;
         settings.mutate = 1;
@@ -326,10 +328,13 @@ TEST(Render, AGraceBeforeTheFirstLoopLandsOnBeatZero) {
                 {{0.0, 38, 84}, {0.25, 38, 84}, {0.4, 38, 52}, {0.5, 38, 84}, {0.75, 38, 84}});
 }
 
-TEST(Render, NothingForNoLoopsOrAnUnreadablePattern) {
+TEST(Render, NothingForNoLoopsOrAnEmptyPattern) {
     EXPECT_TRUE(render(playing("R L"), Timing{}, Keys{}, 0).empty());
     EXPECT_TRUE(render(playing("R L"), Timing{}, Keys{}, -3).empty());
-    EXPECT_TRUE(render(playing("R X"), Timing{}, Keys{}, 4).empty());
+    static const Pattern empty;
+    Settings emptyA;
+    emptyA.customA = &empty;
+    EXPECT_TRUE(render(emptyA, Timing{}, Keys{}, 4).empty());
     EXPECT_FALSE(render(Settings{}, Timing{}, Keys{}, 1).empty());
 }
 

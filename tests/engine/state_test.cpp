@@ -11,14 +11,19 @@
 namespace plok {
 namespace {
 
-std::string saved(const Params& params) {
+std::string saved(const Params& params, const CustomRudiments& customs = CustomRudiments{}) {
     char buffer[kStateTextCapacity];
-    const std::size_t length = writeState(params, buffer, sizeof buffer);
+    const std::size_t length = writeState(params, customs, buffer, sizeof buffer);
     return std::string(buffer, length);
 }
 
+bool load(Params& params, CustomRudiments& customs, const std::string& text) {
+    return loadState(params, customs, text.data(), text.size());
+}
+
 bool load(Params& params, const std::string& text) {
-    return loadState(params, text.data(), text.size());
+    CustomRudiments customs;
+    return load(params, customs, text);
 }
 
 // A store holding a value other than the default everywhere, non-integers included.
@@ -72,7 +77,7 @@ TEST(State, WritingMatchesPrintfAndNeedsTheRoom) {
 
     char small[64];
     std::memset(small, 'x', sizeof small);
-    EXPECT_EQ(writeState(params, small, sizeof small), 0u);
+    EXPECT_EQ(writeState(params, CustomRudiments{}, small, sizeof small), 0u);
     EXPECT_EQ(small[0], 'x');
 }
 
@@ -120,7 +125,8 @@ TEST(State, BadHeadersLeaveTheStoreAlone) {
         EXPECT_EQ(params.get(kParamRudimentA), 7) << text;
     }
     Params params;
-    EXPECT_FALSE(loadState(params, "plok v1\n", 7)) << "only the given bytes count";
+    CustomRudiments customs;
+    EXPECT_FALSE(loadState(params, customs, "plok v1\n", 7)) << "only the given bytes count";
 }
 
 TEST(State, LoadAppliesTheLinesOverTheDefaults) {

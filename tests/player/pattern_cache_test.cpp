@@ -1,7 +1,9 @@
 // The player's compiled-pattern cache: a kept pattern is exactly what compiling afresh gives.
 #include "engine/compiler.h"
+#include "engine/custom.h"
 #include "engine/library.h"
 #include "player/pattern_cache.h"
+#include "support/own_rudiment.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,7 @@ TEST(PatternCache, EveryFieldOfTheSettingsCounts) {
     static const char kText[] = "R L R R L R L L";
     struct Row {
         const char* field;
-        bool texts; // start from custom notation (the per-beat fields count only with it)
+        bool texts; // start from own rudiments
         void (*change)(Settings&);
         bool alters = true; // the change alters the pattern
     };
@@ -81,12 +83,12 @@ TEST(PatternCache, EveryFieldOfTheSettingsCounts) {
         {"rotate", false, [](Settings& s) { s.rotate = 2; }},
         {"reverse", false, [](Settings& s) { s.reverse = true; }},
         {"invert", false, [](Settings& s) { s.invert = true; }},
-        {"textA", false, [](Settings& s) { s.textA = kText; }},
-        {"perBeatA", true, [](Settings& s) { s.perBeatA = 3; }},
-        {"textB", false, [](Settings& s) { s.textB = kText; }},
+        {"customA", false, [](Settings& s) { s.customA = ownRudiment(kText); }},
+        {"customA's per-beat", true, [](Settings& s) { s.customA = ownRudiment(kText, 3); }},
+        {"customB", false, [](Settings& s) { s.customB = ownRudiment(kText); }},
         // The blends read B step by step whatever its steps per beat: no pattern shows the
         // change, yet the settings differ.
-        {"perBeatB", true, [](Settings& s) { s.perBeatB = 3; }, false},
+        {"customB's per-beat", true, [](Settings& s) { s.customB = ownRudiment(kText, 3); }, false},
     };
     static Pattern before, after;
     static Scratch scratch;
@@ -98,7 +100,7 @@ TEST(PatternCache, EveryFieldOfTheSettingsCounts) {
         base.phase = 1;
         base.drift = 2;
         base.rotate = 1;
-        if (row.texts) base.textA = base.textB = kText;
+        if (row.texts) base.customA = base.customB = ownRudiment(kText);
         Settings changed = base;
         row.change(changed);
         constexpr std::int64_t loop = 3;
@@ -111,6 +113,21 @@ TEST(PatternCache, EveryFieldOfTheSettingsCounts) {
         ASSERT_TRUE(samePattern(cache.get(base, loop), before)) << row.field;
         EXPECT_TRUE(samePattern(cache.get(changed, loop), after)) << row.field;
     }
+}
+
+// Own rudiments are compared by address: one changed in place is seen only after forget.
+TEST(PatternCache, ForgetDropsWhatAnOwnRudimentChangedInPlaceMadeStale) {
+    static CustomRudiment custom;
+    ParseError error;
+    ASSERT_TRUE(makeCustom("R L R R", 4, custom, error));
+    Settings settings;
+    settings.customA = &custom.pattern;
+    PatternCache cache;
+    ASSERT_EQ(cache.get(settings, 0).length, 4);
+    ASSERT_TRUE(makeCustom("K K K K K K", 4, custom, error));
+    EXPECT_EQ(cache.get(settings, 0).length, 4) << "kept, as the settings look the same";
+    cache.forget();
+    EXPECT_EQ(cache.get(settings, 0).length, 6);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST(PlokState, PrintsTheSavedStateThatStateFilesRestore) {
     const auto defaults = runPlok({"state"});
     ASSERT_EQ(defaults.exitStatus, 0);
     char text[kStateTextCapacity];
-    EXPECT_EQ(defaults.out, std::string(text, writeState(Params(), text, sizeof text)));
+    EXPECT_EQ(defaults.out, std::string(text, writeState(Params(), CustomRudiments{}, text, sizeof text)));
 
     const auto saved = runPlok({"state", "--set", "Swing=0.26", "--set", "Gate=37.5", "--set",
                                 "Seed=42", "--set", "Export MIDI=1"});
@@ -165,16 +165,19 @@ TEST(SettingsArgs, ConsumesSettingsAndHandsBackTheRest) {
     EXPECT_STREQ(rest[2], "-o");
     EXPECT_STREQ(rest[3], "-");
     const Settings s = args.settings();
-    EXPECT_STREQ(s.textA, "R L R R");
-    EXPECT_EQ(s.perBeatA, 3);
-    EXPECT_STREQ(s.textB, "K - K");
-    EXPECT_EQ(s.perBeatB, 4);
+    EXPECT_STREQ(args.customs.a.text, "R L R R");
+    ASSERT_EQ(s.customA, &args.customs.a.pattern);
+    EXPECT_EQ(s.customA->length, 4);
+    EXPECT_EQ(s.customA->perBeat, 3) << "a per-beat after the text sets it";
+    EXPECT_STREQ(args.customs.b.text, "K - K");
+    ASSERT_EQ(s.customB, &args.customs.b.pattern);
+    EXPECT_EQ(s.customB->perBeat, 4);
     EXPECT_EQ(s.seed, 9);
     EXPECT_EQ(s.blend, 5);
 
     cli::SettingsArgs plain;
-    EXPECT_EQ(plain.settings().textA, nullptr);
-    EXPECT_EQ(plain.settings().textB, nullptr);
+    EXPECT_EQ(plain.settings().customA, nullptr);
+    EXPECT_EQ(plain.settings().customB, nullptr);
 }
 
 } // namespace

@@ -78,11 +78,11 @@ bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error)
 }
 
 // The playback view of a player that has reached beat: the loop it is in and where.
-void play(View& view, const Params& params, double beat) {
+void play(View& view, const cli::SettingsArgs& settings, double beat) {
     static Pattern pattern; // static: a pattern and its scratch are too large for the stack
     static Scratch scratch;
-    compile(params.settings(), 0, pattern, scratch);
-    const double loopLength = pattern.length * stepLength(pattern, params.rate());
+    compile(settings.settings(), 0, pattern, scratch);
+    const double loopLength = pattern.length * stepLength(pattern, settings.params.rate());
     if (loopLength <= 0.0) return;
     const double b = std::max(beat, 0.0);
     const double loop = std::floor(b / loopLength);
@@ -120,19 +120,18 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     std::string error;
     if (!cli::readSettingsArgs(argc - 2, argv + 2, settings, rest, error)) return badOption(error);
-    // The editor shows library rudiments only: a picture without the notation asked for
-    // would mislead.
-    if (settings.hasTextA || settings.hasTextB)
-        return badOption("--text-a and --text-b are not shown by the editor");
     if (!readOptions(rest, shot, error)) return badOption(error);
     if (shot.page != editor::kPlayPage && (shot.browser >= 0 || shot.hoverBlend >= 0))
         return badOption("--browser and --hover-blend are on the play page");
 
     View view;
-    if (shot.playing) play(view, settings.params, shot.beat);
-    editor::Face face(editor::Ctx{settings.params, view, [&](const GuiEvent& event) {
-                                      applyParam(settings.params, event.id, event.value);
-                                  }});
+    if (shot.playing) play(view, settings, shot.beat);
+    editor::Face face(editor::Ctx{
+        settings.params, view, settings.customs,
+        [&](const GuiEvent& event) { applyParam(settings.params, event.id, event.value); },
+        [&](std::uint32_t param, const CustomRudiment& custom) {
+            customOf(settings.customs, param) = custom;
+        }});
     const int width = int(shot.width);
     const int height = int(std::lround(double(width) * 0.68));
     face.setBounds(0.0f, 0.0f, float(width), float(height));

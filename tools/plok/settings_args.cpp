@@ -7,13 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace plok::cli {
 namespace {
-
-// The finest grid custom notation may have: 64 steps to a beat.
-constexpr std::int64_t kMaxPerBeat = 64;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -67,34 +63,30 @@ bool applySet(const std::string& assignment, Params& params, std::string& error)
 
 // Reads the file as the plug-in reads a host's state stream: at most the bytes the loader looks
 // at.
-bool applyStateFile(const char* path, Params& params, std::string& error) {
+bool applyStateFile(const char* path, SettingsArgs& args, std::string& error) {
     std::string text, reason;
     if (!files::readFileStart(path, kStateReadLimit, text, reason)) {
         error = "cannot read state file " + quoted(path) + ": " + reason;
         return false;
     }
-    if (!loadState(params, text.data(), text.size())) {
+    if (!loadState(args.params, args.customs, text.data(), text.size())) {
         error = quoted(path) + " is not a PLOK state (it must start with the line \"plok v1\")";
         return false;
     }
     return true;
 }
 
-bool readText(const char* option, const char* notation, std::string& text, bool& hasText,
-              std::string& error) {
-    const auto pattern = std::make_unique<Pattern>();
+bool readText(const char* option, const char* notation, std::int32_t perBeat,
+              CustomRudiment& custom, std::string& error) {
     ParseError parseError;
-    if (!parse(notation, *pattern, parseError)) {
-        error = std::string(option) + ": error at " + std::to_string(parseError.offset) + ": " +
-                parseError.message;
-        return false;
-    }
-    text = notation;
-    hasText = true;
-    return true;
+    if (makeCustom(notation, perBeat, custom, parseError)) return true;
+    error = std::string(option) + ": error at " + std::to_string(parseError.offset) + ": " +
+            parseError.message;
+    return false;
 }
 
-bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat, std::string& error) {
+bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat,
+                 CustomRudiment& custom, std::string& error) {
     std::int64_t number = 0;
     if (!readInteger(value, number) || number < 1 || number > kMaxPerBeat) {
         error = std::string(option) + " needs a whole number of steps per beat from 1 to " +
@@ -102,19 +94,11 @@ bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat, s
         return false;
     }
     perBeat = static_cast<std::int32_t>(number);
+    custom.pattern.perBeat = perBeat;
     return true;
 }
 
 } // namespace
-
-Settings SettingsArgs::settings() const {
-    Settings s = params.settings();
-    s.textA = hasTextA ? textA.c_str() : nullptr;
-    s.textB = hasTextB ? textB.c_str() : nullptr;
-    s.perBeatA = perBeatA;
-    s.perBeatB = perBeatB;
-    return s;
-}
 
 bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
                       std::string& error) {
@@ -136,11 +120,14 @@ bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char
         const char* value = argv[++i];
         bool ok = true;
         if (option == "--set") ok = applySet(value, out.params, error);
-        if (option == "--state") ok = applyStateFile(value, out.params, error);
-        if (option == "--text-a") ok = readText("--text-a", value, out.textA, out.hasTextA, error);
-        if (option == "--text-b") ok = readText("--text-b", value, out.textB, out.hasTextB, error);
-        if (option == "--per-beat-a") ok = readPerBeat("--per-beat-a", value, out.perBeatA, error);
-        if (option == "--per-beat-b") ok = readPerBeat("--per-beat-b", value, out.perBeatB, error);
+        CustomRudiments& c = out.customs;
+        if (option == "--state") ok = applyStateFile(value, out, error);
+        if (option == "--text-a") ok = readText("--text-a", value, out.perBeatA, c.a, error);
+        if (option == "--text-b") ok = readText("--text-b", value, out.perBeatB, c.b, error);
+        if (option == "--per-beat-a")
+            ok = readPerBeat("--per-beat-a", value, out.perBeatA, c.a, error);
+        if (option == "--per-beat-b")
+            ok = readPerBeat("--per-beat-b", value, out.perBeatB, c.b, error);
         if (!ok) return false;
     }
     return true;

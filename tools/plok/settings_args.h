@@ -3,12 +3,14 @@
 //   --set NAME=VALUE    NAME a parameter name (any case) or id; VALUE read as the host reads a
 //                       typed value, then applied through the apply rule
 //   --state FILE        a saved state, read with the plug-in's own loader
-//   --text-a NOTATION   custom notation in place of library rudiment A (--per-beat-a N: its
+//   --text-a NOTATION   an own rudiment in place of library rudiment A (--per-beat-a N: its
 //   --text-b NOTATION   steps per beat, 1 to 64, 4 when not given; likewise for B)
 //
-// applied in the order given.
+// applied in the order given: a --per-beat-a after the card has its own rudiment (from
+// --text-a or a state) sets that rudiment's steps per beat.
 #pragma once
 
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "engine/settings.h"
 
@@ -19,17 +21,13 @@
 namespace plok::cli {
 
 struct SettingsArgs {
-    Params params; // starts at the defaults
-    bool hasTextA = false;
-    bool hasTextB = false;
-    std::string textA;
-    std::string textB;
+    Params params;           // starts at the defaults
+    CustomRudiments customs; // starts with none
     std::int32_t perBeatA = 4;
     std::int32_t perBeatB = 4;
 
-    // The snapshot of params with textA / textB pointing at the stored texts (null when not
-    // given) and the per-beat values. Valid while this record lives unchanged.
-    Settings settings() const;
+    // The snapshot of params with the own rudiments. Valid while this record lives unchanged.
+    Settings settings() const { return withCustoms(params.settings(), customs); }
 };
 
 // Reads the SETTINGS options out of args (argc / argv after the command's name) into out and
