@@ -1,3 +1,4 @@
+#include "engine/custom.h"
 #include "engine/params.h"
 #include "engine/state.h"
 
@@ -215,6 +216,113 @@ TEST(State, OnlyTheFirst4095BytesAndTheTextBeforeANulAreRead) {
     ASSERT_TRUE(load(params, withNul));
     EXPECT_EQ(params.get(kParamAmount), 0.25);
     EXPECT_EQ(params.get(kParamEvolve), 0);
+}
+
+// Own rudiments of cards A and B, made as the editor makes them.
+struct Customs {
+    CustomRudiments rudiments;
+    Customs(const char* a, int perBeatA, const char* b = nullptr, int perBeatB = 4) {
+        ParseError error;
+        if (a) {
+            EXPECT_TRUE(makeCustom(a, perBeatA, rudiments.a, error)) << error.message;
+        }
+        if (b) {
+            EXPECT_TRUE(makeCustom(b, perBeatB, rudiments.b, error)) << error.message;
+        }
+    }
+};
+
+void expectSameCustom(const CustomRudiment& expected, const CustomRudiment& actual,
+                      const char* card) {
+    ASSERT_EQ(actual.active, expected.active) << card;
+    if (!expected.active) return;
+    EXPECT_STREQ(actual.text, expected.text) << card;
+    EXPECT_EQ(actual.pattern.perBeat, expected.pattern.perBeat) << card;
+    EXPECT_EQ(actual.pattern.length, expected.pattern.length) << card;
+}
+
+TEST(State, OwnRudimentsFollowTheParameterLinesAndLoadBack) {
+    std::string longest;
+    while (longest.size() < 254)
+        longest += "- ";
+    longest += "RR";
+    const std::string signs = ">R L rR lL K kR @ (L) R~ R+K . | lR.L - >(rL)";
+    const Customs cases[] = {
+        {">R L R R K", 4}, {nullptr, 4, "lR rL", 3}, {"R+K L R L", 64, signs.c_str(), 1},
+        {nullptr, 4},      {longest.c_str(), 7},
+    };
+    for (const Customs& c : cases) {
+        Params params;
+        setEveryValue(params);
+        const std::string text = saved(params, c.rudiments);
+        const std::string parameters = saved(params);
+        ASSERT_EQ(text.compare(0, parameters.size(), parameters), 0) << "parameter lines first";
+        std::string expected;
+        for (const auto& [card, custom] : {std::pair{'a', &c.rudiments.a}, {'b', &c.rudiments.b}})
+            if (custom->active) {
+                expected += "custom ";
+                expected += card;
+                expected += " " + std::to_string(custom->pattern.perBeat) + " ";
+                expected += custom->text;
+                expected += "\n";
+            }
+        EXPECT_EQ(text.substr(parameters.size()), expected);
+
+        Params restored;
+        Customs loaded("K", 2, "K", 2); // replaced by what the state holds
+        ASSERT_TRUE(load(restored, loaded.rudiments, text));
+        expectSameValues(params, restored);
+        expectSameCustom(c.rudiments.a, loaded.rudiments.a, "a");
+        expectSameCustom(c.rudiments.b, loaded.rudiments.b, "b");
+        EXPECT_EQ(saved(restored, loaded.rudiments), text);
+    }
+}
+
+TEST(State, OwnTextsOnSeveralLinesAreSavedOnOne) {
+    const Customs c("R\tL\nR R", 4);
+    EXPECT_STREQ(c.rudiments.a.text, "R L R R");
+    EXPECT_NE(saved(Params(), c.rudiments).find("\ncustom a 4 R L R R\n"), std::string::npos);
+}
+
+// A custom line the loader cannot take leaves its card on the library rudiment; every other
+// line still loads.
+TEST(State, CustomLinesThatCannotBeTakenAreSkipped) {
+    std::string tooLong;
+    while (tooLong.size() < 256)
+        tooLong += "- ";
+    tooLong += "R";
+    const std::string cases[] = {
+        "custom a 4 " + tooLong, "custom a 4 R X",  "custom a 0 R L", "custom a 65 R L",
+        "custom a -4 R L",       "custom a R L",    "custom a 4",     "custom a 4 ",
+        "custom c 4 R L",        "custom  a 4 R L", "Custom a 4 R L",
+    };
+    for (const std::string& line : cases) {
+        Params params;
+        Customs customs(nullptr, 4, "R", 4);
+        ASSERT_TRUE(
+            load(params, customs.rudiments, "plok v1\n0 7\n" + line + "\n1 9\ncustom b 2 K K\n"));
+        EXPECT_FALSE(customs.rudiments.a.active) << line;
+        EXPECT_EQ(params.get(kParamRudimentA), 7) << line;
+        EXPECT_EQ(params.get(kParamRudimentB), 9) << line;
+        EXPECT_STREQ(customs.rudiments.b.text, "K K") << line;
+    }
+    Params params;
+    Customs customs(nullptr, 4);
+    ASSERT_TRUE(load(params, customs.rudiments, "plok v1\r\ncustom a 3 R L L\r\n"));
+    EXPECT_STREQ(customs.rudiments.a.text, "R L L") << "the carriage return is not the text's";
+    EXPECT_EQ(customs.rudiments.a.pattern.perBeat, 3);
+}
+
+TEST(State, AStateWithoutCustomLinesClearsTheCards) {
+    Params params;
+    Customs customs("R L", 4, "K", 4);
+    ASSERT_TRUE(load(params, customs.rudiments, "plok v1\n0 3\n"));
+    EXPECT_FALSE(customs.rudiments.a.active);
+    EXPECT_FALSE(customs.rudiments.b.active);
+
+    Customs kept("R L", 4);
+    EXPECT_FALSE(load(params, kept.rudiments, "PLOK v1\ncustom a 4 R\n"));
+    EXPECT_STREQ(kept.rudiments.a.text, "R L") << "a refused state changes nothing";
 }
 
 // A host may run under a locale whose decimal separator is a comma: the state must not change.

@@ -156,5 +156,32 @@ TEST_F(EditorMessages, TheViewFollowsTheLastBlock) {
     clap->deactivate(clap);
 }
 
+// A card's own rudiment from the editor: the host hears the project changed, the next state
+// holds it, and picking the library again clears it from the state.
+TEST_F(EditorMessages, OwnRudimentsMarkTheProjectChangedAndReachTheState) {
+    CustomRudiment custom;
+    ParseError error;
+    ASSERT_TRUE(makeCustom(">R L R R K", 4, custom, error));
+    plugin->setCustom(kParamRudimentB, custom);
+    EXPECT_EQ(host.dirtyMarks, 1);
+    const auto* state =
+        static_cast<const clap_plugin_state_t*>(clap->get_extension(clap, CLAP_EXT_STATE));
+    std::string saved;
+    clap_ostream_t out{&saved, [](const clap_ostream_t* s, const void* data, std::uint64_t size) {
+                           static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(data),
+                                                                     size);
+                           return static_cast<std::int64_t>(size);
+                       }};
+    ASSERT_TRUE(state->save(clap, &out));
+    EXPECT_NE(saved.find("\ncustom b 4 >R L R R K\n"), std::string::npos) << saved;
+
+    plugin->setCustom(kParamRudimentB, CustomRudiment{});
+    EXPECT_EQ(host.dirtyMarks, 2);
+    saved.clear();
+    ASSERT_TRUE(state->save(clap, &out));
+    EXPECT_EQ(saved.find("custom"), std::string::npos) << saved;
+    EXPECT_TRUE(host.violations.empty());
+}
+
 } // namespace
 } // namespace plok::test

@@ -503,6 +503,11 @@ TEST(PluginPlaying, ProcessAllocatesNothing) {
     OutputEvents out;
     out.reserve(4096); // the host's queue must not allocate either
     for (int i = 0; i < 400; ++i) {
+        // A card's own rudiment set between blocks reaches the audio thread without allocating.
+        if (i % 40 == 20) {
+            const std::string own = i % 80 == 20 ? "custom a 3 >R L lR K\n" : "custom b 4 R~ L\n";
+            ASSERT_TRUE(s.plugin->loadState("plok v1\n15 1\n2 4\n5 1\n" + own));
+        }
         InputEvents in;
         addParam(in, kParamMutate, (i % 10) / 10.0);
         addParam(in, kParamRudimentA, i % 119);

@@ -89,7 +89,8 @@ TEST(PlokState, PrintsTheSavedStateThatStateFilesRestore) {
     const auto defaults = runPlok({"state"});
     ASSERT_EQ(defaults.exitStatus, 0);
     char text[kStateTextCapacity];
-    EXPECT_EQ(defaults.out, std::string(text, writeState(Params(), CustomRudiments{}, text, sizeof text)));
+    EXPECT_EQ(defaults.out,
+              std::string(text, writeState(Params(), CustomRudiments{}, text, sizeof text)));
 
     const auto saved = runPlok({"state", "--set", "Swing=0.26", "--set", "Gate=37.5", "--set",
                                 "Seed=42", "--set", "Export MIDI=1"});
@@ -108,6 +109,22 @@ TEST(PlokState, PrintsTheSavedStateThatStateFilesRestore) {
     EXPECT_EQ(shownValue(after.out, kParamRotate), "0\t0");
     EXPECT_EQ(shownValue(after.out, kParamGate), "37.5\t37.5 ms");
     EXPECT_EQ(shownValue(after.out, kParamSeed), "7\t7");
+}
+
+TEST(PlokState, PrintsTheCardsOwnRudimentsAfterTheParameters) {
+    const auto own = runPlok({"state", "--text-a", ">R L R R", "--per-beat-a", "4", "--text-b",
+                              "lR rL", "--per-beat-b", "3"});
+    ASSERT_EQ(own.exitStatus, 0) << own.err;
+    const std::string tail = "\n33 2047\ncustom a 4 >R L R R\ncustom b 3 lR rL\n";
+    ASSERT_GT(own.out.size(), tail.size());
+    EXPECT_EQ(own.out.substr(own.out.size() - tail.size()), tail) << own.out;
+
+    const std::string path = writeFile("own.txt", own.out);
+    EXPECT_EQ(runPlok({"state", "--state", path}).out, own.out);
+    // A later per-beat sets the loaded card's; a later text replaces it.
+    const auto changed = runPlok({"state", "--state", path, "--per-beat-a", "8", "--text-b", "K"});
+    EXPECT_NE(changed.out.find("\ncustom a 8 >R L R R\ncustom b 4 K\n"), std::string::npos)
+        << changed.out;
 }
 
 TEST(PlokParams, BadSettingsExitWithStatus2AndAMessage) {

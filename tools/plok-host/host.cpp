@@ -121,6 +121,11 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
             return from(host).modifyFd(fd, flags);
         },
         [](const clap_host_t* host, int fd) { return from(host).unregisterFd(fd); }};
+    static const clap_host_state_t state = {[](const clap_host_t* host) {
+        Host& self = from(host);
+        if (!self.onMainThread()) self.violations.push_back("state mark_dirty off the main thread");
+        ++self.dirtyMarks;
+    }};
     // The window follows the editor's size requests on the main thread (plok-host --gui).
     static const clap_host_gui_t gui = {
         [](const clap_host_t*) {},
@@ -145,6 +150,7 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
     if (!std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) && self.config_.posixFdSupport)
         return &posixFdSupport;
     if (!std::strcmp(id, CLAP_EXT_GUI)) return &gui;
+    if (!std::strcmp(id, CLAP_EXT_STATE)) return &state;
     return nullptr;
 }
 

@@ -82,6 +82,7 @@ class Host {
     // Everything the plug-in wrote to the log, and the rescans it asked for.
     std::vector<LogEntry> logs;
     std::vector<std::uint32_t> rescans;
+    int dirtyMarks = 0; // the state extension's mark_dirty calls
     // Calls the plug-in made on a thread the standard forbids for them.
     std::vector<std::string> violations;
 
