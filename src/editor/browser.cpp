@@ -46,6 +46,7 @@ Browser::Browser(Ctx& ctx) : ctx_(ctx) {
 void Browser::open(std::uint32_t param) {
     param_ = param == kParamRudimentB ? kParamRudimentB : kParamRudimentA;
     openedWith_ = int(std::lround(ctx_.value(param_)));
+    openedWithCustom_ = ctx_.custom(param_);
     const int entry = std::clamp(openedWith_, 0, kLibrarySize - 1);
     family_ = kLibrary[entry].family;
     int before = 0;
@@ -238,7 +239,10 @@ void Browser::mouseDown(const ui::MouseEvent& event) {
     const float w = width();
     const ui::Point p = event.position;
     if (p.y < 46.0f * u && p.x > w - 200.0f * u) {
-        if (p.x > w - 100.0f * u) ctx_.change(param_, openedWith_); // CLOSE, else KEEP
+        if (p.x > w - 100.0f * u) { // CLOSE, else KEEP
+            ctx_.change(param_, openedWith_);
+            if (openedWithCustom_.active) ctx_.setCustom(param_, openedWithCustom_);
+        }
         close();
         return;
     }
@@ -263,6 +267,7 @@ void Browser::mouseDown(const ui::MouseEvent& event) {
     }
     const int entry = entryAt(p);
     if (entry < 0) return;
+    ctx_.clearCustom(param_); // a library entry is heard in place of the card's own rudiment
     ctx_.change(param_, entry);
     if (event.repeatClickCount >= 2) close();
     redraw();

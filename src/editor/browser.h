@@ -1,7 +1,8 @@
 // The library browser: a full-width overlay that shows one family of the library as a grid of
 // cards, each with its pattern in lanes. A click auditions an entry (the rudiment changes at once,
-// so the plug-in plays it), a double click or "KEEP" keeps it, "CLOSE" puts back the rudiment
-// that was set when the browser opened. The family tabs carry the switches of Roll styles.
+// so the plug-in plays it, in place of the card's own rudiment if it had one), a double click or
+// "KEEP" keeps it, "CLOSE" puts back the rudiment, library entry or own, that was set when the
+// browser opened. The family tabs carry the switches of Roll styles.
 //
 // Main thread only.
 #pragma once
@@ -55,6 +56,7 @@ class Browser : public ui::Frame {
     Pattern pattern_; // each shown entry, parsed in turn
     std::uint32_t param_ = kParamRudimentA;
     std::int32_t openedWith_ = 0;
+    CustomRudiment openedWithCustom_; // the card's own rudiment when the browser opened
     std::int32_t family_ = 0;
     std::int32_t hoverCard_ = -1; // library index under the pointer
     std::int32_t pageIndex_ = 0;

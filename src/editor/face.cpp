@@ -12,6 +12,11 @@
 namespace plok::editor {
 namespace {
 
+// A card's own rudiment as the change check remembers it: its text, empty for none.
+const char* shownText(const CustomRudiment& custom) {
+    return custom.active ? custom.text : "";
+}
+
 using namespace look;
 
 long storedInt(const Params& params, std::uint32_t id) {
@@ -180,18 +185,26 @@ void Face::resized() {
 }
 
 void Face::frameTick() {
-    for (std::uint32_t id = 0; id < kParamCount; ++id) {
-        if (ctx.params.get(id) != painted[id]) {
-            rememberValues();
-            redrawAll();
-            return;
-        }
-    }
+    bool changed = false;
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        changed = changed || ctx.params.get(id) != painted[id];
+    const CustomRudiment* customs[2] = {&ctx.customs.a, &ctx.customs.b};
+    for (int card = 0; card < 2; ++card)
+        changed = changed || paintedTexts[card] != shownText(*customs[card]) ||
+                  paintedPerBeats[card] != customs[card]->pattern.perBeat;
+    if (!changed) return;
+    rememberValues();
+    redrawAll();
 }
 
 void Face::rememberValues() {
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         painted[id] = ctx.params.get(id);
+    const CustomRudiment* customs[2] = {&ctx.customs.a, &ctx.customs.b};
+    for (int card = 0; card < 2; ++card) {
+        paintedTexts[card] = shownText(*customs[card]);
+        paintedPerBeats[card] = customs[card]->pattern.perBeat;
+    }
 }
 
 void Face::draw(ui::Canvas& canvas) {

@@ -78,8 +78,9 @@ class Face : public ui::Frame {
     // The background looks the same under the pointer: a whole-face repaint would be wasted.
     void hoverChanged() override {}
     void resized() override;
-    // The change check: repaints the whole face when any parameter differs from what was
-    // painted last, so host automation and a loaded state show at the next display frame.
+    // The change check: repaints the whole face when any parameter or own rudiment differs from
+    // what was painted last, so host automation and a loaded state show at the next display
+    // frame.
     void frameTick() override;
 
   private:
@@ -148,6 +149,10 @@ class Face : public ui::Frame {
     std::int32_t page_ = kPlayPage;
     std::vector<Placed> placed;
     std::array<double, kParamCount> painted{}; // the values at the last full repaint
+    // The own rudiments of cards A and B at the last full repaint: text and steps per beat,
+    // an empty text for none.
+    std::array<std::string, 2> paintedTexts;
+    std::array<std::int32_t, 2> paintedPerBeats{};
 };
 
 } // namespace plok::editor

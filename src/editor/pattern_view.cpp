@@ -36,15 +36,15 @@ int storedIndex(const Ctx& ctx, std::uint32_t id, int last) {
     return std::clamp(int(std::lround(ctx.value(id))), 0, last);
 }
 
-const char* rudimentName(int index) {
-    return kLibrary[std::clamp(index, 0, kLibrarySize - 1)].name;
+const char* rudimentName(const Pattern* custom, int index) {
+    return custom ? "Custom" : kLibrary[std::clamp(index, 0, kLibrarySize - 1)].name;
 }
 
 std::string title(const Settings& settings) {
-    std::string text = look::upperCase(rudimentName(settings.rudimentA));
+    std::string text = look::upperCase(rudimentName(settings.customA, settings.rudimentA));
     if (settings.blend >= kBlendChain && settings.blend < kBlendChop)
         text += "   " + look::upperCase(kBlendNames[settings.blend]) + "   " +
-                look::upperCase(rudimentName(settings.rudimentB));
+                look::upperCase(rudimentName(settings.customB, settings.rudimentB));
     else if (settings.blend == kBlendChop)
         text += "   CHOPPED";
     return text;

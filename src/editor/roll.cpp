@@ -12,6 +12,7 @@ namespace plok::editor {
 namespace {
 
 // The parameters a snapshot holds, in its order, and the order in which they are sent.
+constexpr std::uint32_t kCards[2] = {kParamRudimentA, kParamRudimentB};
 constexpr std::uint32_t kSnapshotIds[5] = {kParamRudimentA, kParamRudimentB, kParamBlend,
                                            kParamSeed, kParamAmount};
 constexpr std::uint32_t kAllFamilies = (1u << kFamilyCount) - 1;
@@ -113,9 +114,14 @@ void Roll::setUndoHover(bool undoHover) {
 
 void Roll::roll() {
     Snapshot snapshot;
-    for (std::size_t i = 0; i < snapshot.size(); ++i)
-        snapshot[i] = ctx_.value(kSnapshotIds[i]);
-    undo_.push_back(snapshot);
+    for (std::size_t i = 0; i < snapshot.values.size(); ++i)
+        snapshot.values[i] = ctx_.value(kSnapshotIds[i]);
+    for (std::size_t card = 0; card < 2; ++card) {
+        const CustomRudiment& custom = ctx_.custom(kCards[card]);
+        if (custom.active) snapshot.texts[card] = custom.text;
+        snapshot.perBeats[card] = custom.pattern.perBeat;
+    }
+    undo_.push_back(std::move(snapshot));
     if (undo_.size() > kUndoDepth) undo_.pop_front();
 
     const auto mask = static_cast<std::int32_t>(ctx_.value(kParamRollStyles));
@@ -124,6 +130,8 @@ void Roll::roll() {
     const int blend = std::uniform_int_distribution<int>(1, kBlendCount - 1)(generator_);
     const int seed = std::uniform_int_distribution<int>(1, 999)(generator_);
 
+    ctx_.clearCustom(kParamRudimentA);
+    ctx_.clearCustom(kParamRudimentB);
     ctx_.change(kParamRudimentA, a);
     ctx_.change(kParamRudimentB, b);
     ctx_.change(kParamBlend, blend);
@@ -135,8 +143,19 @@ void Roll::roll() {
 void Roll::undo() {
     const Snapshot snapshot = undo_.back();
     undo_.pop_back();
-    for (std::size_t i = 0; i < snapshot.size(); ++i)
-        ctx_.change(kSnapshotIds[i], snapshot[i]);
+    for (std::size_t i = 0; i < snapshot.values.size(); ++i)
+        ctx_.change(kSnapshotIds[i], snapshot.values[i]);
+    for (std::size_t card = 0; card < 2; ++card) {
+        if (snapshot.texts[card].empty()) {
+            ctx_.clearCustom(kCards[card]);
+            continue;
+        }
+        // Made before from the same text and steps per beat, so it is made again.
+        static CustomRudiment custom; // too large for the stack of every host
+        ParseError error;
+        if (makeCustom(snapshot.texts[card].c_str(), snapshot.perBeats[card], custom, error))
+            ctx_.setCustom(kCards[card], custom);
+    }
 }
 
 } // namespace plok::editor

@@ -1,7 +1,7 @@
 // The re-roll button: a click picks a new rudiment pair (family first, within the families that
 // Roll styles allows), a blend style and a seed, and sets Amount to one half; the undo row below
-// puts back the values of the last rolls, up to eight. A die on the button turns one face per
-// roll.
+// puts back the values and the cards' own rudiments of the last rolls, up to eight (a roll picks
+// library entries, so it ends any own rudiment). A die on the button turns one face per roll.
 //
 // Main thread only. The undo list lives as long as the editor window; it is not saved.
 #pragma once
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <string>
 
 namespace plok::editor {
 
@@ -35,8 +36,12 @@ class Roll : public ui::Frame {
     void mouseDown(const ui::MouseEvent& event) override;
 
   private:
-    // Rudiment A, Rudiment B, Blend, Seed and Amount, in this order.
-    using Snapshot = std::array<double, 5>;
+    struct Snapshot {
+        std::array<double, 5> values; // Rudiment A, Rudiment B, Blend, Seed and Amount
+        // The own rudiments of cards A and B: text and steps per beat, an empty text for none.
+        std::array<std::string, 2> texts;
+        std::array<std::int32_t, 2> perBeats{};
+    };
 
     void roll();
     void undo();

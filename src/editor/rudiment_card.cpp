@@ -18,6 +18,11 @@ namespace {
 using namespace look;
 using ui::Justification;
 
+// The per-beat stepper sits at the right end of the header line, left of the buttons.
+constexpr float kStepperRight = 112.0f;
+constexpr float kStepperWidth = 96.0f;
+constexpr float kStepperArrow = 22.0f;
+
 } // namespace
 
 bool RudimentCard::active() const {
@@ -26,15 +31,20 @@ bool RudimentCard::active() const {
     return blend != kBlendA && blend != kBlendChop;
 }
 
+bool RudimentCard::showsStepper() const {
+    return active() && ctx_.custom(param_).active;
+}
+
 void RudimentCard::draw(ui::Canvas& canvas) {
     const float g = height() / 84.0f;
     const float w = width();
     const float h = height();
+    const CustomRudiment& custom = ctx_.custom(param_);
     const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
-    const Rudiment& entry = kLibrary[index];
+    const char* name = custom.active ? custom.text : kLibrary[index].name;
+    const char* notation = custom.active ? custom.text : kLibrary[index].notation;
     const bool on = active();
     const std::uint32_t accent = on ? kTeal : kMuted;
-    const std::uint32_t secondary = on ? kDim : kMuted;
     const float textWidth = w - 168.0f * g;
 
     raisedFace(canvas, 0.0f, 0.0f, w, h, 6.0f * g, g);
@@ -43,31 +53,60 @@ void RudimentCard::draw(ui::Canvas& canvas) {
     canvas.circleBorder(12.0f * g, h / 2.0f - 15.0f * g, 30.0f * g, 1.5f * g);
     canvas.text(badge_, monoFont(14.0f * g), Justification::Centre, 12.0f * g, h / 2.0f - 15.0f * g,
                 30.0f * g, 30.0f * g);
+    drawHeader(canvas, g, on);
 
-    char header[96];
-    std::snprintf(header, sizeof header, "%s  %02d%s", kFamilyNames[entry.family], index + 1,
-                  entry.attested ? "" : "  RECONSTRUCTED");
-    canvas.setColor(secondary);
-    canvas.text(header, monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g, textWidth,
-                12.0f * g);
-
-    const ui::Font nameFont = displayFont(20.0f * g);
+    // An own notation reads in the mono font, where l and I never look alike.
+    const ui::Font nameFont = custom.active ? monoFont(18.0f * g) : displayFont(20.0f * g);
     canvas.setColor(!on ? kMuted : zone_ == kBody || zone_ == kBrowse ? kTeal : kInk);
-    canvas.text(fit(entry.name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g,
-                24.0f * g, textWidth, 26.0f * g);
+    canvas.text(fit(name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g, 24.0f * g,
+                textWidth, 26.0f * g);
 
     const ui::Font notationFont = monoFont(10.5f * g);
-    canvas.setColor(secondary);
-    canvas.text(fit(entry.notation, notationFont, textWidth), notationFont, Justification::Left,
+    canvas.setColor(on ? kDim : kMuted);
+    canvas.text(fit(notation, notationFont, textWidth), notationFont, Justification::Left,
                 56.0f * g, 54.0f * g, textWidth, 16.0f * g);
-
-    if (!on) {
-        const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
-        canvas.setColor(kDim);
-        canvas.text(chop ? "CHOP CUTS A ONLY" : "B IS SILENT IN A ONLY", monoFont(9.5f * g),
-                    Justification::Right, 0.0f, 10.0f * g, w - 112.0f * g, 12.0f * g);
-    }
     drawButtons(canvas, g);
+}
+
+void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on) {
+    const float w = width();
+    const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
+    const Rudiment& entry = kLibrary[index];
+    char header[96];
+    if (ctx_.custom(param_).active)
+        std::snprintf(header, sizeof header, "CUSTOM");
+    else
+        std::snprintf(header, sizeof header, "%s  %02d%s", kFamilyNames[entry.family], index + 1,
+                      entry.attested ? "" : "  RECONSTRUCTED");
+    canvas.setColor(on ? kDim : kMuted);
+    canvas.text(header, monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g,
+                w - 168.0f * g, 12.0f * g);
+    if (showsStepper()) drawStepper(canvas, g);
+    if (on) return;
+    const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
+    canvas.setColor(kDim);
+    canvas.text(chop ? "CHOP CUTS A ONLY" : "B IS SILENT IN A ONLY", monoFont(9.5f * g),
+                Justification::Right, 0.0f, 10.0f * g, w - kStepperRight * g, 12.0f * g);
+}
+
+// "< 4/BEAT >": the arrows light under the pointer and dim at the range's ends.
+void RudimentCard::drawStepper(ui::Canvas& canvas, float g) {
+    const std::int32_t perBeat = ctx_.custom(param_).pattern.perBeat;
+    const float right = width() - kStepperRight * g;
+    const float left = right - kStepperWidth * g;
+    const float cy = 16.0f * g;
+    auto arrowColor = [&](Zone zone, bool possible) {
+        return !possible ? kMuted : zone_ == zone ? kTeal : kDim;
+    };
+    canvas.setColor(arrowColor(kFewer, perBeat > 1));
+    arrowHead(canvas, left + 8.0f * g, cy, 4.0f * g, 8.0f * g);
+    canvas.setColor(arrowColor(kMore, perBeat < kMaxPerBeat));
+    arrowHead(canvas, right - 8.0f * g, cy, -4.0f * g, 8.0f * g);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d/BEAT", perBeat);
+    canvas.setColor(kInk);
+    canvas.text(text, monoFont(9.5f * g), Justification::Centre, left + kStepperArrow * g,
+                10.0f * g, (kStepperWidth - 2.0f * kStepperArrow) * g, 12.0f * g);
 }
 
 void RudimentCard::drawButtons(ui::Canvas& canvas, float g) {
@@ -90,16 +129,34 @@ void RudimentCard::drawButtons(ui::Canvas& canvas, float g) {
     arrowHead(canvas, next + 5.2f * g, cy, -8.0f * g, 16.0f * g);
 }
 
-RudimentCard::Zone RudimentCard::zoneAt(float x) const {
+RudimentCard::Zone RudimentCard::zoneAt(ui::Point p) const {
     const float g = height() / 84.0f;
+    const float x = p.x;
+    const float stepperRight = width() - kStepperRight * g;
+    const float stepperLeft = stepperRight - kStepperWidth * g;
+    if (showsStepper() && p.y < 26.0f * g && x >= stepperLeft && x < stepperRight) {
+        if (x < stepperLeft + kStepperArrow * g) return kFewer;
+        if (x >= stepperRight - kStepperArrow * g) return kMore;
+        return kNone;
+    }
     if (x > width() - 40.0f * g) return kNext;
     if (x > width() - 74.0f * g) return kPrevious;
     if (x > width() - 108.0f * g) return kBrowse;
     return kBody;
 }
 
+void RudimentCard::stepPerBeat(int n) {
+    const CustomRudiment& custom = ctx_.custom(param_);
+    const std::int32_t perBeat = std::clamp(custom.pattern.perBeat + n, 1, kMaxPerBeat);
+    if (!custom.active || perBeat == custom.pattern.perBeat) return;
+    CustomRudiment changed = custom;
+    changed.pattern.perBeat = perBeat;
+    ctx_.setCustom(param_, changed);
+}
+
 void RudimentCard::step(int n) {
     const long index = std::lround(ctx_.value(param_));
+    ctx_.clearCustom(param_);
     ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
 }
 
@@ -111,14 +168,22 @@ void RudimentCard::hoverChanged() {
 }
 
 void RudimentCard::mouseMove(const ui::MouseEvent& event) {
-    const Zone zone = zoneAt(event.position.x);
+    const Zone zone = zoneAt(event.position);
     if (zone == zone_) return;
     zone_ = zone;
     redraw();
 }
 
 void RudimentCard::mouseDown(const ui::MouseEvent& event) {
-    switch (zoneAt(event.position.x)) {
+    switch (zoneAt(event.position)) {
+    case kFewer:
+        stepPerBeat(-1);
+        break;
+    case kMore:
+        stepPerBeat(+1);
+        break;
+    case kNone:
+        break;
     case kNext:
         step(+1);
         break;

@@ -1,5 +1,7 @@
 // The card that shows rudiment A or B on the PLAY page: badge, family and number, name and
-// notation, and three round buttons: browse the library, previous entry, next entry.
+// notation, and three round buttons: browse the library, previous entry, next entry. A card
+// holding its own rudiment shows "CUSTOM" in place of family and number, its notation as the
+// name, and a steps-per-beat stepper.
 //
 // Main thread only.
 #pragma once
@@ -32,11 +34,16 @@ class RudimentCard : public ui::Frame {
 
   private:
     // The parts of the card under the pointer.
-    enum Zone : std::uint8_t { kBody, kBrowse, kPrevious, kNext, kNone };
+    enum Zone : std::uint8_t { kBody, kBrowse, kPrevious, kNext, kFewer, kMore, kNone };
 
-    Zone zoneAt(float x) const;
+    Zone zoneAt(ui::Point p) const;
     bool active() const;
+    bool showsStepper() const;
+    void drawHeader(ui::Canvas& canvas, float g, bool on);
+    void drawStepper(ui::Canvas& canvas, float g);
     void drawButtons(ui::Canvas& canvas, float g);
+    // Steps the own rudiment's steps per beat by n, within 1 to 64.
+    void stepPerBeat(int n);
 
     const char* badge_;
     std::uint32_t param_;

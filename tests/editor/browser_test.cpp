@@ -136,6 +136,23 @@ TEST_F(BrowserTest, ClosingRestoresTheRudimentItWasOpenedFor) {
     EXPECT_EQ(bench.count(GuiEvent::kValue, kParamRudimentA), 0);
 }
 
+// An audition is heard in place of the card's own rudiment; CLOSE brings that back, KEEP not.
+TEST_F(BrowserTest, AnAuditionEndsTheOwnRudimentAndCloseBringsItBack) {
+    for (const bool close : {true, false}) {
+        bench.setCustom(kParamRudimentB, "R+K L", 3);
+        bench.setValue(kParamRudimentB, 40);
+        browser.open(kParamRudimentB);
+        browser.mouseDown(onCell(2));
+        EXPECT_FALSE(bench.customs.b.active);
+        browser.mouseDown(close ? kClose : kKeep);
+        EXPECT_EQ(bench.customs.b.active, close);
+        EXPECT_STREQ(bench.customs.b.text, "R+K L");
+        EXPECT_EQ(bench.customs.b.pattern.perBeat, 3);
+        EXPECT_EQ(bench.value(kParamRudimentB) == 40.0, close);
+        EXPECT_FALSE(bench.customs.a.active) << "card A is left alone";
+    }
+}
+
 TEST_F(BrowserTest, TabDotsSwitchRollStylesButNeverTheLastFamily) {
     browser.open(kParamRudimentA);
     bench.setValue(kParamRollStyles, 0); // every family
@@ -271,6 +288,45 @@ TEST_F(CardTest, CardBIsDimmedWithItsReasonInAOnlyAndChop) {
     EXPECT_GT(badge(ui::renderToImage(a, 476, 84), look::kTeal), 0) << "card A in CHAIN";
     bench.setValue(kParamBlend, kBlendA);
     EXPECT_GT(badge(ui::renderToImage(a, 476, 84), look::kTeal), 0) << "card A in A ONLY";
+}
+
+// A card with its own rudiment: "CUSTOM" and the notation, a steps-per-beat stepper from 1 to 64
+// that keeps the text, and library steps that end the own rudiment.
+TEST_F(CardTest, AnOwnRudimentsStepperAndTheLibraryStepsThatEndIt) {
+    const ui::MouseEvent fewer = at(476 - 112 - 96 + 8, 16);
+    const ui::MouseEvent more = at(476 - 112 - 8, 16);
+    struct Case {
+        int from;
+        ui::MouseEvent click;
+        int to;
+    };
+    for (const Case& c : {Case{4, more, 5}, Case{4, fewer, 3}, Case{1, fewer, 1},
+                          Case{64, more, 64}, Case{63, more, 64}}) {
+        bench.setCustom(kParamRudimentA, ">R L R R K", c.from);
+        bench.sent.clear();
+        a.mouseDown(c.click);
+        EXPECT_EQ(bench.customs.a.pattern.perBeat, c.to) << c.from;
+        EXPECT_STREQ(bench.customs.a.text, ">R L R R K");
+        EXPECT_TRUE(bench.sent.empty()) << "no parameter changes";
+    }
+    auto stepperInk = [this] {
+        return drawnPixels(ui::renderToImage(a, 476, 84), 476 - 208, 10, 96, 12);
+    };
+    EXPECT_GT(stepperInk(), 0);
+    bench.customs.a.active = false;
+    EXPECT_EQ(stepperInk(), 0) << "a library rudiment has no stepper";
+
+    bench.setCustom(kParamRudimentA, "K K", 2);
+    bench.setValue(kParamRudimentA, 40);
+    a.mouseDown(at(476 - 20, 42)); // next
+    EXPECT_FALSE(bench.customs.a.active);
+    EXPECT_EQ(bench.value(kParamRudimentA), 41);
+
+    // Card B in A ONLY is silent: its own rudiment shows, its stepper does not take clicks.
+    bench.setValue(kParamBlend, kBlendA);
+    bench.setCustom(kParamRudimentB, "K K", 2);
+    b.mouseDown(more);
+    EXPECT_EQ(bench.customs.b.pattern.perBeat, 2);
 }
 
 } // namespace

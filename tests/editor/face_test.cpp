@@ -325,6 +325,22 @@ TEST_F(FaceTest, AValueChangedBehindTheEditorsBackRepaintsTheFaceAtTheNextTickOn
     }
 }
 
+TEST_F(FaceTest, AnOwnRudimentChangedBehindTheEditorsBackRepaintsTheFace) {
+    ui::tickFrames(root);
+    root.invalidated.clear();
+    ParseError error;
+    ASSERT_TRUE(makeCustom("R L", 4, customs.b, error)); // as a loaded state does
+    ui::tickFrames(root);
+    EXPECT_TRUE(coversFace(root.invalidated, face.bounds()));
+    root.invalidated.clear();
+    customs.b.pattern.perBeat = 5;
+    ui::tickFrames(root);
+    EXPECT_TRUE(coversFace(root.invalidated, face.bounds())) << "steps per beat count too";
+    root.invalidated.clear();
+    ui::tickFrames(root);
+    EXPECT_TRUE(root.invalidated.empty()) << "repainted once";
+}
+
 TEST(CreateEditor, OpensAt1000By680WithTheFaceFillingTheWindow) {
     Params params;
     View view;

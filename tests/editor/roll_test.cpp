@@ -98,6 +98,28 @@ TEST_F(RollTest, UndoSendsTheSnapshotBackInOrderAndRestoresAmount) {
     EXPECT_DOUBLE_EQ(harness.sent[1].value, harness.params.get(kParamRudimentA));
 }
 
+// A roll picks library entries, so it ends the cards' own rudiments; undoing it brings them back.
+TEST_F(RollTest, RollingEndsOwnRudimentsAndUndoBringsThemBack) {
+    ParseError error;
+    ASSERT_TRUE(makeCustom(">R L R R K", 3, harness.customs.a, error));
+    roll.mouseDown(kOnDie);
+    EXPECT_FALSE(harness.customs.a.active);
+    EXPECT_FALSE(harness.customs.b.active);
+    ASSERT_TRUE(makeCustom("K K", 2, harness.customs.b, error));
+    roll.mouseDown(kOnDie);
+    EXPECT_FALSE(harness.customs.b.active);
+
+    roll.mouseDown(kOnUndoRow);
+    EXPECT_FALSE(harness.customs.a.active);
+    ASSERT_TRUE(harness.customs.b.active);
+    EXPECT_STREQ(harness.customs.b.text, "K K");
+    roll.mouseDown(kOnUndoRow);
+    ASSERT_TRUE(harness.customs.a.active);
+    EXPECT_STREQ(harness.customs.a.text, ">R L R R K");
+    EXPECT_EQ(harness.customs.a.pattern.perBeat, 3);
+    EXPECT_FALSE(harness.customs.b.active) << "B had none before the first roll";
+}
+
 TEST_F(RollTest, TheUndoListKeepsTheEightNewestSnapshots) {
     for (int i = 0; i < 9; ++i) {
         applyParam(harness.params, kParamSeed, 100 + i); // marks the snapshot of roll i

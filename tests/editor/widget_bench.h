@@ -31,6 +31,11 @@ struct WidgetBench {
 
     void setValue(std::uint32_t id, double value) { applyParam(params, id, value); }
     double value(std::uint32_t id) const { return params.get(id); }
+    // Gives the card of param an own rudiment, as the plug-in holds it.
+    void setCustom(std::uint32_t param, const char* text, std::int32_t perBeat = 4) {
+        ParseError error;
+        makeCustom(text, perBeat, customOf(customs, param), error);
+    }
 
     // The transport running at a position in loop 0.
     void play(double position, std::int64_t loop = 0) {
