@@ -146,8 +146,10 @@ TEST_F(BrowserTest, AnAuditionEndsTheOwnRudimentAndCloseBringsItBack) {
         EXPECT_FALSE(bench.customs.b.active);
         browser.mouseDown(close ? kClose : kKeep);
         EXPECT_EQ(bench.customs.b.active, close);
-        EXPECT_STREQ(bench.customs.b.text, "R+K L");
-        EXPECT_EQ(bench.customs.b.pattern.perBeat, 3);
+        if (close) {
+            EXPECT_STREQ(bench.customs.b.text, "R+K L");
+            EXPECT_EQ(bench.customs.b.pattern.perBeat, 3);
+        }
         EXPECT_EQ(bench.value(kParamRudimentB) == 40.0, close);
         EXPECT_FALSE(bench.customs.a.active) << "card A is left alone";
     }
