@@ -94,7 +94,8 @@ void PatternView::draw(ui::Canvas& canvas) {
     // what it meant; a draw of its own (offscreen) reads it now.
     shown_ = hasNext_ ? next_ : readPlayback();
     hasNext_ = false;
-    const Settings settings = ctx_.settings();
+    const Settings settings =
+        previewCustoms ? withCustoms(ctx_.params.settings(), *previewCustoms) : ctx_.settings();
     compile(settings, shown_.loop, pattern_, scratch_);
     length_ = pattern_.length;
     stepWidth_ = 0.0f;

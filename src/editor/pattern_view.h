@@ -1,6 +1,7 @@
 // The large view of the PLAY page: the pattern the next loop plays, lane by lane, with its beat
 // ruler, its notation, the playhead while the plug-in plays, and a translucent preview of the
-// blend under the pointer. It is a control too: dragging sideways rotates the pattern, dragging
+// blend under the pointer. While a card's notation is typed, it shows what the plug-in would play
+// with the typed text. It is a control too: dragging sideways rotates the pattern, dragging
 // up moves rudiment B against A, a double click toggles Reverse.
 //
 // Main thread only. It compiles from the current values at every draw, into patterns it owns,
@@ -28,6 +29,9 @@ class PatternView : public ui::Frame {
     // The blend style drawn over the pattern as a preview (the face sets the one under the
     // pointer), -1 for none.
     int previewBlend = -1;
+    // Own rudiments shown in place of the plug-in's while a card's notation is being typed (the
+    // face sets them while the typed text parses), null for none. Not owned.
+    const CustomRudiments* previewCustoms = nullptr;
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
