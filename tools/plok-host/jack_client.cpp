@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace plok::host {
@@ -57,12 +58,20 @@ bool bbtTransport(const jack_position_t& pos, clap_event_transport_t& t) {
     return true;
 }
 
+void ignoreJackMessage(const char*) {}
+void printJackMessage(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+}
+
 } // namespace
 
 std::unique_ptr<JackClient> JackClient::open(const std::string& name, std::string& error) {
     std::unique_ptr<JackClient> self(new JackClient);
     jack_status_t status{};
+    // Without a server, libjack's own lines about sockets say less than the one line below.
+    jack_set_error_function(ignoreJackMessage);
     self->client_ = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    jack_set_error_function(printJackMessage);
     if (!self->client_) {
         error = (status & JackServerFailed) || (status & JackServerError)
                     ? "cannot connect to the JACK server"
