@@ -100,10 +100,21 @@ bool canConnect() {
 
 } // namespace
 
-JackServer::JackServer()
+namespace {
+
+std::vector<std::string> serverCommand(const std::string& name,
+                                       const std::vector<std::string>& serverOptions) {
+    std::vector<std::string> command{"jackd"};
+    command.insert(command.end(), serverOptions.begin(), serverOptions.end());
+    command.insert(command.end(), {"-n", name, "-d", "dummy", "-r", "48000", "-p", "64"});
+    return command;
+}
+
+} // namespace
+
+JackServer::JackServer(const std::vector<std::string>& serverOptions)
     : name_((usePrivateSharedMemory(), uniqueServerName())),
-      process_({"jackd", "--no-realtime", "--sync", "-t", "5000", "-n", name_, "-d", "dummy", "-r",
-                "48000", "-p", "64"}) {
+      process_(serverCommand(name_, serverOptions)) {
     // The test's own clients keep quiet while the server starts and when it is killed.
     jack_set_error_function(ignore);
     jack_set_info_function(ignore);

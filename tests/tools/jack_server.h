@@ -34,12 +34,18 @@ class BackgroundProcess {
 // machine: true then. Anything else (not root, no namespaces) quietly shares the machine's.
 bool usePrivateSharedMemory();
 
-// jackd -n NAME -d dummy -r 48000 -p 64 without real-time scheduling, with
-// JACK_DEFAULT_SERVER=NAME set for this process and every program it starts. ready() is true
-// once a client can connect.
+// jackd -n NAME -d dummy -r 48000 -p 64, with JACK_DEFAULT_SERVER=NAME set for this process and
+// every program it starts. ready() is true once a client can connect.
 class JackServer {
   public:
-    JackServer();
+    // The tests' server: no real-time scheduling, which a test machine may not allow, and
+    // synchronous, so that a period waits for every client however loaded the machine is and
+    // none is ever skipped.
+    static std::vector<std::string> testOptions() {
+        return {"--no-realtime", "--sync", "--timeout", "5000"};
+    }
+    // serverOptions go before the driver's: {} runs the server as a user's runs.
+    explicit JackServer(const std::vector<std::string>& serverOptions = testOptions());
     ~JackServer(); // SIGTERM, and waits, so that it takes its registry entry with it
 
     bool ready() const { return ready_; }

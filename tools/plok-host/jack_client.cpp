@@ -198,6 +198,7 @@ int JackClient::process(jack_nframes_t frames) {
     const std::int64_t took = nanosecondsNow() - begin;
     if (took > worstNanoseconds_.load(std::memory_order_relaxed))
         worstNanoseconds_.store(took, std::memory_order_relaxed);
+    totalNanoseconds_.fetch_add(took, std::memory_order_relaxed);
     return 0;
 }
 
@@ -281,8 +282,12 @@ void JackClient::reportProblems(Problems& problems) const {
 }
 
 JackStats JackClient::stats() const {
-    return {static_cast<std::uint32_t>(rate_), period_.load(), callbacks_.load(), xruns_.load(),
-            double(worstNanoseconds_.load()) * 1e-9};
+    return {static_cast<std::uint32_t>(rate_),
+            period_.load(),
+            callbacks_.load(),
+            xruns_.load(),
+            double(worstNanoseconds_.load()) * 1e-9,
+            double(totalNanoseconds_.load()) * 1e-9};
 }
 
 } // namespace plok::host

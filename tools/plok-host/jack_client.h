@@ -25,6 +25,7 @@ struct JackStats {
     std::uint64_t callbacks = 0;
     std::uint64_t xruns = 0;   // what the server reported
     double worstSeconds = 0.0; // the longest process callback
+    double totalSeconds = 0.0; // all process callbacks together
 };
 
 class JackClient {
@@ -109,6 +110,7 @@ class JackClient {
     std::atomic<std::uint64_t> callbacks_{0};
     std::atomic<std::uint64_t> xruns_{0};
     std::atomic<std::int64_t> worstNanoseconds_{0};
+    std::atomic<std::int64_t> totalNanoseconds_{0};
     std::atomic<std::uint32_t> period_{0};
 
     // Written by JACK's shutdown callback, on a thread of JACK's.
