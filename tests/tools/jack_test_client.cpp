@@ -96,6 +96,27 @@ bool JackTestClient::waitForFrame(std::uint64_t frame) {
     return waitUntil([&] { return frame_ >= frame; }, std::chrono::seconds(120));
 }
 
+bool JackTestClient::becomeTimebaseMaster(double bpm) {
+    masterBpm_ = bpm;
+    return jack_set_timebase_callback(client_, 0, timebase, this) == 0;
+}
+
+void JackTestClient::timebase(jack_transport_state_t, jack_nframes_t, jack_position_t* pos, int,
+                              void* arg) {
+    const double bpm = static_cast<JackTestClient*>(arg)->masterBpm_;
+    const auto framesPerBeat = static_cast<std::uint32_t>(pos->frame_rate * 60.0 / bpm);
+    const std::uint32_t beats = pos->frame / framesPerBeat;
+    pos->valid = JackPositionBBT;
+    pos->beats_per_bar = 4;
+    pos->beat_type = 4;
+    pos->ticks_per_beat = framesPerBeat;
+    pos->beats_per_minute = bpm;
+    pos->bar = std::int32_t(beats / 4 + 1);
+    pos->beat = std::int32_t(beats % 4 + 1);
+    pos->tick = std::int32_t(pos->frame % framesPerBeat);
+    pos->bar_start_tick = (pos->bar - 1) * 4.0 * framesPerBeat;
+}
+
 std::vector<MidiEvent> JackTestClient::played() const {
     std::lock_guard lock(mutex_);
     return playedEvents_;

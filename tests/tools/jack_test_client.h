@@ -43,9 +43,14 @@ class JackTestClient {
     // Waits until the server's frame counter has reached frame.
     bool waitForFrame(std::uint64_t frame);
     std::vector<MidiEvent> played() const;
+    // Gives the transport bars and beats of 4/4 at bpm, with a tick a frame, from frame 0, as
+    // a timebase master; bpm must give a whole number of frames a beat at the server's rate.
+    bool becomeTimebaseMaster(double bpm);
 
   private:
     static int process(jack_nframes_t frames, void* self);
+    static void timebase(jack_transport_state_t, jack_nframes_t, jack_position_t* pos, int,
+                         void* self);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* keys_ = nullptr;
@@ -54,6 +59,7 @@ class JackTestClient {
     std::vector<MidiEvent> toSend_, sent_, playedEvents_;
     std::atomic<std::uint64_t> frame_{0};
     std::atomic<std::uint64_t> rollingFrame_{0}; // the transport's frame, while rolling
+    double masterBpm_ = 0.0;
 };
 
 } // namespace plok::test

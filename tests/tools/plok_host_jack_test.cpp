@@ -101,6 +101,7 @@ class PlokHostJack : public ::testing::Test {
     }
 
     std::filesystem::path statePath() const { return dir_ / "state"; }
+    void rollTransport(const std::vector<std::string>& settings, std::uint64_t end);
 
     JackServer server_;
     JackTestClient keys_{"plok-test-keys"};
@@ -109,20 +110,36 @@ class PlokHostJack : public ::testing::Test {
                                  ("plok-host-jack-test-" + std::to_string(getpid()));
 };
 
-TEST_F(PlokHostJack, TransportModePlaysTheOfflineNotesAtTheSameFrames) {
-    const std::vector<std::string> settings{"--set", "Trigger=Transport", "--set", "Blend=Morph"};
+// Rolls the transport from frame 0 with plok-host playing in Transport mode until frame end,
+// then ends plok-host with SIGTERM.
+void PlokHostJack::rollTransport(const std::vector<std::string>& settings, std::uint64_t end) {
     auto host = startHost(settings);
     jack_transport_locate(keys_.client(), 0);
     jack_transport_start(keys_.client());
-    ASSERT_TRUE(recorder_.waitForTransportFrame(8 * kBeat + 64));
+    ASSERT_TRUE(recorder_.waitForTransportFrame(end + 64));
     jack_transport_stop(keys_.client());
     endHost(*host, SIGTERM, settings);
+}
 
+TEST_F(PlokHostJack, TransportModePlaysTheOfflineNotesAtTheSameFrames) {
+    const std::vector<std::string> settings{"--set", "Trigger=Transport", "--set", "Blend=Morph"};
+    rollTransport(settings, 8 * kBeat);
     std::vector<std::string> offline = settings;
     offline.insert(offline.end(), {"--beats", "8"});
     const std::string expected = offlineNotes(offline, 8 * kBeat);
     EXPECT_NE(expected, "");
     EXPECT_EQ(recordedNotes(0, 8 * kBeat), expected);
+}
+
+// A timebase master's tempo and beats win over --bpm.
+TEST_F(PlokHostJack, TheTimebaseMastersBarsAndBeatsGiveTempoAndPosition) {
+    ASSERT_TRUE(keys_.becomeTimebaseMaster(90));
+    const std::uint64_t beat90 = 32000;
+    rollTransport({"--set", "Trigger=Transport", "--bpm", "150"}, 6 * beat90);
+    const std::string expected =
+        offlineNotes({"--set", "Trigger=Transport", "--bpm", "90", "--beats", "6"}, 6 * beat90);
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(recordedNotes(0, 6 * beat90), expected);
 }
 
 TEST_F(PlokHostJack, ALocateWhileRollingPlaysFromTheNewPosition) {
