@@ -97,14 +97,16 @@ bool JackTestClient::waitForFrame(std::uint64_t frame) {
 }
 
 bool JackTestClient::becomeTimebaseMaster(double bpm) {
+    masterFramesPerBeat_ = static_cast<std::uint32_t>(jack_get_sample_rate(client_) * 60.0 / bpm);
     masterBpm_ = bpm;
     return jack_set_timebase_callback(client_, 0, timebase, this) == 0;
 }
 
 void JackTestClient::timebase(jack_transport_state_t, jack_nframes_t, jack_position_t* pos, int,
                               void* arg) {
-    const double bpm = static_cast<JackTestClient*>(arg)->masterBpm_;
-    const auto framesPerBeat = static_cast<std::uint32_t>(pos->frame_rate * 60.0 / bpm);
+    const auto* self = static_cast<JackTestClient*>(arg);
+    const double bpm = self->masterBpm_;
+    const std::uint32_t framesPerBeat = self->masterFramesPerBeat_;
     const std::uint32_t beats = pos->frame / framesPerBeat;
     pos->valid = JackPositionBBT;
     pos->beats_per_bar = 4;

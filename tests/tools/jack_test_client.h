@@ -60,6 +60,7 @@ class JackTestClient {
     std::atomic<std::uint64_t> frame_{0};
     std::atomic<std::uint64_t> rollingFrame_{0}; // the transport's frame, while rolling
     double masterBpm_ = 0.0;
+    std::uint32_t masterFramesPerBeat_ = 1;
 };
 
 } // namespace plok::test

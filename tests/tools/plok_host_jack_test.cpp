@@ -4,6 +4,7 @@
 #include "jack_server.h"
 #include "jack_test_client.h"
 #include "support/process.h"
+#include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>
 #include <jack/transport.h>
@@ -192,6 +193,26 @@ TEST_F(PlokHostJack, AServerThatGoesAwayEndsTheRunWithStatus1AndTheStateSaved) {
     EXPECT_NE(host->errorOutput().find("plok-host: the JACK server went away"), std::string::npos)
         << host->errorOutput();
     EXPECT_EQ(readFile(statePath()), offlineState(settings));
+}
+
+// The editor's loop and the JACK client together: the editor shows while the transport rolls,
+// and the run ends after --seconds with the state saved.
+TEST_F(PlokHostJack, WithTheEditorOpenItPlaysAndEndsAfterItsTime) {
+    VirtualDisplay display;
+    if (display.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+    const auto screenshot = dir_ / "editor.png";
+    const std::vector<std::string> settings{"--set", "Trigger=Transport"};
+    auto host = startHost({"--gui", "--seconds", "3", "--screenshot", screenshot.string(), "--set",
+                           "Trigger=Transport"});
+    jack_transport_start(keys_.client());
+    EXPECT_EQ(host->wait(), 0) << host->errorOutput();
+    EXPECT_EQ(readFile(statePath()), offlineState(settings));
+    EXPECT_NE(recordedNotes(0, 4 * kBeat), "");
+    // A PNG of the editor's 1000 x 680 pixels: the width and height in its header.
+    const std::string png = readFile(screenshot);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x03\xe8\0\0\x02\xa8", 8));
 }
 
 TEST(PlokHostWithoutJack, SaysItCannotConnectAndExits1) {

@@ -226,6 +226,10 @@ bool EditorWindow::handleEvents() {
         [this](std::uint32_t w, std::uint32_t h) { state_->resized(w, h); });
 }
 
+bool EditorWindow::hasWindow() const {
+    return state_->window->id() != 0;
+}
+
 bool EditorWindow::saveScreenshot(const std::string& path) const {
     return state_->window->savePng(path, state_->width, state_->height);
 }
@@ -242,14 +246,14 @@ int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Pr
     const Clock::time_point end =
         Clock::now() +
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-    bool open = true;
     while (options.seconds <= 0.0 || Clock::now() < end) {
-        if (!(open = editor->handleEvents())) break;
+        if (!editor->handleEvents()) break;
         pollfd x{editor->fd(), POLLIN, 0};
         loop.runOnce({&x, 1});
     }
     int status = 0;
-    if (!options.screenshot.empty() && open && !editor->saveScreenshot(options.screenshot))
+    if (!options.screenshot.empty() && editor->hasWindow() &&
+        !editor->saveScreenshot(options.screenshot))
         status = fail("cannot save the screenshot");
     audio.stop();
     problems.insert(problems.end(), audio.problems().begin(), audio.problems().end());

@@ -26,6 +26,8 @@ class EditorWindow {
     int fd() const;
     // Handles the window's events: true while it stays open.
     bool handleEvents();
+    // Whether the window still exists: asked to close, it does until the editor goes.
+    bool hasWindow() const;
     // The window's pixels as a PNG file; false when they cannot be read or written.
     bool saveScreenshot(const std::string& path) const;
 

@@ -83,20 +83,19 @@ void connectPorts(JackClient& client, const JackRunOptions& o) {
 }
 
 // The main thread's loop until the window is closed, a signal, the time is up or the server
-// goes away. False when the window was closed.
-bool serveUntilEnd(const JackRunOptions& o, JackClient& client, SignalPipe& signals,
+// goes away.
+void serveUntilEnd(const JackRunOptions& o, JackClient& client, SignalPipe& signals,
                    EditorWindow* editor, MainLoop& loop) {
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(o.seconds));
     while (!client.serverGone()) {
-        if (editor && !editor->handleEvents()) return false;
+        if (editor && !editor->handleEvents()) return;
         const Clock::duration left = end - Clock::now();
-        if (o.seconds > 0.0 && left <= Clock::duration::zero()) break;
+        if (o.seconds > 0.0 && left <= Clock::duration::zero()) return;
         pollfd own[] = {{signals.readFd(), POLLIN, 0}, {editor ? editor->fd() : -1, POLLIN, 0}};
         loop.runOnce(own, o.seconds > 0.0 ? left : std::chrono::milliseconds(100));
-        if ((own[0].revents & POLLIN) && signals.takeSignal()) break;
+        if ((own[0].revents & POLLIN) && signals.takeSignal()) return;
     }
-    return true;
 }
 
 } // namespace
@@ -122,8 +121,9 @@ JackEnd runJack(const JackRunOptions& o, PluginInstance& instance, Host& host, P
     connectPorts(*client, o);
 
     MainLoop loop(host, instance);
-    const bool open = serveUntilEnd(o, *client, signals, editor.get(), loop);
-    if (open && editor && !o.screenshot.empty() && !editor->saveScreenshot(o.screenshot))
+    serveUntilEnd(o, *client, signals, editor.get(), loop);
+    if (editor && editor->hasWindow() && !o.screenshot.empty() &&
+        !editor->saveScreenshot(o.screenshot))
         problems.push_back("cannot save the screenshot");
     client->stop();
     client->reportProblems(problems);
