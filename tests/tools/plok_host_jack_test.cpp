@@ -161,12 +161,16 @@ TEST_F(PlokHostJack, ALocateWhileRollingPlaysFromTheNewPosition) {
 }
 
 TEST_F(PlokHostJack, HoldKeyPlaysWhileTheKeyIsHeldAndStopsAtItsRelease) {
-    auto host = startHost({});
+    // A port that does not exist is named, and the run goes on.
+    auto host = startHost({"--connect-out", "nobody:here"});
     const MidiEvent on = keys_.send({0x90, 38, 100});
     ASSERT_TRUE(recorder_.waitForFrame(on.frame + 2 * kBeat + 1000));
     const MidiEvent off = keys_.send({0x80, 38, 0});
     ASSERT_TRUE(recorder_.waitForFrame(off.frame + kBeat));
     endHost(*host, SIGINT, {});
+    EXPECT_NE(host->errorOutput().find("plok-host: no JACK port \"nobody:here\"\n"),
+              std::string::npos)
+        << host->errorOutput();
 
     const std::uint64_t held = off.frame - on.frame;
     std::string recorded;
