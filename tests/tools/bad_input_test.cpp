@@ -86,6 +86,12 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
          2},
         {{"-o", "-", "--save-state", "-"}, "only one of", 2},
         {{"-o", "/"}, "cannot write \"/\": Is a directory", 1},
+        {{"--jack", "--block", "64"}, "with --jack the server gives the rate, the period", 2},
+        {{"--jack", "--events"}, "--events and -o are for offline runs, not --gui or --jack", 2},
+        {{"--jack", "--hold", "38"}, "--jack takes its keys from plok:in, not --hold", 2},
+        {{"--connect-out", "x:y"}, "--connect-in and --connect-out need --jack", 2},
+        {{"--jack", "--screenshot", "a.png"}, "--screenshot needs --gui", 2},
+        {{"--seconds", "1"}, "--seconds needs --gui or --jack", 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -1,8 +1,10 @@
 #include "checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 
 namespace plok::host {
 
@@ -96,52 +98,69 @@ void checkPortsAndParams(const PluginInstance& instance, Problems& problems) {
     if (params->get_info(plugin, count, &info)) problems.push_back("a parameter past the count");
 }
 
+unsigned outputEventFaults(const OutputEvents& out, std::uint32_t i, std::uint32_t frames,
+                           std::uint32_t paramCount, std::uint32_t previousTime) {
+    const clap_event_header_t& h = *out.get(i);
+    if (h.space_id != CLAP_CORE_EVENT_SPACE_ID) return kNotCoreSpace;
+    unsigned faults = 0;
+    if (h.time < previousTime) faults |= kOutOfOrder;
+    if (h.time >= std::max(frames, 1u)) faults |= kAfterBlockEnd;
+    switch (h.type) {
+    case CLAP_EVENT_NOTE_ON:
+    case CLAP_EVENT_NOTE_OFF: {
+        const auto& e = out.as<clap_event_note_t>(i);
+        if (h.size != sizeof e || e.key < 0 || e.key > 127 || e.channel < 0 || e.channel > 15 ||
+            e.port_index != 0 || !(e.velocity >= 0.0 && e.velocity <= 1.0))
+            faults |= kMalformedNote;
+        break;
+    }
+    case CLAP_EVENT_MIDI: {
+        const auto& e = out.as<clap_event_midi_t>(i);
+        const int status = e.data[0] & 0xF0;
+        if (h.size != sizeof e || (status != 0x80 && status != 0x90) || e.data[1] > 127 ||
+            e.data[2] > 127 || (status == 0x90 && e.data[2] == 0))
+            faults |= kMalformedMidiNote;
+        break;
+    }
+    case CLAP_EVENT_PARAM_VALUE: {
+        const auto& e = out.as<clap_event_param_value_t>(i);
+        if (h.size != sizeof e || e.param_id >= paramCount || !std::isfinite(e.value))
+            faults |= kMalformedParamValue;
+        break;
+    }
+    case CLAP_EVENT_PARAM_GESTURE_BEGIN:
+    case CLAP_EVENT_PARAM_GESTURE_END: {
+        const auto& e = out.as<clap_event_param_gesture_t>(i);
+        if (h.size != sizeof e || e.param_id >= paramCount) faults |= kMalformedGesture;
+        break;
+    }
+    default:
+        faults |= kForbiddenType;
+    }
+    return faults;
+}
+
+void describeEventFaults(std::uint32_t i, unsigned faults, Problems& problems) {
+    static const std::pair<EventFault, const char*> texts[] = {
+        {kNotCoreSpace, "not in the core space"},
+        {kOutOfOrder, "out of time order"},
+        {kAfterBlockEnd, "after the block's end"},
+        {kMalformedNote, "malformed note"},
+        {kMalformedMidiNote, "malformed MIDI note"},
+        {kMalformedParamValue, "malformed parameter value"},
+        {kMalformedGesture, "malformed gesture"},
+        {kForbiddenType, "a type the plug-in may not send"},
+    };
+    for (const auto& [fault, text] : texts)
+        if (faults & fault) problems.push_back("output event " + std::to_string(i) + ": " + text);
+}
+
 void checkBlockOutput(const OutputEvents& out, std::uint32_t frames, std::uint32_t paramCount,
                       Problems& problems) {
     std::uint32_t last = 0;
     for (std::uint32_t i = 0; i < out.size(); ++i) {
-        const clap_event_header_t& h = *out.get(i);
-        const std::string which = "output event " + std::to_string(i);
-        if (h.space_id != CLAP_CORE_EVENT_SPACE_ID) {
-            problems.push_back(which + ": not in the core space");
-            continue;
-        }
-        if (h.time < last) problems.push_back(which + ": out of time order");
-        if (h.time >= std::max(frames, 1u)) problems.push_back(which + ": after the block's end");
-        last = h.time;
-        switch (h.type) {
-        case CLAP_EVENT_NOTE_ON:
-        case CLAP_EVENT_NOTE_OFF: {
-            const auto& e = out.as<clap_event_note_t>(i);
-            if (h.size != sizeof e || e.key < 0 || e.key > 127 || e.channel < 0 || e.channel > 15 ||
-                e.port_index != 0 || !(e.velocity >= 0.0 && e.velocity <= 1.0))
-                problems.push_back(which + ": malformed note");
-            break;
-        }
-        case CLAP_EVENT_MIDI: {
-            const auto& e = out.as<clap_event_midi_t>(i);
-            const int status = e.data[0] & 0xF0;
-            if (h.size != sizeof e || (status != 0x80 && status != 0x90) || e.data[1] > 127 ||
-                e.data[2] > 127 || (status == 0x90 && e.data[2] == 0))
-                problems.push_back(which + ": malformed MIDI note");
-            break;
-        }
-        case CLAP_EVENT_PARAM_VALUE: {
-            const auto& e = out.as<clap_event_param_value_t>(i);
-            if (h.size != sizeof e || e.param_id >= paramCount || !std::isfinite(e.value))
-                problems.push_back(which + ": malformed parameter value");
-            break;
-        }
-        case CLAP_EVENT_PARAM_GESTURE_BEGIN:
-        case CLAP_EVENT_PARAM_GESTURE_END: {
-            const auto& e = out.as<clap_event_param_gesture_t>(i);
-            if (h.size != sizeof e || e.param_id >= paramCount)
-                problems.push_back(which + ": malformed gesture");
-            break;
-        }
-        default:
-            problems.push_back(which + ": a type the plug-in may not send");
-        }
+        describeEventFaults(i, outputEventFaults(out, i, frames, paramCount, last), problems);
+        if (out.get(i)->space_id == CLAP_CORE_EVENT_SPACE_ID) last = out.get(i)->time;
     }
 }
 

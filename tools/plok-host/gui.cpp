@@ -1,6 +1,7 @@
 #include "gui.h"
 
 #include "blocks.h"
+#include "main_loop.h"
 
 #include <cairo.h>
 #include <poll.h>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -19,8 +19,6 @@
 
 namespace plok::host {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // process, block after block, each when its time has come.
 class AudioThread {
@@ -69,49 +67,6 @@ class AudioThread {
     std::thread thread_;
     std::atomic<bool> running_{true};
     Problems problems_;
-};
-
-// When each of the plug-in's timers is next due, following the host's list as it changes.
-class TimerSchedule {
-  public:
-    explicit TimerSchedule(const Host& host) : host_(host) {}
-
-    // Calls every timer that is due, then returns how long until the next one.
-    Clock::duration fireDue(PluginInstance& instance) {
-        follow();
-        const Clock::time_point now = Clock::now();
-        for (auto& [id, due] : due_) {
-            if (due > now) continue;
-            due = now + periodOf(id);
-            instance.onTimer(id);
-        }
-        follow(); // a timer's callback may have changed the list
-        Clock::duration wait = std::chrono::milliseconds(100);
-        for (const auto& [id, due] : due_)
-            wait = std::min(wait, std::max(Clock::duration::zero(), due - Clock::now()));
-        return wait;
-    }
-
-  private:
-    Clock::duration periodOf(clap_id id) const {
-        for (const Timer& timer : host_.timers())
-            if (timer.id == id) return std::chrono::milliseconds(timer.periodMs);
-        return std::chrono::milliseconds(100);
-    }
-
-    void follow() {
-        std::map<clap_id, Clock::time_point> current;
-        for (const Timer& timer : host_.timers()) {
-            const auto known = due_.find(timer.id);
-            current[timer.id] = known != due_.end()
-                                    ? known->second
-                                    : Clock::now() + std::chrono::milliseconds(timer.periodMs);
-        }
-        due_ = std::move(current);
-    }
-
-    const Host& host_;
-    std::map<clap_id, Clock::time_point> due_;
 };
 
 // plok-host's own top-level window, which holds the editor.
@@ -202,95 +157,107 @@ int fail(const char* message) {
     return 1;
 }
 
-// Polls the host window's connection and every descriptor the plug-in watches, for at most
-// wait, and passes on what became ready.
-void waitForInput(Display* display, const Host& host, PluginInstance& instance,
-                  Clock::duration wait) {
-    std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0}};
-    for (const WatchedFd& watched : host.watchedFds()) {
-        short events = 0;
-        if (watched.flags & CLAP_POSIX_FD_READ) events |= POLLIN;
-        if (watched.flags & CLAP_POSIX_FD_WRITE) events |= POLLOUT;
-        fds.push_back({watched.fd, events, 0});
-    }
-    // Rounded up: a wait under a millisecond must not become a poll that returns at once, or
-    // the loop spins until the timer is due.
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-    if (poll(fds.data(), fds.size(), int(ms)) <= 0) return;
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-        clap_posix_fd_flags_t flags = 0;
-        if (fds[i].revents & POLLIN) flags |= CLAP_POSIX_FD_READ;
-        if (fds[i].revents & POLLOUT) flags |= CLAP_POSIX_FD_WRITE;
-        if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL)) flags |= CLAP_POSIX_FD_ERROR;
-        if (flags) instance.onFd(fds[i].fd, flags);
-    }
-}
-
 } // namespace
 
-int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems) {
+struct EditorWindow::State {
+    Display* display = nullptr;
+    PluginInstance* instance = nullptr;
+    std::unique_ptr<HostWindow> window;
+    bool created = false; // the plug-in's editor
+    bool resizable = false;
+    std::uint32_t width = 1000, height = 680;
+
+    ~State() {
+        if (created) instance->gui()->destroy(instance->plugin()); // before its parent goes
+        window.reset();
+        if (display) XCloseDisplay(display);
+    }
+
+    // The user resized the window: the editor takes the nearest size it allows.
+    void resized(std::uint32_t w, std::uint32_t h) {
+        if (!resizable || (w == width && h == height)) return;
+        const clap_plugin_t* plugin = instance->plugin();
+        std::uint32_t aw = w, ah = h;
+        if (instance->gui()->adjust_size(plugin, &aw, &ah) &&
+            instance->gui()->set_size(plugin, aw, ah)) {
+            width = aw;
+            height = ah;
+        }
+    }
+};
+
+EditorWindow::EditorWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+EditorWindow::~EditorWindow() = default;
+
+std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, std::string& error) {
     const clap_plugin_t* plugin = instance.plugin();
     const clap_plugin_gui_t* gui = instance.gui();
-    if (!gui) return fail("the plug-in has no editor");
+    if (!gui) return error = "the plug-in has no editor", nullptr;
     if (!gui->is_api_supported(plugin, CLAP_WINDOW_API_X11, false))
-        return fail("the plug-in's editor cannot be embedded in an X11 window");
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return fail("--gui needs an X display (is DISPLAY set?)");
+        return error = "the plug-in's editor cannot be embedded in an X11 window", nullptr;
+    auto state = std::make_unique<State>();
+    state->instance = &instance;
+    state->display = XOpenDisplay(nullptr);
+    if (!state->display) return error = "--gui needs an X display (is DISPLAY set?)", nullptr;
+    if (!gui->create(plugin, CLAP_WINDOW_API_X11, false))
+        return error = "the plug-in could not open its editor", nullptr;
+    state->created = true;
 
-    if (!gui->create(plugin, CLAP_WINDOW_API_X11, false)) {
-        XCloseDisplay(display);
-        return fail("the plug-in could not open its editor");
+    gui->get_size(plugin, &state->width, &state->height);
+    clap_gui_resize_hints_t hints{};
+    state->resizable = gui->can_resize(plugin) && gui->get_resize_hints(plugin, &hints);
+    state->window = std::make_unique<HostWindow>(state->display);
+    state->window->create(state->width, state->height, state->resizable ? &hints : nullptr);
+    clap_window_t parent{};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = state->window->id();
+    if (!gui->set_parent(plugin, &parent)) return error = "the plug-in refused the window", nullptr;
+    gui->show(plugin);
+    state->window->map();
+    return std::unique_ptr<EditorWindow>(new EditorWindow(std::move(state)));
+}
+
+int EditorWindow::fd() const {
+    return ConnectionNumber(state_->display);
+}
+
+bool EditorWindow::handleEvents() {
+    return state_->window->handleEvents(
+        [this](std::uint32_t w, std::uint32_t h) { state_->resized(w, h); });
+}
+
+bool EditorWindow::hasWindow() const {
+    return state_->window->id() != 0;
+}
+
+bool EditorWindow::saveScreenshot(const std::string& path) const {
+    return state_->window->savePng(path, state_->width, state_->height);
+}
+
+int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems) {
+    std::string error;
+    auto editor = EditorWindow::open(instance, error);
+    if (!editor) return fail(error.c_str());
+    if (!instance.activate(options.rate, options.block)) return fail("activate failed");
+
+    AudioThread audio(options, instance);
+    audio.start(instance.params() ? instance.params()->count(instance.plugin()) : 0);
+    MainLoop loop(host, instance);
+    const Clock::time_point end =
+        Clock::now() +
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+    while (options.seconds <= 0.0 || Clock::now() < end) {
+        if (!editor->handleEvents()) break;
+        pollfd x{editor->fd(), POLLIN, 0};
+        loop.runOnce({&x, 1});
     }
-
     int status = 0;
-    {
-        HostWindow window(display);
-        std::uint32_t width = 1000, height = 680;
-        gui->get_size(plugin, &width, &height);
-        clap_gui_resize_hints_t hints{};
-        const bool resizable = gui->can_resize(plugin) && gui->get_resize_hints(plugin, &hints);
-        window.create(width, height, resizable ? &hints : nullptr);
-        clap_window_t parent{};
-        parent.api = CLAP_WINDOW_API_X11;
-        parent.x11 = window.id();
-        if (!gui->set_parent(plugin, &parent)) status = fail("the plug-in refused the window");
-        gui->show(plugin);
-        window.map();
-
-        AudioThread audio(options, instance);
-        if (status == 0 && !instance.activate(options.rate, options.block))
-            status = fail("activate failed");
-        if (status == 0) audio.start(instance.params() ? instance.params()->count(plugin) : 0);
-        // The user resized the window: the editor takes the nearest size it allows.
-        auto resized = [&](std::uint32_t w, std::uint32_t h) {
-            if (!resizable || (w == width && h == height)) return;
-            std::uint32_t aw = w, ah = h;
-            if (gui->adjust_size(plugin, &aw, &ah) && gui->set_size(plugin, aw, ah)) {
-                width = aw;
-                height = ah;
-            }
-        };
-        TimerSchedule timers(host);
-        const Clock::time_point end =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(options.seconds));
-        OutputEvents out;
-        while (status == 0 && (options.seconds <= 0.0 || Clock::now() < end)) {
-            const Clock::duration wait = timers.fireDue(instance);
-            out.clear();
-            instance.serveMainThread(out);
-            if (!window.handleEvents(resized)) break;
-            waitForInput(display, host, instance, wait);
-        }
-        if (!options.screenshot.empty() && window.id() &&
-            !window.savePng(options.screenshot, width, height))
-            status = fail("cannot save the screenshot");
-        audio.stop();
-        problems.insert(problems.end(), audio.problems().begin(), audio.problems().end());
-        instance.deactivate();
-        gui->destroy(plugin); // before its parent window goes
-    }
-    XCloseDisplay(display);
+    if (!options.screenshot.empty() && editor->hasWindow() &&
+        !editor->saveScreenshot(options.screenshot))
+        status = fail("cannot save the screenshot");
+    audio.stop();
+    problems.insert(problems.end(), audio.problems().begin(), audio.problems().end());
+    instance.deactivate();
     return status;
 }
 

@@ -7,9 +7,35 @@
 #include "plugin_library.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plok::host {
+
+// The plug-in's editor (API "x11", embedded) in a top-level window of plok-host's own, on a
+// connection to the X display of its own. The window follows its user's resizing through the
+// plug-in's adjust_size and set_size. Main thread.
+class EditorWindow {
+  public:
+    // Creates the editor, sets its parent to a new window and shows it. Null, with error set
+    // to one line, when there is no display or the plug-in refuses.
+    static std::unique_ptr<EditorWindow> open(PluginInstance& instance, std::string& error);
+    ~EditorWindow(); // destroys the editor, then its window
+
+    // The X connection: readable when handleEvents has something to do.
+    int fd() const;
+    // Handles the window's events: true while it stays open.
+    bool handleEvents();
+    // Whether the window still exists: asked to close, it does until the editor goes.
+    bool hasWindow() const;
+    // The window's pixels as a PNG file; false when they cannot be read or written.
+    bool saveScreenshot(const std::string& path) const;
+
+  private:
+    struct State;
+    explicit EditorWindow(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 struct LiveOptions {
     double rate = 48000.0;
@@ -22,12 +48,10 @@ struct LiveOptions {
     std::string screenshot; // a PNG of the editor's window saved before the end
 };
 
-// Creates the editor (API "x11", embedded), sets its parent to a new top-level window and
-// shows it; serves the host's timers and watched descriptors with poll on the main thread, and
-// process on an audio thread of its own, block by block in real time, until the window is
-// closed or the time is up. The window follows its user's resizing through the plug-in's
-// adjust_size and set_size. Returns the exit status (0, or 1 when something failed, with a
-// line on standard error).
+// Opens the editor in an EditorWindow; serves the host's timers and watched descriptors with
+// poll on the main thread, and process on an audio thread of its own, block by block in real
+// time, until the window is closed or the time is up. Returns the exit status (0, or 1 when
+// something failed, with a line on standard error).
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems);
 
 } // namespace plok::host

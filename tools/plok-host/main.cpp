@@ -8,6 +8,7 @@
 #include "files/user_files.h"
 #include "gui.h"
 #include "host.h"
+#include "jack_host.h"
 #include "options.h"
 #include "plok/number_text.h"
 #include "plugin_library.h"
@@ -99,7 +100,15 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
     std::vector<Note> notes;
-    if (o.gui) {
+    int status = 0;
+    if (o.jack) {
+        const JackRunOptions jack{o.jackName,  o.connectIn, o.connectOut, o.bpm,
+                                  o.transport, o.seconds,   o.gui,        o.screenshot};
+        const JackEnd end = runJack(jack, *instance, host, problems);
+        if (end == JackEnd::Failed) return reportProblems(host, problems) | kFailed;
+        // A server that went away ends the run with a failure, but the state is still saved.
+        if (end == JackEnd::ServerGone) status = kFailed;
+    } else if (o.gui) {
         const LiveOptions live{o.rate,    o.block,     o.bpm,
                                o.start,   o.transport, o.hold ? o.hold->key : -1,
                                o.seconds, o.screenshot};
@@ -133,5 +142,5 @@ int main(int argc, char** argv) {
                         plok::cli::numberText(o.bpm).c_str());
     }
     instance.reset(); // destroys the plug-in, whose last words may still reach the log
-    return withOutputChecked(reportProblems(host, problems));
+    return withOutputChecked(reportProblems(host, problems) | status);
 }

@@ -14,7 +14,11 @@ const char* const kUsage =
     "                 [-o FILE.mid or -] [--no-callback]\n"
     "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
     "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
-    "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n";
+    "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
+    "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
+    "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
+    "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
+    "                 [--no-transport] [--no-callback]\n";
 
 namespace {
 
@@ -38,12 +42,18 @@ void checkCombinations(const Options& o, std::string& error) {
     const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
     if (toStandardOutput > 1)
         error = "only one of --events, -o - and --save-state - can use standard output";
-    if (!o.gui && (o.seconds > 0.0 || !o.screenshot.empty()))
-        error = "--seconds and --screenshot need --gui";
-    if (o.gui && (o.events || !o.midiFile.empty()))
-        error = "--events and -o are for offline runs, not --gui";
+    if (!o.gui && !o.screenshot.empty()) error = "--screenshot needs --gui";
+    if (!o.gui && !o.jack && o.seconds > 0.0) error = "--seconds needs --gui or --jack";
+    if ((o.gui || o.jack) && (o.events || !o.midiFile.empty()))
+        error = "--events and -o are for offline runs, not --gui or --jack";
     if (o.gui && o.hold && (o.hold->on != 0 || o.hold->off >= 0))
         error = "--gui holds its key from the start: --hold KEY";
+    if (!o.jack && (o.jackName != "plok" || !o.connectIn.empty() || !o.connectOut.empty()))
+        error = "--jack-name, --connect-in and --connect-out need --jack";
+    if (o.jack && o.hold) error = "--jack takes its keys from plok:in, not --hold";
+    if (o.jack && o.offlineTiming)
+        error = "with --jack the server gives the rate, the period and the transport: "
+                "no --rate, --block, --start or --beats";
     if (o.plugin.empty()) error = "no plug-in library given";
 }
 
@@ -86,6 +96,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         std::int64_t whole = 0;
         std::string word;
         Hold hold;
+        o.offlineTiming |=
+            arg == "--rate" || arg == "--block" || arg == "--start" || arg == "--beats";
         if (arg == "--info") {
             o.info = true;
         } else if (arg == "--set" || arg == "--state") {
@@ -124,6 +136,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.callbacks = false;
         } else if (arg == "--gui") {
             o.gui = true;
+        } else if (arg == "--jack") {
+            o.jack = true;
+        } else if (arg == "--jack-name") {
+            if (!take(hasValue && argv[i + 1][0] != '\0', "a client name")) return false;
+            o.jackName = argv[i];
+        } else if (arg == "--connect-in" || arg == "--connect-out") {
+            if (!text(word, "a JACK port name, such as system:midi_capture_1")) return false;
+            (arg == "--connect-in" ? o.connectIn : o.connectOut).push_back(word);
         } else if (arg == "--seconds") {
             if (!number(o.seconds, 0.001, 1e6, "a number of seconds from 0.001 to 1000000"))
                 return false;

@@ -38,8 +38,12 @@ struct Options {
     std::string midiFile;
     bool callbacks = true; // false: request_callback is ignored, as some hosts do
     bool gui = false;      // live, with the editor open
-    double seconds = 0.0;  // --gui: end after this long (0: when the window is closed)
+    double seconds = 0.0;  // --gui, --jack: end after this long (0: at the window's close)
     std::string screenshot;
+    bool jack = false; // a JACK client, with the server's rate, period and transport
+    std::string jackName = "plok";
+    std::vector<std::string> connectIn, connectOut;
+    bool offlineTiming = false; // --rate, --block, --start or --beats given
 };
 
 // Reads the arguments into o. On bad usage returns false with error holding one line (no line
