@@ -352,6 +352,8 @@ void Window::processEvents() {
     while (XPending(display_) > 0 && !lost_) {
         XEvent event;
         XNextEvent(display_, &event);
+        // A new keyboard layout: the keys must be read with it.
+        if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
         handleEvent(&event);
     }
 }
@@ -450,6 +452,7 @@ void Window::handleKey(const void* xevent) {
     KeySym keysym = NoSymbol;
     char ignored[8];
     XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
+    if (IsModifierKey(keysym)) return; // Shift or Ctrl alone: they arrive with the next key
     KeyEvent event;
     event.key = keyOf(keysym);
     event.shift = (key.state & ShiftMask) != 0;
