@@ -461,6 +461,20 @@ void Window::handleKey(const void* xevent) {
     Frame* first = keyboardHolder_ ? keyboardHolder_ : router_.frameAt(pointer_);
     for (Frame* frame = first; frame; frame = frame->parent())
         if (frame->keyDown(event)) return;
+    if (keyboardHolder_) passKeyOn(&key);
+}
+
+// While a frame holds the keyboard, a key no frame takes goes to the window that had the focus,
+// so that the host's shortcuts keep working.
+void Window::passKeyOn(const void* xkey) {
+    if (focusBefore_ == None || focusBefore_ == PointerRoot) return;
+    XEvent event{};
+    event.xkey = *static_cast<const XKeyEvent*>(xkey);
+    event.xkey.window = focusBefore_;
+    event.xkey.subwindow = None;
+    XErrorTrap trap(display_);
+    XSendEvent(display_, focusBefore_, False, KeyPressMask, &event);
+    XFlush(display_);
 }
 
 // A frame that takes the keyboard from another keeps the focus where it is.

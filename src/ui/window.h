@@ -14,7 +14,8 @@
 //
 // The window never takes the X input focus on its own (not when it is shown, not on a click):
 // a host's shortcuts keep working. Only a frame that asks for the keyboard (a text field being
-// edited) takes it, and the window gives it back to whichever window had it when the hold ends.
+// edited) takes it; the keys that no frame takes meanwhile go on to the window that had it, and
+// the window gives the focus back to that one when the hold ends.
 // A paste asks the CLIPBOARD's owner for its text and never waits: the answer is an event.
 //
 // Main thread only.
@@ -122,6 +123,7 @@ class Window : public Frame, private FrameHost {
     void handleButton(const void* xevent, bool pressed);
     void pointerMoved(Point position, unsigned state);
     void handleKey(const void* xevent);
+    void passKeyOn(const void* xkey);
     void focusLeft(const void* xevent);
     void endKeyboardHold(bool tellHolder);
     void giveFocusBack();

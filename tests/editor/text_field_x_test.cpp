@@ -205,6 +205,30 @@ TEST_F(TextFieldXTest, OpenTakesTheFocusAndCloseGivesItBack) {
     EXPECT_EQ(field.text(), "L") << "keys went on to the field after it closed";
 }
 
+// The host's shortcuts keep working while the field is open: what the field does not use goes
+// on to the window that had the focus.
+TEST_F(TextFieldXTest, KeysTheFieldDoesNotUseGoOnToTheWindowThatHadTheFocus) {
+    XSelectInput(x, other, KeyPressMask);
+    window->field.open("");
+    key(XK_F5);
+    key(XK_s, true); // Ctrl+S
+    key(XK_R);       // the field's
+    ASSERT_TRUE(waitFor([&] { return window->field.text() == "R"; }));
+    std::vector<XKeyEvent> passed;
+    ASSERT_TRUE(waitFor([&] {
+        XEvent event;
+        while (XCheckWindowEvent(x, other, KeyPressMask, &event))
+            passed.push_back(event.xkey);
+        return passed.size() >= 2;
+    }));
+    pumpFor(50);
+    XEvent extra;
+    EXPECT_FALSE(XCheckWindowEvent(x, other, KeyPressMask, &extra));
+    EXPECT_EQ(passed[0].keycode, XKeysymToKeycode(x, XK_F5));
+    EXPECT_EQ(passed[1].keycode, XKeysymToKeycode(x, XK_s));
+    EXPECT_NE(passed[1].state & ControlMask, 0u);
+}
+
 // The hold ends without close() when the focus goes elsewhere or the field is hidden; a click
 // into the field while it is open takes the keyboard again.
 TEST_F(TextFieldXTest, TheHoldEndsWhenTheFocusMovesOnOrTheFieldHides) {
