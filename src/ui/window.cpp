@@ -453,6 +453,7 @@ void Window::handleKey(const void* xevent) {
     char ignored[8];
     XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
     if (IsModifierKey(keysym)) return; // Shift or Ctrl alone: they arrive with the next key
+    if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
     KeyEvent event;
     event.key = keyOf(keysym);
     event.shift = (key.state & ShiftMask) != 0;
@@ -567,7 +568,8 @@ unsigned long Window::atom(const char* name) {
 }
 
 // The request carries the time of the latest press or key, which its answer repeats: an
-// answer to an older request is told from the one awaited by that.
+// answer to an older request is told from the one awaited by that. (Some owners answer with
+// no time at all; that answer is taken.)
 bool Window::requestPaste(Frame& frame) {
     if (!connected() || !isShown()) return false;
     XErrorTrap trap(display_);
@@ -584,8 +586,8 @@ bool Window::requestPaste(Frame& frame) {
 // beyond kMaximumPasteBytes is refused, as is one that comes too late.
 void Window::pasteAnswered(const void* xevent) {
     const XSelectionEvent& answer = static_cast<const XEvent*>(xevent)->xselection;
-    if (!pasteRequester_ || answer.selection != atom("CLIPBOARD") || answer.time != pasteTime_)
-        return;
+    const bool awaited = answer.time == pasteTime_ || answer.time == CurrentTime;
+    if (!pasteRequester_ || answer.selection != atom("CLIPBOARD") || !awaited) return;
     Frame* requester = std::exchange(pasteRequester_, nullptr);
     if (answer.property == None) return;
     Atom type = None;
