@@ -276,6 +276,7 @@ class ClipboardOwnerProgram {
     ~ClipboardOwnerProgram() { XDestroyWindow(display_, window_); }
 
     std::string text = "L R";
+    const char* type = nullptr; // the answer's type; null: the target asked for
     int requests = 0;
 
     void pump() {
@@ -295,7 +296,8 @@ class ClipboardOwnerProgram {
         reply.xselection.target = request.target;
         reply.xselection.property = request.property;
         reply.xselection.time = request.time;
-        XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+        const Atom answerType = type ? atom(display_, type) : request.target;
+        XChangeProperty(display_, request.requestor, request.property, answerType, 8,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                         int(text.size()));
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
@@ -340,6 +342,18 @@ TEST_F(TextFieldXTest, APasteFromAnotherProgramArrivesAndOneNeverAnsweredHangsNo
         return !notes.empty();
     }));
     EXPECT_EQ(notes[0], "ASCII ONLY");
+    EXPECT_EQ(field.text(), "R KL R");
+
+    // An answer in increments (a large text) is not taken.
+    owner.text = "R R";
+    owner.type = "INCR";
+    const int before = owner.requests;
+    key(XK_v, true);
+    ASSERT_TRUE(waitFor([&] {
+        owner.pump();
+        return owner.requests == before + 1;
+    }));
+    pumpFor(100);
     EXPECT_EQ(field.text(), "R KL R");
 }
 
