@@ -81,6 +81,29 @@ void Frame::redraw() {
     }
 }
 
+bool Frame::takeKeyboard() {
+    FrameHost* window = host();
+    return window && window->takeKeyboard(*this);
+}
+
+void Frame::releaseKeyboard() {
+    if (FrameHost* window = host(); window && keyboard_) window->releaseKeyboard(*this);
+}
+
+bool Frame::requestPaste() {
+    FrameHost* window = host();
+    return window && window->requestPaste(*this);
+}
+
+std::string Frame::displayName() {
+    FrameHost* window = host();
+    return window ? window->displayName() : std::string();
+}
+
+FrameHost* Frame::host() {
+    return root()->host_;
+}
+
 Frame* Frame::root() {
     Frame* f = this;
     while (f->parent_)

@@ -9,6 +9,7 @@
 #include "ui/geometry.h"
 #include "ui/mouse_event.h"
 
+#include <string>
 #include <vector>
 
 namespace plok::ui {
@@ -16,11 +17,17 @@ namespace plok::ui {
 class Canvas;
 class Frame;
 
-// The window behind a frame tree: told which parts need painting and which frames leave.
+// The window behind a frame tree: told which parts need painting and which frames leave, and
+// asked for the keyboard and the clipboard. A host without a display (an offscreen render)
+// refuses those.
 class FrameHost {
   public:
     virtual void invalidate(Rect windowArea) = 0;
     virtual void frameLeaving(Frame& frame) = 0;
+    virtual bool takeKeyboard(Frame&) { return false; }
+    virtual void releaseKeyboard(Frame&) {}
+    virtual bool requestPaste(Frame&) { return false; }
+    virtual std::string displayName() const { return {}; }
 
   protected:
     ~FrameHost() = default;
@@ -83,8 +90,29 @@ class Frame {
     virtual void mouseMove(const MouseEvent&) {}
     virtual void mouseDrag(const MouseEvent&) {} // button held, sent to the frame pressed
     virtual void mouseWheel(const MouseEvent&) {}
-    // A key pressed while the pointer is over this frame; false passes it on to the parent.
+    // A key pressed while this frame holds the keyboard, or else while the pointer is over it;
+    // false passes it on to the parent.
     virtual bool keyDown(const KeyEvent&) { return false; }
+
+    // Asks for every key press of the window, taking the X input focus from whichever window
+    // has it; false when the frame is not showing in a shown window. The hold ends with
+    // releaseKeyboard(), which gives the focus back to the window that had it, or when the
+    // focus goes elsewhere, the frame is hidden or the window closes: keyboardLost() then says
+    // so. A frame that leaves the tree just loses the hold, without a call. Meanwhile the keys
+    // that neither the frame nor its parents take go on to the window that had the focus.
+    bool takeKeyboard();
+    void releaseKeyboard();
+    bool hasKeyboard() const { return keyboard_; }
+    virtual void keyboardLost() {}
+
+    // Asks for the text on the CLIPBOARD; it arrives later through pasteArrived(), or never
+    // (no owner, nothing usable, an owner that does not answer). A newer request of any frame
+    // of the window replaces this one. False when the window is not shown.
+    bool requestPaste();
+    virtual void pasteArrived(const std::string&) {}
+    // The name of the X display the frame's window is on (for a connection of another thread);
+    // empty when it is on none.
+    std::string displayName();
     // Once per display frame while the frame is showing, before anything is painted: where an
     // animated frame asks for its redraw.
     virtual void frameTick() {}
@@ -95,8 +123,10 @@ class Frame {
 
   private:
     friend class MouseRouter;
+    friend class Window; // keeps keyboard_
 
     Frame* root();
+    FrameHost* host();
     void invalidateArea(Rect area);
 
     Frame* parent_ = nullptr;
@@ -105,6 +135,7 @@ class Frame {
     Rect bounds_;
     bool visible_ = true;
     bool hovered_ = false;
+    bool keyboard_ = false;
     float scale_ = 1.0f;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/window.h"
 
 #include "ui/painter.h"
+#include "ui/utf8.h"
 #include "ui/x_error_trap.h"
 
 #include <X11/Xatom.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace plok::ui {
 namespace {
@@ -64,6 +66,66 @@ Display* openDisplay(std::string& error) {
 void addRect(cairo_region_t* region, int x, int y, int width, int height) {
     const cairo_rectangle_int_t rect{x, y, width, height};
     cairo_region_union_rectangle(region, &rect);
+}
+
+// The character a keysym stands for, 0 for none. Latin-1 keysyms are their own code point and
+// those from 0x1000100 on carry one; the keypad's character keys stand for ASCII. The older
+// keysyms of other scripts (0x100 to 0x20FF) are characters too, but only a table would say
+// which: U+FFFD tells a reader that takes ASCII alone all it needs.
+char32_t codePointOf(KeySym keysym) {
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return char32_t(keysym);
+    if (keysym >= 0x1000100 && keysym <= 0x110FFFF) return char32_t(keysym - 0x1000000);
+    if (keysym == XK_KP_Space) return U' ';
+    if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) return char32_t(keysym - 0xFF80);
+    if (keysym == XK_KP_Equal) return U'=';
+    if (keysym >= 0x100 && keysym <= 0x20FF) return kReplacementCharacter;
+    return 0;
+}
+
+Key keyOf(KeySym keysym) {
+    switch (keysym) {
+    case XK_Escape:
+        return Key::kEscape;
+    case XK_Left:
+    case XK_KP_Left:
+        return Key::kLeft;
+    case XK_Right:
+    case XK_KP_Right:
+        return Key::kRight;
+    case XK_Up:
+    case XK_KP_Up:
+        return Key::kUp;
+    case XK_Down:
+    case XK_KP_Down:
+        return Key::kDown;
+    case XK_Home:
+    case XK_KP_Home:
+        return Key::kHome;
+    case XK_End:
+    case XK_KP_End:
+        return Key::kEnd;
+    case XK_Prior:
+    case XK_KP_Prior:
+        return Key::kPageUp;
+    case XK_Next:
+    case XK_KP_Next:
+        return Key::kPageDown;
+    case XK_BackSpace:
+        return Key::kBackspace;
+    case XK_Delete:
+    case XK_KP_Delete:
+        return Key::kDelete;
+    case XK_Return:
+    case XK_KP_Enter:
+        return Key::kEnter;
+    case XK_Tab:
+    case XK_KP_Tab:
+    case XK_ISO_Left_Tab:
+        return Key::kTab;
+    default:
+        return Key::kOther;
+    }
 }
 
 void clipToRegion(cairo_t* cr, const cairo_region_t* region) {
@@ -156,7 +218,7 @@ bool Window::show(unsigned long parent) {
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask | KeyPressMask;
+                            LeaveWindowMask | KeyPressMask | FocusChangeMask;
     window_ = XCreateWindow(display_, parentWindow, 0, 0, unsigned(std::max(1, nativeWidth_)),
                             unsigned(std::max(1, nativeHeight_)), 0, CopyFromParent, InputOutput,
                             CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
@@ -194,6 +256,8 @@ bool Window::show(unsigned long parent) {
 void Window::close() {
     if (!connected()) return;
     XErrorTrap trap(display_);
+    endKeyboardHold(true);
+    pasteRequester_ = nullptr;
     releaseSurfaces();
     if (window_ != 0) XDestroyWindow(display_, window_);
     window_ = 0;
@@ -288,6 +352,8 @@ void Window::processEvents() {
     while (XPending(display_) > 0 && !lost_) {
         XEvent event;
         XNextEvent(display_, &event);
+        // A new keyboard layout: the keys must be read with it.
+        if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
         handleEvent(&event);
     }
 }
@@ -308,6 +374,7 @@ void Window::handleEvent(const void* xevent) {
     case DestroyNotify: // the host destroyed our parent window
         releaseSurfaces();
         window_ = 0;
+        endKeyboardHold(true);
         break;
     case ClientMessage:
         if (topLevel_ && Atom(event.xclient.data.l[0]) == deleteAtom_) close();
@@ -324,6 +391,12 @@ void Window::handleEvent(const void* xevent) {
         break;
     case KeyPress:
         handleKey(xevent);
+        break;
+    case FocusOut:
+        focusLeft(xevent);
+        break;
+    case SelectionNotify:
+        pasteAnswered(xevent);
         break;
     case LeaveNotify:
         router_.leave();
@@ -354,6 +427,7 @@ void Window::handleButton(const void* xevent, bool pressed) {
         return;
     }
     if (button.button != Button1) return;
+    if (pressed) lastInputTime_ = button.time;
     if (!pressed) {
         router_.up(position, shift);
         return;
@@ -369,37 +443,173 @@ void Window::handleButton(const void* xevent, bool pressed) {
     router_.down(position, shift, clickCount_);
 }
 
-// The key goes to the frame under the pointer and up its parents until one takes it.
+// The key goes to the frame that holds the keyboard, or else to the frame under the pointer,
+// and up its parents until one takes it. XLookupString applies Shift, Caps Lock and Num Lock to
+// the keysym; its bytes are not used, as their encoding follows the process's locale.
 void Window::handleKey(const void* xevent) {
     XKeyEvent key = static_cast<const XEvent*>(xevent)->xkey;
+    lastInputTime_ = key.time;
+    KeySym keysym = NoSymbol;
+    char ignored[8];
+    XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
+    if (IsModifierKey(keysym)) return; // Shift or Ctrl alone: they arrive with the next key
+    if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
     KeyEvent event;
+    event.key = keyOf(keysym);
     event.shift = (key.state & ShiftMask) != 0;
-    switch (XLookupKeysym(&key, 0)) {
-    case XK_Escape:
-        event.key = Key::kEscape;
-        break;
-    case XK_Left:
-        event.key = Key::kLeft;
-        break;
-    case XK_Right:
-        event.key = Key::kRight;
-        break;
-    case XK_Up:
-        event.key = Key::kUp;
-        break;
-    case XK_Down:
-        event.key = Key::kDown;
-        break;
-    default:
-        break;
-    }
-    for (Frame* frame = router_.frameAt(pointer_); frame; frame = frame->parent())
+    event.control = (key.state & ControlMask) != 0;
+    if (const char32_t c = codePointOf(keysym)) appendUtf8(event.text, c);
+    Frame* first = keyboardHolder_ ? keyboardHolder_ : router_.frameAt(pointer_);
+    for (Frame* frame = first; frame; frame = frame->parent())
         if (frame->keyDown(event)) return;
+    if (keyboardHolder_) passKeyOn(&key);
+}
+
+// While a frame holds the keyboard, a key no frame takes goes to the window that had the focus,
+// so that the host's shortcuts keep working.
+void Window::passKeyOn(const void* xkey) {
+    if (focusBefore_ == None || focusBefore_ == PointerRoot) return;
+    XEvent event{};
+    event.xkey = *static_cast<const XKeyEvent*>(xkey);
+    event.xkey.window = focusBefore_;
+    event.xkey.subwindow = None;
+    XErrorTrap trap(display_);
+    XSendEvent(display_, focusBefore_, False, KeyPressMask, &event);
+    XFlush(display_);
+}
+
+// A frame that takes the keyboard from another keeps the focus where it is.
+bool Window::takeKeyboard(Frame& frame) {
+    if (!connected() || !isShown() || !frame.isShowing() || !frame.isInside(*this)) return false;
+    if (keyboardHolder_ == &frame) return true;
+    XErrorTrap trap(display_);
+    if (Frame* previous = std::exchange(keyboardHolder_, nullptr)) {
+        previous->keyboard_ = false;
+        previous->keyboardLost();
+    } else {
+        ::Window focus = None;
+        XGetInputFocus(display_, &focus, &focusBeforeRevert_);
+        focusBefore_ = focus == window_ ? None : focus;
+        focusSerial_ = NextRequest(display_);
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XFlush(display_);
+    }
+    keyboardHolder_ = &frame;
+    frame.keyboard_ = true;
+    return true;
+}
+
+void Window::releaseKeyboard(Frame& frame) {
+    if (keyboardHolder_ == &frame) endKeyboardHold(false);
+}
+
+// The window that had the focus gets it back, or, when that one has gone, the host's top-level
+// window.
+void Window::endKeyboardHold(bool tellHolder) {
+    Frame* holder = std::exchange(keyboardHolder_, nullptr);
+    if (!holder) return;
+    holder->keyboard_ = false;
+    giveFocusBack();
+    if (tellHolder) holder->keyboardLost();
+}
+
+// Only when the focus is still ours: a window that took it since keeps it. Without a window
+// that had it before (the focus was ours already), the focus stays.
+void Window::giveFocusBack() {
+    const ::Window before = std::exchange(focusBefore_, None);
+    if (!connected() || !isShown()) return;
+    XErrorTrap trap(display_);
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (before == None || focus != window_) return;
+    if (before == PointerRoot || (before != None && isViewable(before)))
+        XSetInputFocus(display_, before, focusBeforeRevert_, CurrentTime);
+    else
+        XSetInputFocus(display_, topLevelAncestor(), RevertToPointerRoot, CurrentTime);
+    XFlush(display_);
+}
+
+bool Window::isViewable(unsigned long window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// The host's top-level window (the ancestor just below the root), or PointerRoot when the
+// window is a top-level window itself or the ancestor cannot take the focus.
+unsigned long Window::topLevelAncestor() {
+    ::Window current = window_;
+    while (true) {
+        ::Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, current, &root, &parent, &children, &count)) return PointerRoot;
+        if (children) XFree(children);
+        if (parent == root || parent == None) break;
+        current = parent;
+    }
+    return current != window_ && isViewable(current) ? current : PointerRoot;
+}
+
+// The focus went to another window: the hold ends there. Focus news caused by grabs (a
+// keyboard grab comes and goes), by the pointer (under PointerRoot) or from before the window
+// took the focus says nothing about that.
+void Window::focusLeft(const void* xevent) {
+    const XFocusChangeEvent& focus = static_cast<const XEvent*>(xevent)->xfocus;
+    if (!keyboardHolder_ || focus.serial < focusSerial_) return;
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
+    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
+    focusBefore_ = None;
+    endKeyboardHold(true);
+}
+
+unsigned long Window::atom(const char* name) {
+    return XInternAtom(display_, name, False);
+}
+
+// The request carries the time of the latest press or key, which its answer repeats: an
+// answer to an older request is told from the one awaited by that. (Some owners answer with
+// no time at all; that answer is taken.)
+bool Window::requestPaste(Frame& frame) {
+    if (!connected() || !isShown()) return false;
+    XErrorTrap trap(display_);
+    pasteRequester_ = &frame;
+    pasteTime_ = lastInputTime_;
+    pasteAsked_ = std::chrono::steady_clock::now();
+    XConvertSelection(display_, atom("CLIPBOARD"), atom("UTF8_STRING"), atom("PLOK_PASTE"), window_,
+                      pasteTime_);
+    XFlush(display_);
+    return true;
+}
+
+// Text arrives whole in the property; an answer in increments (INCR, for large texts) or
+// beyond kMaximumPasteBytes is refused, as is one that comes too late.
+void Window::pasteAnswered(const void* xevent) {
+    const XSelectionEvent& answer = static_cast<const XEvent*>(xevent)->xselection;
+    const bool awaited = answer.time == pasteTime_ || answer.time == CurrentTime;
+    if (!pasteRequester_ || answer.selection != atom("CLIPBOARD") || !awaited) return;
+    Frame* requester = std::exchange(pasteRequester_, nullptr);
+    if (answer.property == None) return;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display_, window_, answer.property, 0, kMaximumPasteBytes / 4, True,
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success;
+    const bool usable = read && data && format == 8 && remaining == 0 && type != atom("INCR") &&
+                        std::chrono::steady_clock::now() - pasteAsked_ <= kPasteTimeout;
+    const std::string text = usable ? std::string(reinterpret_cast<char*>(data), count) : "";
+    if (data) XFree(data);
+    if (!usable) XDeleteProperty(display_, window_, answer.property);
+    if (usable && requester->isShowing() && requester->isInside(*this))
+        requester->pasteArrived(text);
 }
 
 void Window::setMapped(bool mapped) {
     if (!connected() || !isShown()) return;
     XErrorTrap trap(display_);
+    if (!mapped) endKeyboardHold(true);
     if (mapped)
         XMapWindow(display_, window_);
     else
@@ -410,6 +620,7 @@ void Window::setMapped(bool mapped) {
 bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
+    if (keyboardHolder_ && (!isShown() || !keyboardHolder_->isShowing())) endKeyboardHold(true);
     tickFrames(*this);
     return connected() && isShown() && paint();
 }
@@ -459,8 +670,15 @@ void Window::invalidate(Rect area) {
     if (right > left && bottom > top) addRect(dirty_, left, top, right - left, bottom - top);
 }
 
+// The frame may be in its destructor: it loses its hold without a call.
 void Window::frameLeaving(Frame& frame) {
     router_.forget(frame);
+    if (pasteRequester_ && pasteRequester_->isInside(frame)) pasteRequester_ = nullptr;
+    if (keyboardHolder_ && keyboardHolder_->isInside(frame)) {
+        keyboardHolder_->keyboard_ = false;
+        keyboardHolder_ = nullptr;
+        giveFocusBack();
+    }
 }
 
 } // namespace plok::ui

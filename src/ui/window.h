@@ -12,12 +12,19 @@
 // When the connection breaks (the X server gone), the process goes on: the window lets the
 // connection go, is no longer shown, and says so through connectionLost().
 //
+// The window never takes the X input focus on its own (not when it is shown, not on a click):
+// a host's shortcuts keep working. Only a frame that asks for the keyboard (a text field being
+// edited) takes it; the keys that no frame takes meanwhile go on to the window that had it, and
+// the window gives the focus back to that one when the hold ends.
+// A paste asks the CLIPBOARD's owner for its text and never waits: the answer is an event.
+//
 // Main thread only.
 #pragma once
 
 #include "ui/frame.h"
 #include "ui/mouse_router.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -88,15 +95,26 @@ class Window : public Frame, private FrameHost {
     unsigned long nativeWindow() const { return window_; }
     // The name of the display this window is on, for another connection to the same server
     // (a drag on its own thread); empty without a display.
-    std::string displayName() const;
+    std::string displayName() const override;
     // Lets the pointer go: the press that starts a drag grabbed it for this connection, and
     // the server refuses another connection's grab while that lasts. Returns once the server
     // has let it go.
     void releasePointer();
 
+    // The frame that holds the keyboard, if any.
+    Frame* keyboardHolder() const { return keyboardHolder_; }
+
+    // A paste whose answer comes later than this is dropped: the user has moved on.
+    static constexpr std::chrono::milliseconds kPasteTimeout{2000};
+    // The largest pasted text taken; a larger one is dropped whole.
+    static constexpr long kMaximumPasteBytes = 1 << 16;
+
   private:
     void invalidate(Rect windowArea) override;
     void frameLeaving(Frame& frame) override;
+    bool takeKeyboard(Frame& frame) override;
+    void releaseKeyboard(Frame& frame) override;
+    bool requestPaste(Frame& frame) override;
 
     static void onConnectionLost(_XDisplay* display, void* window);
     bool connected();
@@ -105,6 +123,14 @@ class Window : public Frame, private FrameHost {
     void handleButton(const void* xevent, bool pressed);
     void pointerMoved(Point position, unsigned state);
     void handleKey(const void* xevent);
+    void passKeyOn(const void* xkey);
+    void focusLeft(const void* xevent);
+    void endKeyboardHold(bool tellHolder);
+    void giveFocusBack();
+    bool isViewable(unsigned long window);
+    unsigned long topLevelAncestor();
+    void pasteAnswered(const void* xevent);
+    unsigned long atom(const char* name);
     void releaseSurfaces();
     bool paint();
 
@@ -135,6 +161,16 @@ class Window : public Frame, private FrameHost {
     int lastPressX_ = 0;
     int lastPressY_ = 0;
     int clickCount_ = 0;
+    unsigned long lastInputTime_ = 0; // server time of the latest press or key, 0 before one
+
+    Frame* keyboardHolder_ = nullptr;
+    unsigned long focusBefore_ = 0; // the window that had the input focus before the hold
+    int focusBeforeRevert_ = 0;
+    unsigned long focusSerial_ = 0; // the request that took the focus: older news is stale
+
+    Frame* pasteRequester_ = nullptr;
+    unsigned long pasteTime_ = 0; // the request's time, which its answer repeats
+    std::chrono::steady_clock::time_point pasteAsked_;
 };
 
 } // namespace plok::ui

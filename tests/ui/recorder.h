@@ -1,4 +1,4 @@
-// A frame that fills itself with a colour and writes down every mouse call it gets.
+// A frame that fills itself with a colour and writes down every mouse and key call it gets.
 #pragma once
 
 #include "ui/canvas.h"
@@ -38,6 +38,7 @@ class Recorder : public ui::Frame {
         return takesKeys;
     }
     void frameTick() override { ++ticks; }
+    void keyboardLost() override { ++keyboardLosses; }
 
     // The names of the calls heard so far, space-separated.
     std::string names() const {
@@ -52,6 +53,7 @@ class Recorder : public ui::Frame {
     bool takesKeys = false; // whether keyDown reports the key as taken
     int draws = 0;
     int ticks = 0;
+    int keyboardLosses = 0;
 
   private:
     std::uint32_t argb_;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -269,6 +270,155 @@ TEST_F(WindowTest, KeysGoToTheFrameUnderThePointerThenUpItsParents) {
     EXPECT_EQ(window->right.keys[0].key, ui::Key::kDown);
     EXPECT_TRUE(window->hidden.keys.empty());
     EXPECT_EQ(left.keys.size(), 3u);
+}
+
+// A keycode the keyboard map leaves empty, given the keysym: for characters no layout of the
+// virtual server's has.
+KeyCode spareKeyFor(Display* display, KeySym symbol) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(display, &first, &last);
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(first), last - first + 1, &perCode);
+    KeyCode spare = 0;
+    for (int code = last; code >= first && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - first) * perCode + i] == NoSymbol;
+        if (empty) spare = KeyCode(code);
+    }
+    XFree(map);
+    if (spare != 0) XChangeKeyboardMapping(display, spare, 1, &symbol, 1);
+    XSync(display, False);
+    return spare;
+}
+
+TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
+    Recorder& left = window->left;
+    left.takesKeys = true;
+    moveTo(100, 120);
+    waitFor([&] { return !heardAs(left, "move").empty(); });
+    struct Case {
+        KeySym symbol;
+        KeyCode code; // 0: the keyboard's own key for the symbol
+        bool shift, control;
+        ui::Key key;
+        const char* text;
+    };
+    const KeyCode delta = spareKeyFor(x, 0x1000394);        // a Unicode keysym: U+0394
+    const KeyCode cyrillic = spareKeyFor(x, XK_Cyrillic_a); // an older one of another script
+    const KeyCode eacute = spareKeyFor(x, XK_eacute);       // Latin-1
+    ASSERT_NE(delta * cyrillic * eacute, 0);
+    const Case cases[] = {
+        {XK_a, 0, false, false, ui::Key::kOther, "a"},
+        {XK_a, 0, true, false, ui::Key::kOther, "A"},
+        {XK_a, 0, false, true, ui::Key::kOther, "a"}, // Ctrl+A reads its letter
+        {XK_space, 0, false, false, ui::Key::kOther, " "},
+        {XK_KP_Add, 0, false, false, ui::Key::kOther, "+"},
+        {0x1000394, delta, false, false, ui::Key::kOther, "\xCE\x94"},
+        {XK_Cyrillic_a, cyrillic, false, false, ui::Key::kOther, "\xEF\xBF\xBD"},
+        {XK_eacute, eacute, false, false, ui::Key::kOther, "\xC3\xA9"},
+        {XK_Return, 0, false, false, ui::Key::kEnter, ""},
+        {XK_KP_Enter, 0, false, false, ui::Key::kEnter, ""},
+        {XK_Home, 0, true, false, ui::Key::kHome, ""},
+        {XK_End, 0, false, false, ui::Key::kEnd, ""},
+        {XK_BackSpace, 0, false, false, ui::Key::kBackspace, ""},
+        {XK_Delete, 0, false, false, ui::Key::kDelete, ""},
+        {XK_Tab, 0, false, false, ui::Key::kTab, ""},
+        {XK_Prior, 0, false, false, ui::Key::kPageUp, ""},
+        {XK_Next, 0, false, false, ui::Key::kPageDown, ""},
+        {XK_F5, 0, false, false, ui::Key::kOther, ""},
+    };
+    const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
+    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
+    for (const Case& c : cases) {
+        const KeyCode code = c.code ? c.code : XKeysymToKeycode(x, c.symbol);
+        if (c.shift) XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        if (c.control) XTestFakeKeyEvent(x, control, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (c.control) XTestFakeKeyEvent(x, control, False, CurrentTime);
+        if (c.shift) XTestFakeKeyEvent(x, shift, False, CurrentTime);
+        XSync(x, False);
+    }
+    waitFor([&] { return left.keys.size() == std::size(cases); });
+    ASSERT_EQ(left.keys.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(left.keys[i].key, cases[i].key);
+        EXPECT_EQ(left.keys[i].text, cases[i].text);
+        EXPECT_EQ(left.keys[i].shift, cases[i].shift);
+        EXPECT_EQ(left.keys[i].control, cases[i].control);
+    }
+}
+
+::Window inputFocus(Display* display) {
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+// The server starts with the focus following the pointer (PointerRoot). The window takes it
+// only for a frame that asks, keeps it while the pointer moves, and gives PointerRoot back.
+TEST_F(WindowTest, TheKeyboardIsTakenOnlyForAFrameThatAsksAndGivenBack) {
+    Recorder& left = window->left;
+    moveTo(100, 120);
+    click();
+    waitFor([&] { return heardAs(left, "up").size() == 1; });
+    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot)) << "taken on a click";
+
+    EXPECT_FALSE(window->hidden.takeKeyboard()) << "a hidden frame cannot hold the keyboard";
+    ASSERT_TRUE(left.takeKeyboard());
+    EXPECT_TRUE(left.hasKeyboard());
+    EXPECT_EQ(inputFocus(x), window->nativeWindow());
+    moveTo(700, 50); // over the right half, which takes keys too
+    window->right.takesKeys = true;
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_b), True, CurrentTime);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_b), False, CurrentTime);
+    XSync(x, False);
+    waitFor([&] { return left.keys.size() == 1; });
+    ASSERT_EQ(left.keys.size(), 1u);
+    EXPECT_EQ(left.keys[0].text, "b");
+    EXPECT_TRUE(window->right.keys.empty());
+    EXPECT_TRUE(left.hasKeyboard()) << "the pointer's moves ended the hold";
+
+    // Another frame taking the keyboard: the first one hears that it lost it.
+    ASSERT_TRUE(window->right.takeKeyboard());
+    EXPECT_FALSE(left.hasKeyboard());
+    EXPECT_EQ(left.keyboardLosses, 1);
+    window->right.releaseKeyboard();
+    EXPECT_EQ(window->right.keyboardLosses, 0);
+    EXPECT_FALSE(window->right.hasKeyboard());
+    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+}
+
+// However the hold ends without releaseKeyboard, the focus goes back; the holder hears it,
+// unless it left the tree (it may be in its destructor).
+TEST_F(WindowTest, TheHoldEndsWhenTheWindowHidesOrClosesOrTheFrameGoes) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        int losses;
+    };
+    const Case cases[] = {
+        {"the window unmapped", [&] { window->setMapped(false); }, 1},
+        {"the window closed", [&] { window->close(); }, 1},
+        {"the frame hidden", [&] { window->left.setVisible(false); }, 1},
+        {"the frame taken out", [&] { window->removeChild(&window->left); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<SplitWindow>();
+        window->setWindowDimensions(1000, 680);
+        ASSERT_TRUE(window->show(parent));
+        waitFor([&] { return isViewable(); });
+        ASSERT_TRUE(window->left.takeKeyboard());
+        c.end();
+        window->tick();
+        EXPECT_FALSE(window->left.hasKeyboard());
+        EXPECT_EQ(window->keyboardHolder(), nullptr);
+        EXPECT_EQ(window->left.keyboardLosses, c.losses);
+        EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+    }
 }
 
 TEST_F(WindowTest, EveryDisplayFrameTicksTheShowingFramesOnly) {

@@ -16,5 +16,6 @@ inline constexpr std::uint32_t kYellow = 0xFFE8D21C;     // on, selected, curren
 inline constexpr std::uint32_t kLine = 0xFF2D2A25;       // header rule, sunken borders
 inline constexpr std::uint32_t kTrack = 0xFF4B4944;      // unfilled knob arc, slider track
 inline constexpr std::uint32_t kOnAccent = 0xFF16130F;   // text on a yellow or ink pill
+inline constexpr std::uint32_t kError = 0xFFE5484D;      // the mark under a text's error
 
 } // namespace plok::look
