@@ -104,6 +104,8 @@ Face::Face(Ctx context)
       noteL(kParamNoteL, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }) {
     cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
     cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
+    cardA.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentA, typed); };
+    cardB.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentB, typed); };
     blend.onHover = [this](int index) {
         patternView.previewBlend = index;
         redrawAll();
@@ -171,11 +173,22 @@ void Face::showPage(int page) {
     page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
     tabs.page = page_;
     browser.close();
+    cardA.cancelEditing();
+    cardB.cancelEditing();
     for (const Placed& p : placed) {
         if (p.place == Place::kPlay) p.frame->setVisible(page_ == kPlayPage);
         if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);
     }
     redrawAll();
+}
+
+void Face::preview(std::uint32_t param, const CustomRudiment* typed) {
+    if (typed) {
+        typedCustoms = ctx.customs;
+        customOf(typedCustoms, param) = *typed;
+    }
+    patternView.previewCustoms = typed ? &typedCustoms : nullptr;
+    patternView.redraw();
 }
 
 void Face::resized() {

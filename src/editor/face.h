@@ -96,6 +96,9 @@ class Face : public ui::Frame {
     void paintPlay(ui::Canvas& canvas, float u) const;
     void paintAdvanced(ui::Canvas& canvas, float u) const;
     void rememberValues();
+    // Shows in the pattern view what the plug-in would play with a card's typed rudiment (null:
+    // what it plays).
+    void preview(std::uint32_t param, const CustomRudiment* typed);
 
     Ctx ctx;
 
@@ -153,6 +156,7 @@ class Face : public ui::Frame {
     // an empty text for none.
     std::array<std::string, 2> paintedTexts;
     std::array<std::int32_t, 2> paintedPerBeats{};
+    CustomRudiments typedCustoms; // the plug-in's with the one being typed, for the preview
 };
 
 } // namespace plok::editor

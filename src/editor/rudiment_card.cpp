@@ -25,6 +25,78 @@ constexpr float kStepperArrow = 22.0f;
 
 } // namespace
 
+RudimentCard::RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx)
+    : badge_(badge), param_(param), ctx_(ctx) {
+    field_.setVisible(false);
+    field_.setMaximumLength(kCustomTextMax);
+    field_.onEdited = [this](const std::string& text) {
+        changed_ = true;
+        refused_ = false;
+        note_.clear();
+        evaluate(text);
+    };
+    field_.onEnter = [this] { keep(); };
+    field_.onEscape = [this] { cancelEditing(); };
+    field_.onKeyboardLost = [this] { keep(); };
+    field_.onNote = [this](const std::string& note) {
+        note_ = note;
+        redraw();
+    };
+    addChild(&field_);
+}
+
+// Where the notation is printed and typed: left of the buttons, below the name.
+ui::Rect RudimentCard::notationLine() const {
+    const float g = height() / 84.0f;
+    return {56.0f * g, 54.0f * g, width() - 168.0f * g, 16.0f * g};
+}
+
+void RudimentCard::resized() {
+    field_.setBounds(TextField::aroundLine(notationLine()));
+}
+
+void RudimentCard::startEditing() {
+    const CustomRudiment& custom = ctx_.custom(param_);
+    const Rudiment& entry =
+        kLibrary[std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1)];
+    typedPerBeat_ = custom.active ? custom.pattern.perBeat : entry.perBeat;
+    changed_ = refused_ = false;
+    note_.clear();
+    field_.setVisible(true);
+    field_.open(custom.active ? custom.text : entry.notation);
+    evaluate(field_.text());
+}
+
+void RudimentCard::evaluate(const std::string& text) {
+    error_ = {};
+    if (!makeCustom(text.c_str(), typedPerBeat_, typed_, error_)) typed_.active = false;
+    field_.setErrorOffset(typed_.active ? -1 : error_.offset);
+    if (onTyped) onTyped(typed_.active ? &typed_ : nullptr);
+    redraw();
+}
+
+void RudimentCard::keep() {
+    if (!isEditing()) return;
+    if (!typed_.active) {
+        refused_ = true; // stays open, and says so
+        redraw();
+        return;
+    }
+    if (changed_) ctx_.setCustom(param_, typed_);
+    finishEditing();
+}
+
+void RudimentCard::cancelEditing() {
+    if (isEditing()) finishEditing();
+}
+
+void RudimentCard::finishEditing() {
+    field_.close();
+    field_.setVisible(false);
+    if (onTyped) onTyped(nullptr);
+    redraw();
+}
+
 bool RudimentCard::active() const {
     if (param_ == kParamRudimentA) return true;
     const long blend = std::lround(ctx_.value(kParamBlend));
@@ -32,7 +104,11 @@ bool RudimentCard::active() const {
 }
 
 bool RudimentCard::showsStepper() const {
-    return active() && ctx_.custom(param_).active;
+    return active() && (ctx_.custom(param_).active || isEditing());
+}
+
+std::int32_t RudimentCard::shownPerBeat() const {
+    return isEditing() ? typedPerBeat_ : ctx_.custom(param_).pattern.perBeat;
 }
 
 void RudimentCard::draw(ui::Canvas& canvas) {
@@ -58,13 +134,22 @@ void RudimentCard::draw(ui::Canvas& canvas) {
     // An own notation reads in the mono font, where l and I never look alike.
     const ui::Font nameFont = custom.active ? monoFont(18.0f * g) : displayFont(20.0f * g);
     canvas.setColor(!on ? kMuted : zone_ == kBody || zone_ == kBrowse ? kTeal : kInk);
-    canvas.text(fit(name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g, 24.0f * g,
-                textWidth, 26.0f * g);
+    if (refused_ && isEditing()) {
+        // Enter or a click elsewhere asked to keep a text that does not parse.
+        canvas.setColor(kError);
+        canvas.text("NOT KEPT: THE NOTATION HAS AN ERROR", monoFont(11.0f * g), Justification::Left,
+                    56.0f * g, 24.0f * g, textWidth, 26.0f * g);
+    } else {
+        canvas.text(fit(name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g,
+                    24.0f * g, textWidth, 26.0f * g);
+    }
 
     const ui::Font notationFont = monoFont(10.5f * g);
-    canvas.setColor(on ? kDim : kMuted);
-    canvas.text(fit(notation, notationFont, textWidth), notationFont, Justification::Left,
-                56.0f * g, 54.0f * g, textWidth, 16.0f * g);
+    const ui::Rect line = notationLine();
+    canvas.setColor(!on ? kMuted : zone_ == kNotation ? kTeal : kDim);
+    if (!isEditing())
+        canvas.text(fit(notation, notationFont, line.width), notationFont, Justification::Left,
+                    line.x, line.y, line.width, line.height);
     drawButtons(canvas, g);
 }
 
@@ -72,15 +157,27 @@ void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on) {
     const float w = width();
     const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
     const Rudiment& entry = kLibrary[index];
-    char header[96];
-    if (ctx_.custom(param_).active)
+    char header[160];
+    std::uint32_t color = on ? kDim : kMuted;
+    if (isEditing() && !typed_.active) {
+        // As the plok tool says it.
+        std::snprintf(header, sizeof header, "error at %d: %s", error_.offset, error_.message);
+        color = kError;
+    } else if (isEditing() && !note_.empty()) {
+        std::snprintf(header, sizeof header, "%s", note_.c_str());
+        color = kError;
+    } else if (isEditing() || ctx_.custom(param_).active) {
         std::snprintf(header, sizeof header, "CUSTOM");
-    else
+    } else {
         std::snprintf(header, sizeof header, "%s  %02d%s", kFamilyNames[entry.family], index + 1,
                       entry.attested ? "" : "  RECONSTRUCTED");
-    canvas.setColor(on ? kDim : kMuted);
-    canvas.text(header, monoFont(9.5f * g), Justification::Left, 56.0f * g, 10.0f * g,
-                w - 168.0f * g, 12.0f * g);
+    }
+    const ui::Font headerFont = monoFont(9.5f * g);
+    const float headerWidth =
+        w - (showsStepper() ? kStepperRight + kStepperWidth : 168.0f) * g - 56.0f * g;
+    canvas.setColor(color);
+    canvas.text(fit(header, headerFont, headerWidth), headerFont, Justification::Left, 56.0f * g,
+                10.0f * g, headerWidth, 12.0f * g);
     if (showsStepper()) drawStepper(canvas, g);
     if (on) return;
     const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
@@ -91,7 +188,7 @@ void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on) {
 
 // "< 4/BEAT >": the arrows light under the pointer and dim at the range's ends.
 void RudimentCard::drawStepper(ui::Canvas& canvas, float g) {
-    const std::int32_t perBeat = ctx_.custom(param_).pattern.perBeat;
+    const std::int32_t perBeat = shownPerBeat();
     const float right = width() - kStepperRight * g;
     const float left = right - kStepperWidth * g;
     const float cy = 16.0f * g;
@@ -140,12 +237,21 @@ RudimentCard::Zone RudimentCard::zoneAt(ui::Point p) const {
         return kNone;
     }
     if (x > width() - 40.0f * g) return kNext;
+    const ui::Rect line = notationLine();
+    if (active() && p.y >= line.y - 4.0f * g && x >= line.x && x < line.x + line.width)
+        return kNotation;
     if (x > width() - 74.0f * g) return kPrevious;
     if (x > width() - 108.0f * g) return kBrowse;
     return kBody;
 }
 
 void RudimentCard::stepPerBeat(int n) {
+    if (isEditing()) {
+        typedPerBeat_ = std::clamp(typedPerBeat_ + n, 1, kMaxPerBeat);
+        changed_ = true;
+        evaluate(field_.text());
+        return;
+    }
     const CustomRudiment& custom = ctx_.custom(param_);
     const std::int32_t perBeat = std::clamp(custom.pattern.perBeat + n, 1, kMaxPerBeat);
     if (!custom.active || perBeat == custom.pattern.perBeat) return;
@@ -155,6 +261,7 @@ void RudimentCard::stepPerBeat(int n) {
 }
 
 void RudimentCard::step(int n) {
+    cancelEditing();
     const long index = std::lround(ctx_.value(param_));
     ctx_.clearCustom(param_);
     ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
@@ -184,6 +291,9 @@ void RudimentCard::mouseDown(const ui::MouseEvent& event) {
         break;
     case kNone:
         break;
+    case kNotation:
+        startEditing();
+        break;
     case kNext:
         step(+1);
         break;
@@ -191,6 +301,7 @@ void RudimentCard::mouseDown(const ui::MouseEvent& event) {
         step(-1);
         break;
     default:
+        cancelEditing();
         if (onOpen) onOpen(param_);
         break;
     }

@@ -3,52 +3,86 @@
 // holding its own rudiment shows "CUSTOM" in place of family and number, its notation as the
 // name, and a steps-per-beat stepper.
 //
+// A click on the notation line of a card that plays opens it for typing: a text field holding
+// the notation, which takes the keyboard. While the text parses it is previewed (onTyped); while
+// it does not, the field marks where and the header says why. Enter, or a click elsewhere, keeps
+// a text that parses as the card's own rudiment; Escape keeps nothing. A text that does not
+// parse is never kept: the field stays open.
+//
 // Main thread only.
 #pragma once
 
+#include "editor/controls/text_field.h"
 #include "editor/ctx.h"
 #include "ui/frame.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plok::editor {
 
 class RudimentCard : public ui::Frame {
   public:
     // badge is "A" or "B" (not owned); param is the rudiment's parameter id (0 or 1).
-    RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx)
-        : badge_(badge), param_(param), ctx_(ctx) {}
+    RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx);
 
     // A click on the card body or the browse button: the face opens the browser with param.
     std::function<void(std::uint32_t param)> onOpen;
+    // While the notation is typed: the own rudiment the text makes, null while it does not
+    // parse and when typing ends.
+    std::function<void(const CustomRudiment* typed)> onTyped;
 
     // Moves n entries through the library, wrapping from the last entry to the first and back.
     void step(int n);
+
+    // Opens the notation line for typing, holding the card's notation and steps per beat.
+    void startEditing();
+    // Closes it, keeping nothing.
+    void cancelEditing();
+    bool isEditing() const { return field_.isOpen(); }
+    const TextField& field() const { return field_; }
 
     void draw(ui::Canvas& canvas) override;
     void hoverChanged() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
+    void resized() override;
 
   private:
     // The parts of the card under the pointer.
-    enum Zone : std::uint8_t { kBody, kBrowse, kPrevious, kNext, kFewer, kMore, kNone };
+    enum Zone : std::uint8_t { kBody, kNotation, kBrowse, kPrevious, kNext, kFewer, kMore, kNone };
 
     Zone zoneAt(ui::Point p) const;
+    ui::Rect notationLine() const;
     bool active() const;
     bool showsStepper() const;
     void drawHeader(ui::Canvas& canvas, float g, bool on);
     void drawStepper(ui::Canvas& canvas, float g);
     void drawButtons(ui::Canvas& canvas, float g);
-    // Steps the own rudiment's steps per beat by n, within 1 to 64.
+    // Steps the steps per beat of the own rudiment, or of the text being typed, by n, within 1
+    // to 64.
     void stepPerBeat(int n);
+    std::int32_t shownPerBeat() const;
+    // What the field's text makes with the typed steps per beat: preview or error.
+    void evaluate(const std::string& text);
+    // Enter or a click elsewhere: keeps a text that parses (and was changed) and closes.
+    void keep();
+    void finishEditing();
 
     const char* badge_;
     std::uint32_t param_;
     Ctx& ctx_;
     Zone zone_ = kNone;
+
+    TextField field_;
+    CustomRudiment typed_;          // what the field's text makes, while it parses
+    ParseError error_;              // why it does not parse, offset -1 while it does
+    std::int32_t typedPerBeat_ = 4; // the stepper's value while typing
+    bool changed_ = false;          // typed or stepped since the field opened
+    bool refused_ = false;          // keeping was asked for a text that does not parse
+    std::string note_;              // the field's last refusal, until the next change
 };
 
 } // namespace plok::editor

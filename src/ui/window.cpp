@@ -440,6 +440,9 @@ void Window::handleButton(const void* xevent, bool pressed) {
     lastPressTime_ = button.time;
     lastPressX_ = button.x;
     lastPressY_ = button.y;
+    // A press on another frame ends the hold, as a click beside a text field does anywhere.
+    const Frame* target = router_.frameAt(position);
+    if (keyboardHolder_ && (!target || !target->isInside(*keyboardHolder_))) endKeyboardHold(true);
     router_.down(position, shift, clickCount_);
 }
 

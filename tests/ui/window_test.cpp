@@ -404,6 +404,13 @@ TEST_F(WindowTest, TheHoldEndsWhenTheWindowHidesOrClosesOrTheFrameGoes) {
         {"the window closed", [&] { window->close(); }, 1},
         {"the frame hidden", [&] { window->left.setVisible(false); }, 1},
         {"the frame taken out", [&] { window->removeChild(&window->left); }, 0},
+        {"a press on another frame",
+         [&] {
+             moveTo(700, 120);
+             click();
+             waitFor([&] { return !heardAs(window->right, "up").empty(); });
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
