@@ -41,7 +41,7 @@ class RudimentCard : public ui::Frame {
     // Closes it, keeping nothing.
     void cancelEditing();
     bool isEditing() const { return field_.isOpen(); }
-    const TextField& field() const { return field_; }
+    TextField& field() { return field_; }
 
     void draw(ui::Canvas& canvas) override;
     void hoverChanged() override;

@@ -331,5 +331,116 @@ TEST_F(CardTest, AnOwnRudimentsStepperAndTheLibraryStepsThatEndIt) {
     EXPECT_EQ(bench.customs.b.pattern.perBeat, 2);
 }
 
+// Typing on a card, with key events as the kit delivers them to the field that holds the
+// keyboard.
+class TypingTest : public CardTest {
+  protected:
+    TypingTest() {
+        a.onTyped = [this](const CustomRudiment* typed) {
+            previews.push_back(typed ? typed->pattern.length : -1);
+        };
+        a.setBounds(0, 0, 476, 84); // lays the field out
+    }
+
+    void type(const std::string& text) {
+        for (char c : text) {
+            ui::KeyEvent key;
+            key.text = std::string(1, c);
+            a.field().keyDown(key);
+        }
+    }
+    void press(ui::Key which) {
+        ui::KeyEvent key;
+        key.key = which;
+        a.field().keyDown(key);
+    }
+    void selectAll() {
+        ui::KeyEvent key;
+        key.text = "a";
+        key.control = true;
+        a.field().keyDown(key);
+    }
+
+    const ui::MouseEvent notation = at(100, 62);
+    std::vector<int> previews; // the length of each preview, -1 for none
+};
+
+TEST_F(TypingTest, ATextThatParsesIsPreviewedAndKeptOnEnter) {
+    bench.setValue(kParamRudimentA, 15);
+    a.mouseDown(notation);
+    ASSERT_TRUE(a.isEditing());
+    EXPECT_EQ(a.field().text(), kLibrary[15].notation);
+    selectAll();
+    type(">R L R R K");
+    EXPECT_EQ(previews.back(), 5);
+    EXPECT_FALSE(bench.customs.a.active) << "nothing is kept while typing";
+    press(ui::Key::kEnter);
+    EXPECT_FALSE(a.isEditing());
+    ASSERT_TRUE(bench.customs.a.active);
+    EXPECT_STREQ(bench.customs.a.text, ">R L R R K");
+    EXPECT_EQ(bench.customs.a.pattern.perBeat, kLibrary[15].perBeat);
+    EXPECT_EQ(previews.back(), -1) << "the preview ends with the typing";
+    EXPECT_TRUE(bench.sent.empty()) << "no parameter changes";
+}
+
+TEST_F(TypingTest, AnErrorIsNeverKeptAndEscapeKeepsNothing) {
+    a.mouseDown(notation);
+    selectAll();
+    type("R L X");
+    EXPECT_EQ(previews.back(), -1);
+    press(ui::Key::kEnter);
+    EXPECT_TRUE(a.isEditing()) << "the field stays open";
+    EXPECT_FALSE(bench.customs.a.active);
+    const ui::Image refused = ui::renderToImage(a, 476, 84);
+    EXPECT_GT(inkPixels(refused, 56, 8, 200, 14, look::kError, 40), 0) << "the header says why";
+    EXPECT_GT(inkPixels(refused, 56, 26, 200, 22, look::kError, 40), 0)
+        << "and that it is not kept";
+
+    press(ui::Key::kBackspace);
+    type("K");
+    EXPECT_EQ(previews.back(), 3);
+    press(ui::Key::kEscape);
+    EXPECT_FALSE(a.isEditing());
+    EXPECT_FALSE(bench.customs.a.active) << "Escape keeps nothing";
+    EXPECT_EQ(previews.back(), -1);
+}
+
+// The stepper counts while typing, starting from the library entry's own steps per beat or the
+// own rudiment's; opening and closing without a change keeps nothing.
+TEST_F(TypingTest, TheStepperSetsTheStepsPerBeatOfTheTypedText) {
+    const ui::MouseEvent more = at(476 - 112 - 8, 16);
+    int triplets = 0;
+    while (kLibrary[triplets].perBeat != 3)
+        ++triplets;
+    bench.setValue(kParamRudimentA, triplets);
+    a.mouseDown(notation);
+    press(ui::Key::kEnter);
+    EXPECT_FALSE(bench.customs.a.active) << "an unchanged library notation stays the library's";
+
+    a.mouseDown(notation);
+    a.mouseDown(more);
+    a.mouseDown(more);
+    press(ui::Key::kEnter);
+    ASSERT_TRUE(bench.customs.a.active);
+    EXPECT_EQ(bench.customs.a.pattern.perBeat, 5);
+    EXPECT_STREQ(bench.customs.a.text, kLibrary[triplets].notation);
+
+    a.mouseDown(notation);
+    EXPECT_EQ(a.field().text(), kLibrary[triplets].notation);
+    a.mouseDown(at(476 - 112 - 96 + 8, 16)); // fewer
+    press(ui::Key::kEnter);
+    EXPECT_EQ(bench.customs.a.pattern.perBeat, 4);
+}
+
+TEST_F(TypingTest, ASilentCardBOpensNoField) {
+    bench.setValue(kParamBlend, kBlendA);
+    b.setBounds(0, 0, 476, 84);
+    b.mouseDown(notation);
+    EXPECT_FALSE(b.isEditing());
+    bench.setValue(kParamBlend, kBlendChain);
+    b.mouseDown(notation);
+    EXPECT_TRUE(b.isEditing());
+}
+
 } // namespace
 } // namespace plok::editor
