@@ -15,14 +15,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -110,13 +115,14 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
     }
 }
 
-// The options that change the picture do change it.
+// The options that change the picture do change it; an own rudiment shows on its card.
 TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowserAndThePlayhead) {
     const fs::path plain = folder / "plain.png";
     ASSERT_EQ(shot({plain, "--set", "Blend=Chain"}).exitStatus, 0);
     for (const std::vector<std::string>& options : {std::vector<std::string>{"--hover-blend", "4"},
                                                     {"--browser", "b"},
-                                                    {"--playing", "1.5"}}) {
+                                                    {"--playing", "1.5"},
+                                                    {"--text-a", ">R L R R K"}}) {
         const fs::path out = folder / "changed.png";
         std::vector<std::string> args = {out, "--set", "Blend=Chain"};
         args.insert(args.end(), options.begin(), options.end());
@@ -244,6 +250,71 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
     EXPECT_EQ(png.width(), 1100);
     EXPECT_EQ(png.height(), 748);
     EXPECT_EQ(png.rgb(550, 745), 0x13120Fu) << "the editor fills the window it was given";
+}
+
+// A user types an own rudiment on card A of plok-host's editor: click its notation line,
+// Ctrl+A, the text, Enter; the saved state holds it with the steps per beat the stepper showed.
+TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
+    const fs::path state = folder / "typed.state";
+    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state};
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 102, 128, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the field takes the focus
+        auto key = [&](KeySym symbol, bool control = false) {
+            const KeyCode code = XKeysymToKeycode(x, symbol);
+            const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
+            const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+            const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
+            if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
+            if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
+            XTestFakeKeyEvent(x, code, True, CurrentTime);
+            XTestFakeKeyEvent(x, code, False, CurrentTime);
+            if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+            if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
+            XSync(x, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        };
+        key(XK_a, true);
+        for (const char c : std::string(">R L R R K"))
+            key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
+        key(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &close);
+        XSync(x, False);
+    }
+    int status = -1;
+    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(state);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("\ncustom a 4 >R L R R K\n"), std::string::npos) << saved;
 }
 
 } // namespace
