@@ -98,8 +98,9 @@ class Frame {
     // has it; false when the frame is not showing in a shown window. The hold ends with
     // releaseKeyboard(), which gives the focus back to the window that had it, or when the
     // focus goes elsewhere, the button is pressed on another frame, the frame is hidden or the
-    // window closes: keyboardLost() then says so. A frame that leaves the tree just loses the hold, without a call. Meanwhile the keys
-    // that neither the frame nor its parents take go on to the window that had the focus.
+    // window closes: keyboardLost() then says so. A frame that leaves the tree just loses the hold,
+    // without a call. Meanwhile the keys that neither the frame nor its parents take go on to the
+    // window that had the focus.
     bool takeKeyboard();
     void releaseKeyboard();
     bool hasKeyboard() const { return keyboard_; }
