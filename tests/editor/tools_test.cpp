@@ -187,6 +187,40 @@ class LiveHost : public Tools {
         return true;
     }
 
+    // plok-host started with argv, running on while the test drives its window.
+    pid_t spawn(std::vector<std::string> argv) {
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+        return pid;
+    }
+
+    // As a user closes the window with its title bar's button.
+    void closeWindow(::Window window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &close);
+        XSync(x, False);
+    }
+
+    // Whether pid ended on its own with status 0 (it is killed after the wait otherwise).
+    bool endsCleanly(pid_t pid) {
+        int status = -1;
+        const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     test::VirtualDisplay server;
     Display* x = nullptr;
 };
@@ -215,12 +249,7 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
     const fs::path screenshot = folder / "resized.png";
     std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP,      "--gui",   "--hold",
                                      "38",      "--screenshot", screenshot};
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+    const pid_t pid = spawn(argv);
 
     ::Window window = 0;
     EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
@@ -228,23 +257,9 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
         XResizeWindow(x, window, 1100, 748); // as a user drags its corner
         XSync(x, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &close);
-        XSync(x, False);
+        closeWindow(window);
     }
-    int status = -1;
-    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "closing the window ends plok-host";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(endsCleanly(pid)) << "closing the window ends plok-host";
     const Png png(screenshot);
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 1100);
@@ -253,16 +268,12 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
 }
 
 // A user types an own rudiment on card A of plok-host's editor: click its notation line,
-// Ctrl+A, the text, Enter; the saved state holds it with the steps per beat the stepper showed.
+// Ctrl+A, the text, one step up on the stepper, more text, Enter; the saved state holds it with
+// the steps per beat the stepper showed.
 TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     const fs::path state = folder / "typed.state";
     std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state};
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+    const pid_t pid = spawn(argv);
 
     ::Window window = 0;
     EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
@@ -293,28 +304,25 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
         key(XK_a, true);
         for (const char c : std::string(">R L R R K"))
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
+        // One more step per beat: the stepper counts for the text being typed, which keeps
+        // the keyboard.
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), 16 + 476 - 120, 66 + 16, &rootX,
+                              &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        key(XK_space);
+        key(XK_L);
         key(XK_Return);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &close);
-        XSync(x, False);
+        closeWindow(window);
     }
-    int status = -1;
-    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(endsCleanly(pid));
     std::ifstream in(state);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(saved.find("\ncustom a 4 >R L R R K\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
 }
 
 } // namespace
