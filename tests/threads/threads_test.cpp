@@ -309,7 +309,9 @@ TEST_F(Threads, AudioPlaysWhileTheMainThreadLoadsExportsAndTheEditorSends) {
 
     const std::string first = save();
     gesture(kParamRudimentA, {3, 4, 5});
-    const std::string second = save();
+    // With own rudiments, which reach the audio thread through their own hand-over.
+    std::string second = save();
+    second += "custom a 3 >R L lR K\ncustom b 4 R~ L\n";
     int loads = 0, exports = 0, messages = 0;
     double readings = 0.0;
     for (int round = 0; round < 100; ++round) {
