@@ -90,6 +90,25 @@ void Frame::releaseKeyboard() {
     if (FrameHost* window = host(); window && keyboard_) window->releaseKeyboard(*this);
 }
 
+void Frame::setFocus(int part) {
+    if (FrameHost* window = host()) window->setFocus(this, part);
+}
+
+void Frame::releaseFocus() {
+    if (FrameHost* window = host(); window && window->focusedFrame() == this)
+        window->setFocus(nullptr, 0);
+}
+
+Frame* Frame::focusedFrame() {
+    FrameHost* window = host();
+    return window ? window->focusedFrame() : nullptr;
+}
+
+bool Frame::focusVisible() {
+    FrameHost* window = host();
+    return window && window->focusVisible();
+}
+
 bool Frame::requestPaste() {
     FrameHost* window = host();
     return window && window->requestPaste(*this);
