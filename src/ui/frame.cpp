@@ -91,22 +91,22 @@ void Frame::releaseKeyboard() {
 }
 
 void Frame::setFocus(int part) {
-    if (FrameHost* window = host()) window->setFocus(this, part);
+    if (FrameHost* window = host()) window->focusFrame(this, part);
 }
 
 void Frame::releaseFocus() {
-    if (FrameHost* window = host(); window && window->focusedFrame() == this)
-        window->setFocus(nullptr, 0);
+    if (FrameHost* window = host(); window && window->currentFocus() == this)
+        window->focusFrame(nullptr, 0);
 }
 
 Frame* Frame::focusedFrame() {
     FrameHost* window = host();
-    return window ? window->focusedFrame() : nullptr;
+    return window ? window->currentFocus() : nullptr;
 }
 
 bool Frame::focusVisible() {
     FrameHost* window = host();
-    return window && window->focusVisible();
+    return window && window->showsFocus();
 }
 
 bool Frame::requestPaste() {

@@ -26,9 +26,9 @@ class FrameHost {
     virtual void frameLeaving(Frame& frame) = 0;
     virtual bool takeKeyboard(Frame&) { return false; }
     virtual void releaseKeyboard(Frame&) {}
-    virtual void setFocus(Frame*, int) {}
-    virtual Frame* focusedFrame() const { return nullptr; }
-    virtual bool focusVisible() const { return false; }
+    virtual void focusFrame(Frame*, int /*part*/) {}
+    virtual Frame* currentFocus() const { return nullptr; }
+    virtual bool showsFocus() const { return false; }
     virtual bool requestPaste(Frame&) { return false; }
     virtual std::string displayName() const { return {}; }
 

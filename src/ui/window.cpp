@@ -459,7 +459,7 @@ void Window::focusOnPress(Frame* target) {
     while (taker && !taker->acceptsFocus())
         taker = taker->parent();
     setFocusVisible(false);
-    setFocus(taker, 0);
+    focusFrame(taker, 0);
 }
 
 // The ring may be drawn anywhere: the whole window is repainted.
@@ -471,7 +471,7 @@ void Window::setFocusVisible(bool visible) {
 
 // The focus moving away from the frame that holds the keyboard (and from every frame around
 // it) ends the hold, as a press beside it does.
-void Window::setFocus(Frame* frame, int part) {
+void Window::focusFrame(Frame* frame, int part) {
     if (frame && (!frame->isShowing() || !frame->isInside(*this))) return;
     if (frame == focused_ && (!frame || frame->focusPart_ == part)) return;
     focused_ = frame;
@@ -505,7 +505,7 @@ void Window::handleKey(const void* xevent) {
 
 bool Window::dispatchKey(const KeyEvent& event) {
     if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
-    if (focused_ && !focused_->isShowing()) setFocus(nullptr, 0);
+    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
     setFocusVisible(true);
     Frame* first = keyboardHolder_ ? keyboardHolder_
                    : focused_      ? focused_
@@ -691,7 +691,7 @@ bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
     if (keyboardHolder_ && (!isShown() || !keyboardHolder_->isShowing())) endKeyboardHold(true);
-    if (focused_ && !focused_->isShowing()) setFocus(nullptr, 0);
+    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
     tickFrames(*this);
     return connected() && isShown() && paint();
 }

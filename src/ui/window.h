@@ -119,9 +119,9 @@ class Window : public Frame, private FrameHost {
     void frameLeaving(Frame& frame) override;
     bool takeKeyboard(Frame& frame) override;
     void releaseKeyboard(Frame& frame) override;
-    void setFocus(Frame* frame, int part) override;
-    Frame* focusedFrame() const override { return focused_; }
-    bool focusVisible() const override { return focused_ && focusVisible_; }
+    void focusFrame(Frame* frame, int part) override;
+    Frame* currentFocus() const override { return focused_; }
+    bool showsFocus() const override { return focused_ && focusVisible_; }
     bool requestPaste(Frame& frame) override;
 
     static void onConnectionLost(_XDisplay* display, void* window);
