@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -187,8 +188,86 @@ class LiveHost : public Tools {
         return true;
     }
 
+    // Starts plok-host with argv (its standard error into errors, when given), and returns the
+    // editor's window once it is mapped and painted, or 0 when it never comes.
+    ::Window start(std::vector<std::string> argv, const fs::path& errors = {}) {
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return 0;
+        ::Window window = 0;
+        if (!waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; })) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
+        return window;
+    }
+
+    // A click without movement at (wx, wy) of the window.
+    void clickAt(::Window window, int wx, int wy) {
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), wx, wy, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the editor takes the focus
+    }
+
+    // The key that types symbol, with Shift when the symbol needs it.
+    void key(KeySym symbol, bool control = false) {
+        const KeyCode code = XKeysymToKeycode(x, symbol);
+        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
+        const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+        const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
+        if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
+        if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+        if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Closes the window as its user does and waits for plok-host to end: its exit status, or
+    // -1 when it had to be killed.
+    int closeAndWait(::Window window) {
+        if (window) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = window;
+            close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+            XSendEvent(x, window, False, NoEventMask, &close);
+            XSync(x, False);
+        }
+        int status = -1;
+        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
     test::VirtualDisplay server;
     Display* x = nullptr;
+    pid_t pid = -1;
 };
 
 TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
@@ -213,38 +292,14 @@ TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
 
 TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
     const fs::path screenshot = folder / "resized.png";
-    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP,      "--gui",   "--hold",
-                                     "38",      "--screenshot", screenshot};
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
-
-    ::Window window = 0;
-    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    const ::Window window =
+        start({PLOK_HOST, PLOK_CLAP, "--gui", "--hold", "38", "--screenshot", screenshot});
+    EXPECT_NE(window, 0u);
     if (window) {
         XResizeWindow(x, window, 1100, 748); // as a user drags its corner
         XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &close);
-        XSync(x, False);
     }
-    int status = -1;
-    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended) << "closing the window ends plok-host";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(closeAndWait(window), 0) << "closing the window ends plok-host";
     const Png png(screenshot);
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 1100);
@@ -256,65 +311,41 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
 // Ctrl+A, the text, Enter; the saved state holds it with the steps per beat the stepper showed.
 TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     const fs::path state = folder / "typed.state";
-    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state};
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
-
-    ::Window window = 0;
-    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    const ::Window window = start({PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state});
+    EXPECT_NE(window, 0u);
     if (window) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), 102, 128, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the field takes the focus
-        auto key = [&](KeySym symbol, bool control = false) {
-            const KeyCode code = XKeysymToKeycode(x, symbol);
-            const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
-            const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-            const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
-            if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
-            if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-            XTestFakeKeyEvent(x, code, True, CurrentTime);
-            XTestFakeKeyEvent(x, code, False, CurrentTime);
-            if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-            if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
-            XSync(x, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        };
+        clickAt(window, 102, 128);
         key(XK_a, true);
         for (const char c : std::string(">R L R R K"))
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
         key(XK_Return);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = window;
-        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        XSendEvent(x, window, False, NoEventMask, &close);
-        XSync(x, False);
     }
-    int status = -1;
-    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    ASSERT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(state);
-    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(closeAndWait(window), 0);
+    const std::string saved = contents(state);
     EXPECT_NE(saved.find("\ncustom a 4 >R L R R K\n"), std::string::npos) << saved;
+}
+
+// A click (no movement) on the Mutate knob gives it the focus; Right three times sets Mutate to
+// 3 %, which the saved state holds (as 0.03 is written). The space bar, which no knob uses,
+// reaches plok-host's own window, as a host's play shortcut would.
+TEST_F(LiveHost, TheKeyboardSetsAKnobAndTheSpaceBarReachesTheHost) {
+    const fs::path state = folder / "keys.state", errors = folder / "keys.err";
+    const ::Window window =
+        start({PLOK_HOST, PLOK_CLAP, "--gui", "--log-keys", "--save-state", state}, errors);
+    EXPECT_NE(window, 0u);
+    if (window) {
+        clickAt(window, 368, 564);
+        for (int i = 0; i < 3; ++i)
+            key(XK_Right);
+        key(XK_space);
+    }
+    ASSERT_EQ(closeAndWait(window), 0) << contents(errors);
+    const std::string saved = contents(state);
+    EXPECT_NE(saved.find("\n6 0.029999999999999999\n"), std::string::npos) << saved;
+    const std::string logged = contents(errors);
+    EXPECT_NE(logged.find("plok-host: key space\n"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("plok-host: key Right"), std::string::npos)
+        << "a key the knob used went on as well";
 }
 
 } // namespace
