@@ -97,6 +97,7 @@ void Roll::mouseDown(const ui::MouseEvent& event) {
         setFocus(kUndoPart);
         undo();
     } else {
+        setFocus(kRollPart);
         roll();
     }
     setUndoHover(inUndoRow(event));

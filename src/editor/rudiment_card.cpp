@@ -283,6 +283,7 @@ void RudimentCard::mouseMove(const ui::MouseEvent& event) {
 
 void RudimentCard::mouseDown(const ui::MouseEvent& event) {
     const Zone zone = zoneAt(event.position);
+    if (zone == kBody || zone == kBrowse) setFocus(kBrowsePart);
     if (zone == kPrevious) setFocus(kPreviousPart);
     if (zone == kNext) setFocus(kNextPart);
     if (zone == kNotation) setFocus(kNotationPart);

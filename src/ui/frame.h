@@ -109,8 +109,9 @@ class Frame {
 
     // The focus: the one frame of the window that keys go to (after a frame holding the
     // keyboard), and a part of it for a frame with several stops (buttons drawn inside it). A
-    // press on a frame that accepts the focus gives it the focus at part 0 before its mouseDown,
-    // which may pick another part; a press elsewhere takes the focus away. While a frame has the
+    // press on a frame that accepts the focus (or on a descendant that does not) gives it the
+    // focus before its mouseDown, at part 0 or the part it had; mouseDown may pick another. A
+    // press elsewhere takes the focus away. While a frame has the
     // focus, the window holds the X input focus; when none has it (and none holds the keyboard),
     // the window gives the X focus back to the window that had it.
     virtual bool acceptsFocus() const { return false; }

@@ -452,14 +452,14 @@ void Window::handleButton(const void* xevent, bool pressed) {
 }
 
 // A press gives the focus to the frame it lands on or its nearest ancestor that accepts it, at
-// part 0 (its mouseDown may pick another), and hides the ring until a key is used; a press
-// beside every such frame takes the focus away.
+// part 0 unless it had the focus already (its mouseDown may pick another part), and hides the
+// ring until a key is used; a press beside every such frame takes the focus away.
 void Window::focusOnPress(Frame* target) {
     Frame* taker = target;
     while (taker && !taker->acceptsFocus())
         taker = taker->parent();
     setFocusVisible(false);
-    focusFrame(taker, 0);
+    focusFrame(taker, taker && taker == focused_ ? taker->focusPart_ : 0);
 }
 
 // The ring may be drawn anywhere: the whole window is repainted.
