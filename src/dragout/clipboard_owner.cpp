@@ -1,4 +1,5 @@
 #include "dragout/clipboard_owner.h"
+#include "dragout/xcb_util.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -15,12 +16,6 @@
 
 namespace plok::dragout {
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 enum AtomName {
     kClipboard,
@@ -55,7 +50,6 @@ class Server {
     void run();
 
   private:
-    void internAtoms();
     bool wake(); // false when the thread is to end
     void handle(const xcb_generic_event_t& event);
     void becomeOwner(xcb_timestamp_t time);
@@ -82,7 +76,7 @@ Server::Server(xcb_connection_t* connection, xcb_window_t root, ClipboardOwner::
     xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    internAtoms();
+    internAtoms(c_, kAtomNames, atoms_);
 }
 
 // Destroying the window ends the ownership on the server.
@@ -90,17 +84,6 @@ Server::~Server() {
     owns_.store(false, std::memory_order_release);
     xcb_destroy_window(c_, window_);
     xcb_flush(c_);
-}
-
-void Server::internAtoms() {
-    xcb_intern_atom_cookie_t cookies[kAtomCount];
-    for (int i = 0; i < kAtomCount; ++i)
-        cookies[i] =
-            xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
-    for (int i = 0; i < kAtomCount; ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-        atoms_[i] = reply ? reply->atom : XCB_NONE;
-    }
 }
 
 void Server::run() {

@@ -1,4 +1,5 @@
 #include "dragout/xdnd_drag.h"
+#include "dragout/xcb_util.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -25,13 +26,6 @@ constexpr int kMaxEscapeKeys = 8;
 // While the button is held and nothing arrives, how often the pointer's buttons are read: a
 // grab can end without the release reaching us.
 constexpr int kButtonCheckMs = 50;
-
-// xcb's replies are malloc'ed.
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 // xcb_send_event sends 32 bytes, whatever the size of the event's own struct.
 template <typename Event>
@@ -85,7 +79,6 @@ class XdndDrag {
     };
 
     bool begin();
-    void internAtoms();
     void findEscapeKeys();
     void handle(const xcb_generic_event_t& event);
     void keyPressed(xcb_keycode_t key);
@@ -176,7 +169,7 @@ DragEnd XdndDrag::run() {
 // Grabs the pointer and keyboard on the root window, so that every pointer and key event comes
 // to this connection wherever the pointer goes, and takes the selection.
 bool XdndDrag::begin() {
-    internAtoms();
+    internAtoms(c_, kAtomNames, atoms_);
     findEscapeKeys();
     window_ = xcb_generate_id(c_);
     const std::uint32_t overrideRedirect = 1;
@@ -206,17 +199,6 @@ bool XdndDrag::begin() {
     if (pointer) pointerMoved(pointer->root_x, pointer->root_y, XCB_CURRENT_TIME);
     xcb_flush(c_);
     return true;
-}
-
-void XdndDrag::internAtoms() {
-    xcb_intern_atom_cookie_t cookies[kAtomCount];
-    for (int i = 0; i < kAtomCount; ++i)
-        cookies[i] =
-            xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
-    for (int i = 0; i < kAtomCount; ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c_, cookies[i], nullptr));
-        atoms_[i] = reply ? reply->atom : XCB_NONE;
-    }
 }
 
 // The key codes that give Escape in any column of the keyboard's mapping.

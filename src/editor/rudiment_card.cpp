@@ -37,7 +37,10 @@ RudimentCard::RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx)
     };
     field_.onEnter = [this] { keep(); };
     field_.onEscape = [this] { cancelEditing(); };
-    field_.onKeyboardLost = [this] { keep(); };
+    // A click elsewhere keeps the text, but a click on the stepper steps the text being typed.
+    field_.onKeyboardLost = [this] {
+        if (zone_ != kFewer && zone_ != kMore) keep();
+    };
     field_.onNote = [this](const std::string& note) {
         note_ = note;
         redraw();
@@ -250,6 +253,7 @@ void RudimentCard::stepPerBeat(int n) {
         typedPerBeat_ = std::clamp(typedPerBeat_ + n, 1, kMaxPerBeat);
         changed_ = true;
         evaluate(field_.text());
+        field_.takeKeyboard(); // the click on the stepper took it away
         return;
     }
     const CustomRudiment& custom = ctx_.custom(param_);

@@ -188,9 +188,9 @@ class LiveHost : public Tools {
         return true;
     }
 
-    // Starts plok-host with argv (its standard error into errors, when given), and returns the
-    // editor's window once it is mapped and painted, or 0 when it never comes.
-    ::Window start(std::vector<std::string> argv, const fs::path& errors = {}) {
+    // plok-host started with argv, running on while the test drives its window; its standard
+    // error goes into errors, when given.
+    pid_t spawn(std::vector<std::string> argv, const fs::path& errors = {}) {
         std::vector<char*> args;
         for (std::string& a : argv)
             args.push_back(a.data());
@@ -200,13 +200,10 @@ class LiveHost : public Tools {
         if (!errors.empty())
             posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return 0;
-        ::Window window = 0;
-        if (!waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; })) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
-        return window;
+        return pid;
     }
 
     // A click without movement at (wx, wy) of the window.
@@ -237,37 +234,36 @@ class LiveHost : public Tools {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
-    // Closes the window as its user does and waits for plok-host to end: its exit status, or
-    // -1 when it had to be killed.
-    int closeAndWait(::Window window) {
-        if (window) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            XEvent close{};
-            close.xclient.type = ClientMessage;
-            close.xclient.window = window;
-            close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-            close.xclient.format = 32;
-            close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-            XSendEvent(x, window, False, NoEventMask, &close);
-            XSync(x, False);
-        }
-        int status = -1;
-        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     static std::string contents(const fs::path& path) {
         std::ifstream in(path);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
+    // As a user closes the window with its title bar's button.
+    void closeWindow(::Window window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        XSendEvent(x, window, False, NoEventMask, &close);
+        XSync(x, False);
+    }
+
+    // Whether pid ended on its own with status 0 (it is killed after the wait otherwise).
+    bool endsCleanly(pid_t pid) {
+        int status = -1;
+        const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     test::VirtualDisplay server;
     Display* x = nullptr;
-    pid_t pid = -1;
 };
 
 TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
@@ -292,14 +288,19 @@ TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
 
 TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
     const fs::path screenshot = folder / "resized.png";
-    const ::Window window =
-        start({PLOK_HOST, PLOK_CLAP, "--gui", "--hold", "38", "--screenshot", screenshot});
-    EXPECT_NE(window, 0u);
+    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP,      "--gui",   "--hold",
+                                     "38",      "--screenshot", screenshot};
+    const pid_t pid = spawn(argv);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
     if (window) {
         XResizeWindow(x, window, 1100, 748); // as a user drags its corner
         XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closeWindow(window);
     }
-    ASSERT_EQ(closeAndWait(window), 0) << "closing the window ends plok-host";
+    ASSERT_TRUE(endsCleanly(pid)) << "closing the window ends plok-host";
     const Png png(screenshot);
     ASSERT_TRUE(png.ok());
     EXPECT_EQ(png.width(), 1100);
@@ -308,21 +309,34 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
 }
 
 // A user types an own rudiment on card A of plok-host's editor: click its notation line,
-// Ctrl+A, the text, Enter; the saved state holds it with the steps per beat the stepper showed.
+// Ctrl+A, the text, one step up on the stepper, more text, Enter; the saved state holds it with
+// the steps per beat the stepper showed.
 TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     const fs::path state = folder / "typed.state";
-    const ::Window window = start({PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state});
-    EXPECT_NE(window, 0u);
+    std::vector<std::string> argv = {PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state};
+    const pid_t pid = spawn(argv);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
     if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
         clickAt(window, 102, 128);
         key(XK_a, true);
         for (const char c : std::string(">R L R R K"))
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
+        // One more step per beat: the stepper counts for the text being typed, which keeps
+        // the keyboard.
+        clickAt(window, 16 + 476 - 120, 66 + 16);
+        key(XK_space);
+        key(XK_L);
         key(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closeWindow(window);
     }
-    ASSERT_EQ(closeAndWait(window), 0);
-    const std::string saved = contents(state);
-    EXPECT_NE(saved.find("\ncustom a 4 >R L R R K\n"), std::string::npos) << saved;
+    ASSERT_TRUE(endsCleanly(pid));
+    std::ifstream in(state);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
 }
 
 // A click (no movement) on the Mutate knob gives it the focus; Right three times sets Mutate to
@@ -330,16 +344,21 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
 // reaches plok-host's own window, as a host's play shortcut would.
 TEST_F(LiveHost, TheKeyboardSetsAKnobAndTheSpaceBarReachesTheHost) {
     const fs::path state = folder / "keys.state", errors = folder / "keys.err";
-    const ::Window window =
-        start({PLOK_HOST, PLOK_CLAP, "--gui", "--log-keys", "--save-state", state}, errors);
-    EXPECT_NE(window, 0u);
+    const pid_t pid =
+        spawn({PLOK_HOST, PLOK_CLAP, "--gui", "--log-keys", "--save-state", state}, errors);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
     if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
         clickAt(window, 368, 564);
         for (int i = 0; i < 3; ++i)
             key(XK_Right);
         key(XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closeWindow(window);
     }
-    ASSERT_EQ(closeAndWait(window), 0) << contents(errors);
+    ASSERT_TRUE(endsCleanly(pid)) << contents(errors);
     const std::string saved = contents(state);
     EXPECT_NE(saved.find("\n6 0.029999999999999999\n"), std::string::npos) << saved;
     const std::string logged = contents(errors);

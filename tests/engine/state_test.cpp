@@ -262,7 +262,9 @@ TEST(State, OwnRudimentsFollowTheParameterLinesAndLoadBack) {
             if (custom->active) {
                 expected += "custom ";
                 expected += card;
-                expected += " " + std::to_string(custom->pattern.perBeat) + " ";
+                expected += ' ';
+                expected += std::to_string(custom->pattern.perBeat);
+                expected += ' ';
                 expected += custom->text;
                 expected += "\n";
             }
@@ -287,20 +289,23 @@ TEST(State, OwnTextsOnSeveralLinesAreSavedOnOne) {
 // A custom line the loader cannot take leaves its card on the library rudiment; every other
 // line still loads.
 TEST(State, CustomLinesThatCannotBeTakenAreSkipped) {
-    std::string tooLong;
-    while (tooLong.size() < 256)
-        tooLong += "- ";
-    tooLong += "R";
+    std::string tooLongLine = "custom a 4 ";
+    while (tooLongLine.size() < 11 + 256)
+        tooLongLine += "- ";
+    tooLongLine += "R";
     const std::string cases[] = {
-        "custom a 4 " + tooLong, "custom a 4 R X",  "custom a 0 R L", "custom a 65 R L",
-        "custom a -4 R L",       "custom a R L",    "custom a 4",     "custom a 4 ",
-        "custom c 4 R L",        "custom  a 4 R L", "Custom a 4 R L",
+        tooLongLine,       "custom a 4 R X",  "custom a 0 R L", "custom a 65 R L",
+        "custom a -4 R L", "custom a R L",    "custom a 4",     "custom a 4 ",
+        "custom c 4 R L",  "custom  a 4 R L", "Custom a 4 R L",
     };
     for (const std::string& line : cases) {
+        // Appended piece by piece: "..." + a string trips GCC 12's -Wrestrict in Release.
+        std::string state = "plok v1\n0 7\n";
+        state += line;
+        state += "\n1 9\ncustom b 2 K K\n";
         Params params;
         Customs customs(nullptr, 4, "R", 4);
-        ASSERT_TRUE(
-            load(params, customs.rudiments, "plok v1\n0 7\n" + line + "\n1 9\ncustom b 2 K K\n"));
+        ASSERT_TRUE(load(params, customs.rudiments, state));
         EXPECT_FALSE(customs.rudiments.a.active) << line;
         EXPECT_EQ(params.get(kParamRudimentA), 7) << line;
         EXPECT_EQ(params.get(kParamRudimentB), 9) << line;

@@ -505,8 +505,9 @@ TEST(PluginPlaying, ProcessAllocatesNothing) {
     for (int i = 0; i < 400; ++i) {
         // A card's own rudiment set between blocks reaches the audio thread without allocating.
         if (i % 40 == 20) {
-            const std::string own = i % 80 == 20 ? "custom a 3 >R L lR K\n" : "custom b 4 R~ L\n";
-            ASSERT_TRUE(s.plugin->loadState("plok v1\n15 1\n2 4\n5 1\n" + own));
+            std::string state = "plok v1\n15 1\n2 4\n5 1\n";
+            state += i % 80 == 20 ? "custom a 3 >R L lR K\n" : "custom b 4 R~ L\n";
+            ASSERT_TRUE(s.plugin->loadState(state));
         }
         InputEvents in;
         addParam(in, kParamMutate, (i % 10) / 10.0);
