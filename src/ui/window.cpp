@@ -445,9 +445,9 @@ void Window::handleButton(const void* xevent, bool pressed) {
     lastPressX_ = button.x;
     lastPressY_ = button.y;
     // A press on another frame ends the hold, as a click beside a text field does anywhere.
-    const Frame* target = router_.frameAt(position);
+    Frame* target = router_.frameAt(position);
     if (keyboardHolder_ && (!target || !target->isInside(*keyboardHolder_))) endKeyboardHold(true);
-    focusOnPress(router_.frameAt(position));
+    focusOnPress(target);
     router_.down(position, shift, clickCount_);
 }
 
