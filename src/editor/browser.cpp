@@ -56,7 +56,127 @@ void Browser::open(std::uint32_t param) {
     hoverCard_ = -1;
     hoverDot_ = -1;
     setVisible(true);
+    setFocus(kCardPart + std::max(slotOf(entry), 0));
     redraw();
+}
+
+std::vector<int> Browser::focusParts() const {
+    std::vector<int> parts;
+    for (int i = 0; i < kFamilyCount; ++i)
+        parts.push_back(i);
+    for (int k = 0; k < slotsShown(); ++k)
+        parts.push_back(kCardPart + k);
+    parts.push_back(kKeepPart);
+    parts.push_back(kClosePart);
+    return parts;
+}
+
+int Browser::slotsShown() const {
+    return std::clamp(familyCount(family_) - pageIndex_ * kPerPage, 0, kPerPage);
+}
+
+int Browser::slotOf(int entry) const {
+    const Entries entries = familyEntries();
+    for (int k = 0; k < slotsShown(); ++k)
+        if (entries.index[pageIndex_ * kPerPage + k] == entry) return k;
+    return -1;
+}
+
+// A library entry is heard in place of the card's own rudiment.
+void Browser::audition(int slot) {
+    const Entries entries = familyEntries();
+    if (slot < 0 || slot >= slotsShown()) return;
+    ctx_.clearCustom(param_);
+    ctx_.change(param_, entries.index[pageIndex_ * kPerPage + slot]);
+    redraw();
+}
+
+// Past the first or the last card of the page, the page turns (when there is one more).
+void Browser::moveToCard(int slot) {
+    if (slot >= slotsShown() && pageIndex_ < pageCount() - 1) {
+        turnPage(+1);
+        slot = 0;
+    } else if (slot < 0 && pageIndex_ > 0) {
+        turnPage(-1);
+        slot = kPerPage - 1;
+    }
+    slot = std::clamp(slot, 0, slotsShown() - 1);
+    setFocus(kCardPart + slot);
+    audition(slot);
+}
+
+void Browser::finish(bool keep) {
+    if (!keep) {
+        ctx_.change(param_, openedWith_);
+        if (openedWithCustom_.active) ctx_.setCustom(param_, openedWithCustom_);
+    }
+    close();
+    if (onClosed) onClosed(param_);
+}
+
+bool Browser::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control) return false;
+    const int part = focusPart();
+    const bool space = event.text == " ";
+    const bool press = space || event.key == ui::Key::kEnter;
+    if (event.key == ui::Key::kEscape) {
+        finish(false);
+    } else if (part < kCardPart) {
+        if (event.key == ui::Key::kLeft || event.key == ui::Key::kRight)
+            setFocus(
+                std::clamp(part + (event.key == ui::Key::kLeft ? -1 : 1), 0, kFamilyCount - 1));
+        else if (!press)
+            return false;
+        else {
+            family_ = part;
+            pageIndex_ = 0;
+        }
+    } else if (part >= kKeepPart) {
+        if (!press) return false;
+        finish(part == kKeepPart);
+    } else {
+        const int slot = part - kCardPart;
+        switch (event.key) {
+        case ui::Key::kLeft:
+        case ui::Key::kRight:
+            moveToCard(slot + (event.key == ui::Key::kLeft ? -1 : 1));
+            break;
+        case ui::Key::kUp:
+        case ui::Key::kDown:
+            moveToCard(slot + (event.key == ui::Key::kUp ? -3 : 3));
+            break;
+        case ui::Key::kEnter:
+            audition(slot);
+            finish(true);
+            break;
+        default:
+            if (!space) return false;
+            audition(slot);
+        }
+    }
+    redraw();
+    return true;
+}
+
+ui::Rect Browser::tabBox(int family) const {
+    const float u = width() / 1000.0f;
+    const float tab = (width() - 32.0f * u) / float(kFamilyCount);
+    return {16.0f * u + float(family) * tab, 52.0f * u, tab - 4.0f * u, 26.0f * u};
+}
+
+ui::FocusOutline Browser::focusOutline(int part) const {
+    const float u = width() / 1000.0f;
+    if (part < kCardPart) return {tabBox(part), 13.0f * u};
+    if (part < kKeepPart) return {cell(part - kCardPart), 6.0f * u};
+    const float x = width() - (part == kKeepPart ? 196.0f : 96.0f) * u;
+    return {{x, 14.0f * u, 82.0f * u, 24.0f * u}, 12.0f * u};
+}
+
+std::string Browser::keyHint() const {
+    const int part = focusPart();
+    if (part < kCardPart) return "\u2190/\u2192 TABS   SPACE/ENTER SHOWS THE FAMILY   ESC CLOSES";
+    if (part < kKeepPart) return "ARROWS AUDITION   ENTER KEEPS   ESC CLOSES";
+    return part == kKeepPart ? "SPACE/ENTER KEEPS" : "SPACE/ENTER CLOSES";
 }
 
 void Browser::close() {
@@ -87,11 +207,15 @@ ui::Rect Browser::cell(int k) const {
             c, r};
 }
 
-int Browser::entryAt(ui::Point p) const {
-    const Entries entries = familyEntries();
-    for (int k = 0; k < kPerPage && pageIndex_ * kPerPage + k < entries.count; ++k)
-        if (cell(k).contains(p)) return entries.index[pageIndex_ * kPerPage + k];
+int Browser::slotAt(ui::Point p) const {
+    for (int k = 0; k < slotsShown(); ++k)
+        if (cell(k).contains(p)) return k;
     return -1;
+}
+
+int Browser::entryAt(ui::Point p) const {
+    const int slot = slotAt(p);
+    return slot < 0 ? -1 : familyEntries().index[pageIndex_ * kPerPage + slot];
 }
 
 int Browser::dotAt(ui::Point p) const {
@@ -239,11 +363,7 @@ void Browser::mouseDown(const ui::MouseEvent& event) {
     const float w = width();
     const ui::Point p = event.position;
     if (p.y < 46.0f * u && p.x > w - 200.0f * u) {
-        if (p.x > w - 100.0f * u) { // CLOSE, else KEEP
-            ctx_.change(param_, openedWith_);
-            if (openedWithCustom_.active) ctx_.setCustom(param_, openedWithCustom_);
-        }
-        close();
+        finish(p.x <= w - 100.0f * u); // KEEP, else CLOSE
         return;
     }
     if (p.y < 46.0f * u && familyCount(family_) > kPerPage && p.x > w - 330.0f * u &&
@@ -261,16 +381,16 @@ void Browser::mouseDown(const ui::MouseEvent& event) {
         } else {
             family_ = i;
             pageIndex_ = 0;
+            setFocus(i);
         }
         redraw();
         return;
     }
-    const int entry = entryAt(p);
-    if (entry < 0) return;
-    ctx_.clearCustom(param_); // a library entry is heard in place of the card's own rudiment
-    ctx_.change(param_, entry);
-    if (event.repeatClickCount >= 2) close();
-    redraw();
+    const int slot = slotAt(p);
+    if (slot < 0) return;
+    setFocus(kCardPart + slot);
+    audition(slot);
+    if (event.repeatClickCount >= 2) finish(true);
 }
 
 void Browser::mouseWheel(const ui::MouseEvent& event) {

@@ -4,6 +4,12 @@
 // "KEEP" keeps it, "CLOSE" puts back the rudiment, library entry or own, that was set when the
 // browser opened. The family tabs carry the switches of Roll styles.
 //
+// Open, it takes the focus, on the card of the current entry. Its focus stops are the family
+// tabs, the cards of the shown page, KEEP and CLOSE (parts, in that order). On a card the arrows
+// move between the cards, auditioning each as a click does (turning the page past its ends),
+// Space auditions and Enter keeps; on a tab Left and Right move between the tabs and Space or
+// Enter shows its family; Space or Enter presses KEEP and CLOSE; Escape closes as CLOSE does.
+//
 // Main thread only.
 #pragma once
 
@@ -13,11 +19,19 @@
 #include "ui/frame.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace plok::editor {
 
 class Browser : public ui::Frame {
   public:
+    static constexpr int kPerPage = 18;
+    // The focus parts: kFamilyCount tabs, then the page's card slots, then KEEP and CLOSE.
+    static constexpr int kCardPart = kFamilyCount;
+    static constexpr int kKeepPart = kCardPart + kPerPage;
+    static constexpr int kClosePart = kKeepPart + 1;
+
     // Starts hidden.
     explicit Browser(Ctx& ctx);
 
@@ -26,6 +40,12 @@ class Browser : public ui::Frame {
     void open(std::uint32_t param);
     // Hides the browser and keeps the rudiment as it is (the face's page switch).
     void close();
+    // Called after KEEP, CLOSE, a double click, Enter or Escape closed the browser, with its
+    // rudiment parameter.
+    std::function<void(std::uint32_t param)> onClosed;
+
+    // The focus stops in order.
+    std::vector<int> focusParts() const;
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
@@ -33,10 +53,12 @@ class Browser : public ui::Frame {
     void mouseMove(const ui::MouseEvent& event) override;
     void hoverChanged() override;
     void mouseWheel(const ui::MouseEvent& event) override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override;
 
   private:
-    static constexpr int kPerPage = 18;
-
     // The library indexes of the shown family, in library order.
     struct Entries {
         int index[kLibrarySize];
@@ -46,6 +68,13 @@ class Browser : public ui::Frame {
     int pageCount() const;
     ui::Rect cell(int k) const;
     int entryAt(ui::Point p) const;
+    int slotAt(ui::Point p) const; // the card slot under p, -1 for none
+    int slotsShown() const;
+    int slotOf(int entry) const; // the slot of a library entry on the shown page, -1 for none
+    void audition(int slot);
+    void moveToCard(int slot);
+    void finish(bool keep);
+    ui::Rect tabBox(int family) const;
     int dotAt(ui::Point p) const;
     int current() const;
     void turnPage(int delta);

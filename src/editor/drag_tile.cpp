@@ -128,11 +128,38 @@ void DragTile::mouseDrag(const ui::MouseEvent& event) {
 }
 
 void DragTile::mouseUp(const ui::MouseEvent&) {
-    if (pressed_ && !dragStarted_) {
-        ctx_.change(kParamExportMidi, 1.0);
-        showStatus("SAVED", kClickStatusFrames);
-    }
+    if (pressed_ && !dragStarted_) save();
     pressed_ = false;
+}
+
+void DragTile::save() {
+    ctx_.change(kParamExportMidi, 1.0);
+    showStatus("SAVED", kClickStatusFrames);
+}
+
+bool DragTile::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control) return false;
+    switch (event.key) {
+    case ui::Key::kLeft:
+    case ui::Key::kDown:
+        changeLoops(-1);
+        return true;
+    case ui::Key::kRight:
+    case ui::Key::kUp:
+        changeLoops(1);
+        return true;
+    case ui::Key::kEnter:
+        save();
+        return true;
+    default:
+        if (event.text != " ") return false;
+        save();
+        return true;
+    }
+}
+
+ui::FocusOutline DragTile::focusOutline(int) const {
+    return {localBounds(), 6 * unit()};
 }
 
 void DragTile::mouseWheel(const ui::MouseEvent& event) {

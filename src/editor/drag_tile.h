@@ -2,7 +2,8 @@
 // the Export loops, writes the file into the private drag folder and drags it out of the editor
 // (it stays in the folder after the drop); a plain click asks the plug-in to export into the
 // export folder instead. The arrows of its bottom row, and the wheel, set Export loops. A
-// cartridge in the middle shows the first loop in miniature.
+// cartridge in the middle shows the first loop in miniature. Focused, the arrow keys set Export
+// loops and Space or Enter saves as a click does; there is no drag from the keyboard.
 //
 // Main thread only. The drag itself runs on a thread of its own, on the display of the editor
 // window that holds the tile (found through the tile's parents when the drag starts); the tile
@@ -41,6 +42,10 @@ class DragTile : public ui::Frame {
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override { return "\u2190/\u2192 LOOPS   SPACE/ENTER SAVES"; }
 
   private:
     void drawMiniature(ui::Canvas& canvas, float left, float top);
@@ -48,6 +53,7 @@ class DragTile : public ui::Frame {
     void startDrag();
     void dragOut(const std::string& path);
     void changeLoops(int delta);
+    void save();
     void showStatus(const char* text, int frames);
     float unit() const { return width() / 134.0f; }
 

@@ -104,6 +104,13 @@ Face::Face(Ctx context)
       noteL(kParamNoteL, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }) {
     cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
     cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
+    browser.onClosed = [this](std::uint32_t param) {
+        if (focusedHere() == &browser) card(param).setFocus(RudimentCard::kBrowsePart);
+    };
+    patternView.keyHintLine = [this] {
+        ui::Frame* focused = focusedHere();
+        return focused && focusVisible() ? focused->keyHint() : std::string();
+    };
     cardA.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentA, typed); };
     cardB.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentB, typed); };
     blend.onHover = [this](int index) {
@@ -231,6 +238,94 @@ void Face::draw(ui::Canvas& canvas) {
         paintPlay(canvas, u);
     else
         paintAdvanced(canvas, u);
+}
+
+std::vector<FocusStop> Face::focusOrder() {
+    std::vector<FocusStop> stops;
+    if (browser.isShowing()) {
+        for (int part : browser.focusParts())
+            stops.push_back({&browser, part});
+        return stops;
+    }
+    stops.push_back({&tabs, 0});
+    stops.push_back({&tabs, 1});
+    if (page_ == kAdvancedPage) {
+        for (ui::Frame* f : std::initializer_list<ui::Frame*>{
+                 &noteR, &noteL, &kickNote, &callNote, &channel, &trigger, &ghostVel, &graceVel,
+                 &tapVel, &accentVel, &graceGap, &buzzBounces, &gate, &humanVel, &humanTime,
+                 &rollStyles})
+            stops.push_back({f, 0});
+        return stops;
+    }
+    for (RudimentCard* c : {&cardA, &cardB}) {
+        stops.push_back({c, RudimentCard::kBrowsePart});
+        stops.push_back({c, RudimentCard::kPreviousPart});
+        stops.push_back({c, RudimentCard::kNextPart});
+        if (c->active()) stops.push_back({c, RudimentCard::kNotationPart});
+    }
+    stops.push_back({&patternView, 0});
+    stops.push_back({&dragTile, 0});
+    stops.push_back({&roll, Roll::kRollPart});
+    if (roll.undoCount() > 0) stops.push_back({&roll, Roll::kUndoPart});
+    for (ui::Frame* f : std::initializer_list<ui::Frame*>{
+             &blend, &amount, &bOffset, &bDrift, &mutate, &seed, &evolve, &rotate, &grid, &reverse,
+             &invert, &rate, &voicing, &swing})
+        stops.push_back({f, 0});
+    return stops;
+}
+
+ui::Frame* Face::focusedHere() {
+    ui::Frame* focused = focusedFrame();
+    return focused && focused != this && focused->isInside(*this) ? focused : nullptr;
+}
+
+// From the focused stop (or, for a frame whose parts are not stops of their own, its one stop)
+// to the next or the previous one, wrapping around.
+void Face::moveFocus(int direction) {
+    const std::vector<FocusStop> stops = focusOrder();
+    ui::Frame* focused = focusedHere();
+    if (stops.empty() || !focused) return;
+    auto at = std::find(stops.begin(), stops.end(), FocusStop{focused, focused->focusPart()});
+    if (at == stops.end())
+        at = std::find_if(stops.begin(), stops.end(),
+                          [&](const FocusStop& stop) { return stop.frame == focused; });
+    const int count = int(stops.size());
+    const int from = at == stops.end() ? (direction > 0 ? -1 : 0) : int(at - stops.begin());
+    const FocusStop& next = stops[std::size_t((from + direction + count) % count)];
+    next.frame->setFocus(next.part);
+}
+
+// Keys that no focused control took. Only while one of the face's controls has the focus: the
+// editor never acts on keys it was not given by a click.
+bool Face::keyDown(const ui::KeyEvent& event) {
+    ui::Frame* focused = focusedHere();
+    if (!focused || event.control) return false;
+    if (event.key == ui::Key::kTab) {
+        moveFocus(event.shift ? -1 : 1);
+        return true;
+    }
+    if (event.key != ui::Key::kEscape) return false;
+    focused->releaseFocus();
+    return true;
+}
+
+void Face::drawOver(ui::Canvas& canvas) {
+    const ui::Frame* focused = focusedHere();
+    if (!focused || !focused->isShowing() || !focusVisible()) return;
+    const float u = width() / 1000.0f;
+    const ui::FocusOutline outline = focused->focusOutline(focused->focusPart());
+    const ui::Point origin = focused->positionInRoot();
+    const ui::Point face = positionInRoot();
+    const float x = origin.x - face.x + outline.rect.x;
+    const float y = origin.y - face.y + outline.rect.y;
+    auto band = [&](float inset, float thickness, std::uint32_t colour) {
+        canvas.setColor(colour);
+        canvas.roundedRectangleBorder(x - inset, y - inset, outline.rect.width + 2.0f * inset,
+                                      outline.rect.height + 2.0f * inset, outline.radius + inset,
+                                      thickness);
+    };
+    band(kRingGap * u, kRingGap * u, kBackground);
+    band((kRingGap + kRingWidth) * u, kRingWidth * u, kTeal);
 }
 
 void Face::paintPlay(ui::Canvas& canvas, float u) const {

@@ -3,6 +3,11 @@
 // width), paints what is not a widget (header, panels and their titles, captions, help lines,
 // the blend sentence) and redraws everything when a parameter changes behind the editor's back.
 //
+// The keyboard: once a click has given a control the focus, Tab and Shift+Tab move it through
+// the stops of the shown page in reading order (or of the open browser), and Escape gives the
+// focus back to the host. The face draws the focus ring over its children, around the focused
+// stop, while the focus shows.
+//
 // Main thread only.
 #pragma once
 
@@ -62,6 +67,13 @@ std::string amountCaption(const Params& params);
 
 enum Page : std::int32_t { kPlayPage = 0, kAdvancedPage = 1 };
 
+// One stop of the focus order: a frame, and a part of it for a frame with several.
+struct FocusStop {
+    ui::Frame* frame;
+    int part;
+    bool operator==(const FocusStop&) const = default;
+};
+
 class Face : public ui::Frame {
   public:
     explicit Face(Ctx context);
@@ -74,7 +86,17 @@ class Face : public ui::Frame {
     // Shows the widgets of one page and hides the other page's and the browser.
     void showPage(int page);
 
+    // The stops Tab moves through, in order: those of the open browser, or else of the shown
+    // page.
+    std::vector<FocusStop> focusOrder();
+    // The ring: 2 units wide, 2 units outside the stop's outline, with the gap between them
+    // painted in the background colour so the ring stands out from any colour of the control.
+    static constexpr float kRingGap = 2.0f;
+    static constexpr float kRingWidth = 2.0f;
+
     void draw(ui::Canvas& canvas) override;
+    void drawOver(ui::Canvas& canvas) override;
+    bool keyDown(const ui::KeyEvent& event) override;
     // The background looks the same under the pointer: a whole-face repaint would be wasted.
     void hoverChanged() override {}
     void resized() override;
@@ -96,6 +118,10 @@ class Face : public ui::Frame {
     void paintPlay(ui::Canvas& canvas, float u) const;
     void paintAdvanced(ui::Canvas& canvas, float u) const;
     void rememberValues();
+    void moveFocus(int direction);
+    RudimentCard& card(std::uint32_t param) { return param == kParamRudimentB ? cardB : cardA; }
+    // The focused frame, when it is one of the face's.
+    ui::Frame* focusedHere();
     // Shows in the pattern view what the plug-in would play with a card's typed rudiment (null:
     // what it plays).
     void preview(std::uint32_t param, const CustomRudiment* typed);

@@ -205,11 +205,13 @@ void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, floa
 void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
     const float u = width() / 822.0f;
     const float h = height();
-    const char* hint = blend != kBlendA && blend != kBlendChop ? kHintAll : kHintNoB;
+    const std::string keys = keyHintLine ? keyHintLine() : std::string();
+    const bool movesB = blend != kBlendA && blend != kBlendChop;
+    const char* hint = !keys.empty() ? keys.c_str() : movesB ? kHintAll : kHintNoB;
     const float x = 16.0f * u;
     const float w = width() - 32.0f * u;
     if (running) {
-        if (!hovered()) return;
+        if (!hovered() && keys.empty()) return;
         canvas.setColor(kDim);
         canvas.text(hint, look::monoFont(9.0f * u), Justification::Right, x, h - 28.0f * u, w,
                     14.0f * u);
@@ -219,7 +221,7 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
     canvas.setColor(kInk);
     canvas.text(transport ? "PRESS PLAY" : "HOLD A KEY", look::monoFont(12.0f * u),
                 Justification::Right, x, h - 36.0f * u, w, 14.0f * u);
-    canvas.setColor(hovered() ? kDim : kMuted);
+    canvas.setColor(hovered() || !keys.empty() ? kDim : kMuted);
     canvas.text(hint, look::monoFont(8.5f * u), Justification::Right, x, h - 19.0f * u, w,
                 14.0f * u);
 }
@@ -251,9 +253,13 @@ void PatternView::redrawPlayback(const Playback& was, const Playback& is) {
     redraw(ui::Rect{left - reach, 0.0f, right - left + 2.0f * reach, height()});
 }
 
+void PatternView::toggleReverse() {
+    ctx_.change(kParamReverse, std::lround(ctx_.value(kParamReverse)) == 0 ? 1.0 : 0.0);
+}
+
 void PatternView::mouseDown(const ui::MouseEvent& event) {
     if (event.repeatClickCount >= 2) {
-        ctx_.change(kParamReverse, std::lround(ctx_.value(kParamReverse)) == 0 ? 1.0 : 0.0);
+        toggleReverse();
         return;
     }
     dragging_ = true;
@@ -277,6 +283,47 @@ void PatternView::mouseDrag(const ui::MouseEvent& event) {
     const float rise = (pressedAt_.y - event.windowPosition.y) / (14.0f * displayScale());
     const int phase = std::clamp(phaseAtPress_ + int(rise), 0, 63);
     if (phase != std::lround(ctx_.value(kParamPhase))) ctx_.set(kParamPhase, phase);
+}
+
+// As the drags do: Right moves the pattern right (Rotate one lower, wrapping around its length),
+// Up moves B one step later, within 0 to 63, and only in the blends that play B beside A.
+bool PatternView::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control || dragging_) return false;
+    const int n = std::max(length_, 1);
+    const int rotate = int(std::lround(ctx_.value(kParamRotate)));
+    const int phase = int(std::lround(ctx_.value(kParamPhase)));
+    const bool movesB = blend() != kBlendA && blend() != kBlendChop;
+    switch (event.key) {
+    case ui::Key::kLeft:
+    case ui::Key::kRight: {
+        const int next = (rotate + (event.key == ui::Key::kRight ? n - 1 : 1)) % n;
+        if (next != rotate) ctx_.change(kParamRotate, next);
+        return true;
+    }
+    case ui::Key::kUp:
+    case ui::Key::kDown: {
+        const int next = std::clamp(phase + (event.key == ui::Key::kUp ? 1 : -1), 0, 63);
+        if (movesB && next != phase) ctx_.change(kParamPhase, next);
+        return true;
+    }
+    case ui::Key::kEnter:
+        toggleReverse();
+        return true;
+    default:
+        if (event.text != " ") return false;
+        toggleReverse();
+        return true;
+    }
+}
+
+ui::FocusOutline PatternView::focusOutline(int) const {
+    return {localBounds(), 6.0f * width() / 822.0f};
+}
+
+std::string PatternView::keyHint() const {
+    return blend() != kBlendA && blend() != kBlendChop
+               ? "\u2190/\u2192 ROTATE   \u2191/\u2193 MOVES B   SPACE/ENTER REVERSES"
+               : "\u2190/\u2192 ROTATE   SPACE/ENTER REVERSES";
 }
 
 void PatternView::mouseUp(const ui::MouseEvent&) {

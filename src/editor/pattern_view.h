@@ -2,7 +2,9 @@
 // ruler, its notation, the playhead while the plug-in plays, and a translucent preview of the
 // blend under the pointer. While a card's notation is typed, it shows what the plug-in would play
 // with the typed text. It is a control too: dragging sideways rotates the pattern, dragging
-// up moves rudiment B against A, a double click toggles Reverse.
+// up moves rudiment B against A, a double click toggles Reverse; focused, Left and Right
+// rotate by one step, Up and Down move B by one step, Space or Enter toggles Reverse. Its hint
+// line names those gestures, or the keys of the focused control while the focus shows.
 //
 // Main thread only. It compiles from the current values at every draw, into patterns it owns,
 // so it always shows what the next loop plays.
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plok::editor {
 
@@ -26,6 +29,8 @@ class PatternView : public ui::Frame {
     // Called at the start of every draw and at every display frame: the face's check for
     // changed values.
     std::function<void()> onFrame;
+    // The keys of the focused control while the focus shows, for the hint line; empty otherwise.
+    std::function<std::string()> keyHintLine;
     // The blend style drawn over the pattern as a preview (the face sets the one under the
     // pointer), -1 for none.
     int previewBlend = -1;
@@ -38,6 +43,10 @@ class PatternView : public ui::Frame {
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override;
 
   private:
     // What the view shows of the playback, read from the view once per display frame, so that
@@ -57,6 +66,7 @@ class PatternView : public ui::Frame {
                      float laneHeight, const Playback& playback);
     void drawHints(ui::Canvas& canvas, int blend, bool running);
     int blend() const;
+    void toggleReverse();
 
     Ctx& ctx_;
     Pattern pattern_;

@@ -93,12 +93,42 @@ void Roll::mouseMove(const ui::MouseEvent& event) {
 }
 
 void Roll::mouseDown(const ui::MouseEvent& event) {
-    if (inUndoRow(event))
+    if (inUndoRow(event)) {
+        setFocus(kUndoPart);
         undo();
-    else
+    } else {
+        setFocus(kRollPart);
         roll();
+    }
     setUndoHover(inUndoRow(event));
     redraw();
+}
+
+bool Roll::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus()) return false;
+    const bool undoKey = event.control && event.text == "z";
+    const bool press = !event.control && (event.key == ui::Key::kEnter || event.text == " ");
+    if (undoKey || (press && focusPart() == kUndoPart)) {
+        if (undo_.empty()) return press;
+        undo();
+    } else if (press) {
+        roll();
+    } else {
+        return false;
+    }
+    redraw();
+    return true;
+}
+
+ui::FocusOutline Roll::focusOutline(int part) const {
+    const float d = unit();
+    if (part == kUndoPart) return {{8 * d, height() - 28 * d, width() - 16 * d, 20 * d}, 10 * d};
+    return {localBounds(), 6 * d};
+}
+
+std::string Roll::keyHint() const {
+    return focusPart() == kUndoPart ? "SPACE/ENTER OR CTRL+Z UNDOES THE LAST ROLL"
+                                    : "SPACE/ENTER ROLLS   CTRL+Z UNDOES";
 }
 
 // Presses in the undo row roll while there is nothing to undo.
@@ -140,9 +170,11 @@ void Roll::roll() {
     face_ = face_ % 6 + 1;
 }
 
+// The last undo leaves nothing for the undo row's focus stop: the focus goes to the button.
 void Roll::undo() {
     const Snapshot snapshot = undo_.back();
     undo_.pop_back();
+    if (undo_.empty() && hasFocus()) setFocus(kRollPart);
     for (std::size_t i = 0; i < snapshot.values.size(); ++i)
         ctx_.change(kSnapshotIds[i], snapshot.values[i]);
     for (std::size_t card = 0; card < 2; ++card) {

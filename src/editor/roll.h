@@ -3,6 +3,9 @@
 // puts back the values and the cards' own rudiments of the last rolls, up to eight (a roll picks
 // library entries, so it ends any own rudiment). A die on the button turns one face per roll.
 //
+// Its focus stops are the button (part 0) and, while there is something to undo, the undo row
+// (part 1): Space or Enter presses the focused one, and Ctrl+Z undoes the last roll at either.
+//
 // Main thread only. The undo list lives as long as the editor window; it is not saved.
 #pragma once
 
@@ -34,6 +37,13 @@ class Roll : public ui::Frame {
     void hoverChanged() override;
     void mouseMove(const ui::MouseEvent& event) override;
     void mouseDown(const ui::MouseEvent& event) override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override;
+
+    static constexpr int kRollPart = 0;
+    static constexpr int kUndoPart = 1;
 
   private:
     struct Snapshot {

@@ -286,7 +286,47 @@ void RudimentCard::mouseMove(const ui::MouseEvent& event) {
 }
 
 void RudimentCard::mouseDown(const ui::MouseEvent& event) {
-    switch (zoneAt(event.position)) {
+    const Zone zone = zoneAt(event.position);
+    if (zone == kBody || zone == kBrowse) setFocus(kBrowsePart);
+    if (zone == kPrevious) setFocus(kPreviousPart);
+    if (zone == kNext) setFocus(kNextPart);
+    if (zone == kNotation) setFocus(kNotationPart);
+    press(zone);
+}
+
+bool RudimentCard::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control) return false;
+    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    static constexpr Zone kZones[] = {kBrowse, kPrevious, kNext, kNotation};
+    const Zone zone = kZones[std::clamp(focusPart(), 0, 3)];
+    if (zone == kNotation && !active()) return false;
+    press(zone);
+    return true;
+}
+
+ui::FocusOutline RudimentCard::focusOutline(int part) const {
+    const float g = height() / 84.0f;
+    if (part == kNotationPart) return {notationLine(), 3.0f * g};
+    const float left[] = {102.0f, 68.0f, 34.0f};
+    const float x = width() - left[std::clamp(part, 0, 2)] * g;
+    return {{x, height() / 2.0f - 13.0f * g, 26.0f * g, 26.0f * g}, 13.0f * g};
+}
+
+std::string RudimentCard::keyHint() const {
+    switch (focusPart()) {
+    case kPreviousPart:
+        return "SPACE/ENTER PREVIOUS RUDIMENT";
+    case kNextPart:
+        return "SPACE/ENTER NEXT RUDIMENT";
+    case kNotationPart:
+        return isEditing() ? "ENTER KEEPS   ESC CANCELS" : "SPACE/ENTER TYPES THE NOTATION";
+    default:
+        return "SPACE/ENTER OPENS THE LIBRARY";
+    }
+}
+
+void RudimentCard::press(Zone zone) {
+    switch (zone) {
     case kFewer:
         stepPerBeat(-1);
         break;

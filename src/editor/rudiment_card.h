@@ -9,6 +9,10 @@
 // a text that parses as the card's own rudiment; Escape keeps nothing. A text that does not
 // parse is never kept: the field stays open.
 //
+// The card's focus stops are its browse, previous and next buttons and (while the card plays)
+// its notation line; Space or Enter presses the focused one, as a click does. A click on the
+// card gives it the focus at the part clicked (the body counts as the browse button).
+//
 // Main thread only.
 #pragma once
 
@@ -24,6 +28,8 @@ namespace plok::editor {
 
 class RudimentCard : public ui::Frame {
   public:
+    enum Part : int { kBrowsePart, kPreviousPart, kNextPart, kNotationPart };
+
     // badge is "A" or "B" (not owned); param is the rudiment's parameter id (0 or 1).
     RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx);
 
@@ -42,6 +48,8 @@ class RudimentCard : public ui::Frame {
     void cancelEditing();
     bool isEditing() const { return field_.isOpen(); }
     TextField& field() { return field_; }
+    // Whether the notation line opens for typing: only on a card that plays.
+    bool active() const;
 
     void draw(ui::Canvas& canvas) override;
     void hoverChanged() override;
@@ -49,6 +57,10 @@ class RudimentCard : public ui::Frame {
     void mouseMove(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
     void resized() override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override;
 
   private:
     // The parts of the card under the pointer.
@@ -56,7 +68,7 @@ class RudimentCard : public ui::Frame {
 
     Zone zoneAt(ui::Point p) const;
     ui::Rect notationLine() const;
-    bool active() const;
+    void press(Zone zone);
     bool showsStepper() const;
     void drawHeader(ui::Canvas& canvas, float g, bool on);
     void drawStepper(ui::Canvas& canvas, float g);

@@ -11,12 +11,12 @@ using namespace look;
 void Tabs::draw(ui::Canvas& canvas) {
     static constexpr const char* kPages[2] = {"PLAY", "ADVANCED"};
     const float c = height() / 26.0f;
-    const float tab = width() / 2.0f - 3.0f * c;
+    const float tab = tabWidth();
     const float radius = height() / 2.0f;
     const ui::Font font = monoFont(10.0f * c);
 
     for (int i = 0; i < 2; ++i) {
-        const float x = i == 0 ? 0.0f : tab + 6.0f * c;
+        const float x = tabX(i);
         if (i == page) {
             canvas.setColor(kInk);
             canvas.roundedRectangle(x, 0.0f, tab, height(), radius);
@@ -30,10 +30,27 @@ void Tabs::draw(ui::Canvas& canvas) {
     }
 }
 
-void Tabs::mouseDown(const ui::MouseEvent& event) {
-    page = event.position.x >= width() / 2.0f ? 1 : 0;
+void Tabs::show(int tab) {
+    page = tab;
     if (onChange) onChange(page);
     redraw();
+}
+
+void Tabs::mouseDown(const ui::MouseEvent& event) {
+    const int tab = event.position.x >= width() / 2.0f ? 1 : 0;
+    setFocus(tab);
+    show(tab);
+}
+
+bool Tabs::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control) return false;
+    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    show(focusPart() == 1 ? 1 : 0);
+    return true;
+}
+
+ui::FocusOutline Tabs::focusOutline(int tab) const {
+    return {{tabX(tab), 0.0f, tabWidth(), height()}, height() / 2.0f};
 }
 
 } // namespace plok::editor

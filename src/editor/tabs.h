@@ -1,4 +1,5 @@
-// The page switch: two pills, "PLAY" and "ADVANCED"; the current page's pill is filled.
+// The page switch: two pills, "PLAY" and "ADVANCED"; the current page's pill is filled. Each
+// pill is a focus stop (part 0 and 1): Space or Enter on it shows its page.
 //
 // Construct with Tabs(onChange) or set onChange later: it is called with the page clicked
 // (0 or 1). page is the page shown as current; a click sets it before calling onChange.
@@ -23,6 +24,15 @@ class Tabs : public ui::Frame {
 
     void draw(ui::Canvas& canvas) override;
     void mouseDown(const ui::MouseEvent& event) override;
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int tab) const override;
+    std::string keyHint() const override { return "SPACE/ENTER SHOWS THE PAGE"; }
+
+  private:
+    float tabWidth() const { return width() / 2.0f - 3.0f * height() / 26.0f; }
+    float tabX(int tab) const { return tab == 0 ? 0.0f : width() - tabWidth(); }
+    void show(int tab);
 };
 
 } // namespace plok::editor

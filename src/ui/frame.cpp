@@ -90,6 +90,25 @@ void Frame::releaseKeyboard() {
     if (FrameHost* window = host(); window && keyboard_) window->releaseKeyboard(*this);
 }
 
+void Frame::setFocus(int part) {
+    if (FrameHost* window = host()) window->focusFrame(this, part);
+}
+
+void Frame::releaseFocus() {
+    if (FrameHost* window = host(); window && window->currentFocus() == this)
+        window->focusFrame(nullptr, 0);
+}
+
+Frame* Frame::focusedFrame() {
+    FrameHost* window = host();
+    return window ? window->currentFocus() : nullptr;
+}
+
+bool Frame::focusVisible() {
+    FrameHost* window = host();
+    return window && window->showsFocus();
+}
+
 bool Frame::requestPaste() {
     FrameHost* window = host();
     return window && window->requestPaste(*this);

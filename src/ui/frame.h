@@ -1,6 +1,6 @@
-// A rectangle of the editor that draws itself and reacts to the mouse. Frames form a tree: a
-// frame's bounds are relative to its parent, later children are drawn over earlier ones and
-// get the mouse first, and a hidden frame hides its whole subtree.
+// A rectangle of the editor that draws itself and reacts to the mouse and the keys. Frames form
+// a tree: a frame's bounds are relative to its parent, later children are drawn over earlier ones
+// and get the mouse first, and a hidden frame hides its whole subtree.
 //
 // Main thread only. A parent does not own its children: they are usually members of the
 // object that adds them, and a frame that is destroyed leaves its tree by itself.
@@ -26,11 +26,22 @@ class FrameHost {
     virtual void frameLeaving(Frame& frame) = 0;
     virtual bool takeKeyboard(Frame&) { return false; }
     virtual void releaseKeyboard(Frame&) {}
+    virtual void focusFrame(Frame*, int /*part*/) {}
+    virtual Frame* currentFocus() const { return nullptr; }
+    virtual bool showsFocus() const { return false; }
     virtual bool requestPaste(Frame&) { return false; }
     virtual std::string displayName() const { return {}; }
 
   protected:
     ~FrameHost() = default;
+};
+
+// The outline a focus ring follows around a frame (or one part of it), in the frame's own
+// coordinates: a rectangle with round corners of radius (half the shorter side for a pill or a
+// circle).
+struct FocusOutline {
+    Rect rect;
+    float radius = 0.0f;
 };
 
 class Frame {
@@ -81,6 +92,8 @@ class Frame {
     bool hovered() const { return hovered_; }
 
     virtual void draw(Canvas&) {}
+    // Drawn after the children, over them and unclipped by them.
+    virtual void drawOver(Canvas&) {}
     virtual void resized() {}
     // Called when hovered() changes. Most frames look different under the pointer, so the
     // default repaints the frame.
@@ -90,9 +103,33 @@ class Frame {
     virtual void mouseMove(const MouseEvent&) {}
     virtual void mouseDrag(const MouseEvent&) {} // button held, sent to the frame pressed
     virtual void mouseWheel(const MouseEvent&) {}
-    // A key pressed while this frame holds the keyboard, or else while the pointer is over it;
-    // false passes it on to the parent.
+    // A key pressed while this frame holds the keyboard, or else while it has the focus, or else
+    // while the pointer is over it; false passes it on to the parent.
     virtual bool keyDown(const KeyEvent&) { return false; }
+
+    // The focus: the one frame of the window that keys go to (after a frame holding the
+    // keyboard), and a part of it for a frame with several stops (buttons drawn inside it). A
+    // press on a frame that accepts the focus (or on a descendant that does not) gives it the
+    // focus before its mouseDown, at part 0 or the part it had; mouseDown may pick another. A
+    // press elsewhere takes the focus away. While a frame has the
+    // focus, the window holds the X input focus; when none has it (and none holds the keyboard),
+    // the window gives the X focus back to the window that had it.
+    virtual bool acceptsFocus() const { return false; }
+    void setFocus(int part = 0);
+    // Takes the focus away from this frame, if it has it.
+    void releaseFocus();
+    bool hasFocus() const { return focusedFrame() == this; }
+    int focusPart() const { return focusPart_; }
+    // The window's focused frame, whichever frame of the tree asks; null for none.
+    Frame* focusedFrame();
+    Frame* focusedFrame() const { return const_cast<Frame*>(this)->focusedFrame(); }
+    // Whether the focus should be shown: a key was pressed since the last press of the button
+    // (as browsers' :focus-visible).
+    bool focusVisible();
+    // Where the focus ring of a part goes; the whole frame by default.
+    virtual FocusOutline focusOutline(int /*part*/) const { return {localBounds(), 0.0f}; }
+    // The keys the frame takes at its focused part, in a few upper-case words for a hint line.
+    virtual std::string keyHint() const { return {}; }
 
     // Asks for every key press of the window, taking the X input focus from whichever window
     // has it; false when the frame is not showing in a shown window. The hold ends with
@@ -124,7 +161,7 @@ class Frame {
 
   private:
     friend class MouseRouter;
-    friend class Window; // keeps keyboard_
+    friend class Window; // keeps keyboard_ and focusPart_
 
     Frame* root();
     FrameHost* host();
@@ -137,6 +174,7 @@ class Frame {
     bool visible_ = true;
     bool hovered_ = false;
     bool keyboard_ = false;
+    int focusPart_ = 0;
     float scale_ = 1.0f;
 };
 

@@ -29,6 +29,7 @@ void paintFrame(cairo_t* cr, Frame& frame, float scale) {
             paintFrame(cr, *child, scale);
             cairo_restore(cr);
         }
+        frame.drawOver(canvas);
     }
     cairo_restore(cr);
 }

@@ -256,7 +256,9 @@ bool Window::show(unsigned long parent) {
 void Window::close() {
     if (!connected()) return;
     XErrorTrap trap(display_);
+    focused_ = nullptr;
     endKeyboardHold(true);
+    giveFocusBack();
     pasteRequester_ = nullptr;
     releaseSurfaces();
     if (window_ != 0) XDestroyWindow(display_, window_);
@@ -374,7 +376,9 @@ void Window::handleEvent(const void* xevent) {
     case DestroyNotify: // the host destroyed our parent window
         releaseSurfaces();
         window_ = 0;
+        focused_ = nullptr;
         endKeyboardHold(true);
+        hasInputFocus_ = false;
         break;
     case ClientMessage:
         if (topLevel_ && Atom(event.xclient.data.l[0]) == deleteAtom_) close();
@@ -441,14 +445,49 @@ void Window::handleButton(const void* xevent, bool pressed) {
     lastPressX_ = button.x;
     lastPressY_ = button.y;
     // A press on another frame ends the hold, as a click beside a text field does anywhere.
-    const Frame* target = router_.frameAt(position);
+    Frame* target = router_.frameAt(position);
     if (keyboardHolder_ && (!target || !target->isInside(*keyboardHolder_))) endKeyboardHold(true);
+    focusOnPress(target);
     router_.down(position, shift, clickCount_);
 }
 
-// The key goes to the frame that holds the keyboard, or else to the frame under the pointer,
-// and up its parents until one takes it. XLookupString applies Shift, Caps Lock and Num Lock to
-// the keysym; its bytes are not used, as their encoding follows the process's locale.
+// A press gives the focus to the frame it lands on or its nearest ancestor that accepts it, at
+// part 0 unless it had the focus already (its mouseDown may pick another part), and hides the
+// ring until a key is used; a press beside every such frame takes the focus away.
+void Window::focusOnPress(Frame* target) {
+    Frame* taker = target;
+    while (taker && !taker->acceptsFocus())
+        taker = taker->parent();
+    setFocusVisible(false);
+    focusFrame(taker, taker && taker == focused_ ? taker->focusPart_ : 0);
+}
+
+// The ring may be drawn anywhere: the whole window is repainted.
+void Window::setFocusVisible(bool visible) {
+    if (visible == focusVisible_) return;
+    focusVisible_ = visible;
+    if (focused_) redraw();
+}
+
+// The focus moving away from the frame that holds the keyboard (and from every frame around
+// it) ends the hold, as a press beside it does.
+void Window::focusFrame(Frame* frame, int part) {
+    if (frame && (!frame->isShowing() || !frame->isInside(*this))) return;
+    if (frame == focused_ && (!frame || frame->focusPart_ == part)) return;
+    focused_ = frame;
+    if (frame) frame->focusPart_ = part;
+    redraw();
+    if (keyboardHolder_ && frame && !frame->isInside(*keyboardHolder_) &&
+        !keyboardHolder_->isInside(*frame))
+        endKeyboardHold(true);
+    if (frame)
+        takeInputFocus();
+    else if (!keyboardHolder_)
+        giveFocusBack();
+}
+
+// XLookupString applies Shift, Caps Lock and Num Lock to the keysym; its bytes are not used, as
+// their encoding follows the process's locale.
 void Window::handleKey(const void* xevent) {
     XKeyEvent key = static_cast<const XEvent*>(xevent)->xkey;
     lastInputTime_ = key.time;
@@ -456,70 +495,92 @@ void Window::handleKey(const void* xevent) {
     char ignored[8];
     XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
     if (IsModifierKey(keysym)) return; // Shift or Ctrl alone: they arrive with the next key
-    if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
     KeyEvent event;
     event.key = keyOf(keysym);
     event.shift = (key.state & ShiftMask) != 0;
     event.control = (key.state & ControlMask) != 0;
     if (const char32_t c = codePointOf(keysym)) appendUtf8(event.text, c);
-    Frame* first = keyboardHolder_ ? keyboardHolder_ : router_.frameAt(pointer_);
-    for (Frame* frame = first; frame; frame = frame->parent())
-        if (frame->keyDown(event)) return;
-    if (keyboardHolder_) passKeyOn(&key);
+    if (!dispatchKey(event)) passKeyOn(&key);
 }
 
-// While a frame holds the keyboard, a key no frame takes goes to the window that had the focus,
-// so that the host's shortcuts keep working.
+bool Window::dispatchKey(const KeyEvent& event) {
+    if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
+    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
+    setFocusVisible(true);
+    Frame* first = keyboardHolder_ ? keyboardHolder_
+                   : focused_      ? focused_
+                                   : router_.frameAt(pointer_);
+    for (Frame* frame = first; frame; frame = frame->parent())
+        if (frame->keyDown(event)) return true;
+    return false;
+}
+
+// A key no frame takes goes on as it came, so that the host's shortcuts keep working.
 void Window::passKeyOn(const void* xkey) {
-    if (focusBefore_ == None || focusBefore_ == PointerRoot) return;
+    const ::Window target = passOnTarget();
+    if (target == None || target == PointerRoot) return;
     XEvent event{};
     event.xkey = *static_cast<const XKeyEvent*>(xkey);
-    event.xkey.window = focusBefore_;
+    event.xkey.window = target;
     event.xkey.subwindow = None;
     XErrorTrap trap(display_);
-    XSendEvent(display_, focusBefore_, False, KeyPressMask, &event);
+    XSendEvent(display_, target, False, KeyPressMask, &event);
     XFlush(display_);
 }
 
-// A frame that takes the keyboard from another keeps the focus where it is.
+// The window that had the focus before we took it, or, when that was none (the focus followed
+// the pointer) or it has gone, the host's top-level window.
+unsigned long Window::passOnTarget() {
+    if (focusBefore_ != None && focusBefore_ != PointerRoot && isViewable(focusBefore_))
+        return focusBefore_;
+    return topLevelAncestor();
+}
+
 bool Window::takeKeyboard(Frame& frame) {
     if (!connected() || !isShown() || !frame.isShowing() || !frame.isInside(*this)) return false;
     if (keyboardHolder_ == &frame) return true;
-    XErrorTrap trap(display_);
     if (Frame* previous = std::exchange(keyboardHolder_, nullptr)) {
         previous->keyboard_ = false;
         previous->keyboardLost();
-    } else {
-        ::Window focus = None;
-        XGetInputFocus(display_, &focus, &focusBeforeRevert_);
-        focusBefore_ = focus == window_ ? None : focus;
-        focusSerial_ = NextRequest(display_);
-        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-        XFlush(display_);
     }
+    takeInputFocus();
     keyboardHolder_ = &frame;
     frame.keyboard_ = true;
     return true;
+}
+
+// Taken once: a window that has it already keeps the one it took it from.
+void Window::takeInputFocus() {
+    if (hasInputFocus_ || !connected() || !isShown()) return;
+    XErrorTrap trap(display_);
+    ::Window focus = None;
+    XGetInputFocus(display_, &focus, &focusBeforeRevert_);
+    focusBefore_ = focus == window_ ? None : focus;
+    focusSerial_ = NextRequest(display_);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XFlush(display_);
+    hasInputFocus_ = true;
 }
 
 void Window::releaseKeyboard(Frame& frame) {
     if (keyboardHolder_ == &frame) endKeyboardHold(false);
 }
 
-// The window that had the focus gets it back, or, when that one has gone, the host's top-level
-// window.
+// Without a focused frame the X focus goes back too.
 void Window::endKeyboardHold(bool tellHolder) {
     Frame* holder = std::exchange(keyboardHolder_, nullptr);
     if (!holder) return;
     holder->keyboard_ = false;
-    giveFocusBack();
+    if (!focused_) giveFocusBack();
     if (tellHolder) holder->keyboardLost();
 }
 
-// Only when the focus is still ours: a window that took it since keeps it. Without a window
-// that had it before (the focus was ours already), the focus stays.
+// The window that had the focus gets it back, or, when that one has gone, the host's top-level
+// window; only when the focus is still ours: a window that took it since keeps it. Without a
+// window that had it before (the focus was ours already), the focus stays.
 void Window::giveFocusBack() {
     const ::Window before = std::exchange(focusBefore_, None);
+    hasInputFocus_ = false;
     if (!connected() || !isShown()) return;
     XErrorTrap trap(display_);
     ::Window focus = None;
@@ -554,15 +615,17 @@ unsigned long Window::topLevelAncestor() {
     return current != window_ && isViewable(current) ? current : PointerRoot;
 }
 
-// The focus went to another window: the hold ends there. Focus news caused by grabs (a
-// keyboard grab comes and goes), by the pointer (under PointerRoot) or from before the window
-// took the focus says nothing about that.
+// The focus went to another window: the focus and the hold end there. Focus news caused by
+// grabs (a keyboard grab comes and goes), by the pointer (under PointerRoot) or from before the
+// window took the focus says nothing about that.
 void Window::focusLeft(const void* xevent) {
     const XFocusChangeEvent& focus = static_cast<const XEvent*>(xevent)->xfocus;
-    if (!keyboardHolder_ || focus.serial < focusSerial_) return;
+    if (!hasInputFocus_ || focus.serial < focusSerial_) return;
     if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
     if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
     focusBefore_ = None;
+    hasInputFocus_ = false;
+    if (std::exchange(focused_, nullptr)) redraw();
     endKeyboardHold(true);
 }
 
@@ -612,7 +675,11 @@ void Window::pasteAnswered(const void* xevent) {
 void Window::setMapped(bool mapped) {
     if (!connected() || !isShown()) return;
     XErrorTrap trap(display_);
-    if (!mapped) endKeyboardHold(true);
+    if (!mapped) {
+        focused_ = nullptr;
+        endKeyboardHold(true);
+        giveFocusBack();
+    }
     if (mapped)
         XMapWindow(display_, window_);
     else
@@ -624,6 +691,7 @@ bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
     if (keyboardHolder_ && (!isShown() || !keyboardHolder_->isShowing())) endKeyboardHold(true);
+    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
     tickFrames(*this);
     return connected() && isShown() && paint();
 }
@@ -673,15 +741,21 @@ void Window::invalidate(Rect area) {
     if (right > left && bottom > top) addRect(dirty_, left, top, right - left, bottom - top);
 }
 
-// The frame may be in its destructor: it loses its hold without a call.
+// The frame may be in its destructor: it loses its hold and the focus without a call.
 void Window::frameLeaving(Frame& frame) {
     router_.forget(frame);
     if (pasteRequester_ && pasteRequester_->isInside(frame)) pasteRequester_ = nullptr;
+    bool lost = false;
+    if (focused_ && focused_->isInside(frame)) {
+        focused_ = nullptr;
+        lost = true;
+    }
     if (keyboardHolder_ && keyboardHolder_->isInside(frame)) {
         keyboardHolder_->keyboard_ = false;
         keyboardHolder_ = nullptr;
-        giveFocusBack();
+        lost = true;
     }
+    if (lost && !focused_ && !keyboardHolder_) giveFocusBack();
 }
 
 } // namespace plok::ui

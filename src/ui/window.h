@@ -12,10 +12,12 @@
 // When the connection breaks (the X server gone), the process goes on: the window lets the
 // connection go, is no longer shown, and says so through connectionLost().
 //
-// The window never takes the X input focus on its own (not when it is shown, not on a click):
-// a host's shortcuts keep working. Only a frame that asks for the keyboard (a text field being
-// edited) takes it; the keys that no frame takes meanwhile go on to the window that had it, and
-// the window gives the focus back to that one when the hold ends.
+// The window never takes the X input focus on its own (not when it is shown, nor on a click
+// beside its controls): only a press on a frame that accepts the focus, or a frame that asks for
+// the keyboard (a text field being edited), takes it. The keys that no frame takes go on to the
+// window that had the focus (or, when that was no window, the host's top-level window), so that
+// a host's shortcuts keep working; the window gives the focus back when no frame has the focus
+// and none holds the keyboard any more.
 // A paste asks the CLIPBOARD's owner for its text and never waits: the answer is an event.
 //
 // Main thread only.
@@ -103,6 +105,9 @@ class Window : public Frame, private FrameHost {
 
     // The frame that holds the keyboard, if any.
     Frame* keyboardHolder() const { return keyboardHolder_; }
+    // A key pressed: to the frame that holds the keyboard, or else the focused frame, or else the
+    // frame under the pointer, and up its parents until one takes it. False when none did.
+    bool dispatchKey(const KeyEvent& event);
 
     // A paste whose answer comes later than this is dropped: the user has moved on.
     static constexpr std::chrono::milliseconds kPasteTimeout{2000};
@@ -114,6 +119,9 @@ class Window : public Frame, private FrameHost {
     void frameLeaving(Frame& frame) override;
     bool takeKeyboard(Frame& frame) override;
     void releaseKeyboard(Frame& frame) override;
+    void focusFrame(Frame* frame, int part) override;
+    Frame* currentFocus() const override { return focused_; }
+    bool showsFocus() const override { return focused_ && focusVisible_; }
     bool requestPaste(Frame& frame) override;
 
     static void onConnectionLost(_XDisplay* display, void* window);
@@ -126,7 +134,11 @@ class Window : public Frame, private FrameHost {
     void passKeyOn(const void* xkey);
     void focusLeft(const void* xevent);
     void endKeyboardHold(bool tellHolder);
+    void focusOnPress(Frame* target);
+    void setFocusVisible(bool visible);
+    void takeInputFocus();
     void giveFocusBack();
+    unsigned long passOnTarget();
     bool isViewable(unsigned long window);
     unsigned long topLevelAncestor();
     void pasteAnswered(const void* xevent);
@@ -164,7 +176,10 @@ class Window : public Frame, private FrameHost {
     unsigned long lastInputTime_ = 0; // server time of the latest press or key, 0 before one
 
     Frame* keyboardHolder_ = nullptr;
-    unsigned long focusBefore_ = 0; // the window that had the input focus before the hold
+    Frame* focused_ = nullptr;
+    bool focusVisible_ = false;
+    bool hasInputFocus_ = false;    // the X input focus is ours, taken for the focus or a hold
+    unsigned long focusBefore_ = 0; // the window that had the input focus before we took it
     int focusBeforeRevert_ = 0;
     unsigned long focusSerial_ = 0; // the request that took the focus: older news is stale
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -187,15 +188,55 @@ class LiveHost : public Tools {
         return true;
     }
 
-    // plok-host started with argv, running on while the test drives its window.
-    pid_t spawn(std::vector<std::string> argv) {
+    // plok-host started with argv, running on while the test drives its window; its standard
+    // error goes into errors, when given.
+    pid_t spawn(std::vector<std::string> argv, const fs::path& errors = {}) {
         std::vector<char*> args;
         for (std::string& a : argv)
             args.push_back(a.data());
         args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
         return pid;
+    }
+
+    // A click without movement at (wx, wy) of the window.
+    void clickAt(::Window window, int wx, int wy) {
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), wx, wy, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the editor takes the focus
+    }
+
+    // The key that types symbol, with Shift when the symbol needs it.
+    void key(KeySym symbol, bool control = false) {
+        const KeyCode code = XKeysymToKeycode(x, symbol);
+        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
+        const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+        const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
+        if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
+        if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+        if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
     }
 
     // As a user closes the window with its title bar's button.
@@ -279,40 +320,13 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
     if (window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), 102, 128, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the field takes the focus
-        auto key = [&](KeySym symbol, bool control = false) {
-            const KeyCode code = XKeysymToKeycode(x, symbol);
-            const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
-            const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-            const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
-            if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
-            if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-            XTestFakeKeyEvent(x, code, True, CurrentTime);
-            XTestFakeKeyEvent(x, code, False, CurrentTime);
-            if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-            if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
-            XSync(x, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        };
+        clickAt(window, 102, 128);
         key(XK_a, true);
         for (const char c : std::string(">R L R R K"))
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
         // One more step per beat: the stepper counts for the text being typed, which keeps
         // the keyboard.
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), 16 + 476 - 120, 66 + 16, &rootX,
-                              &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        clickAt(window, 16 + 476 - 120, 66 + 16);
         key(XK_space);
         key(XK_L);
         key(XK_Return);
@@ -323,6 +337,34 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     std::ifstream in(state);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
+}
+
+// A click (no movement) on the Mutate knob gives it the focus; Right three times sets Mutate to
+// 3 %, which the saved state holds (as 0.03 is written). The space bar, which no knob uses,
+// reaches plok-host's own window, as a host's play shortcut would.
+TEST_F(LiveHost, TheKeyboardSetsAKnobAndTheSpaceBarReachesTheHost) {
+    const fs::path state = folder / "keys.state", errors = folder / "keys.err";
+    const pid_t pid =
+        spawn({PLOK_HOST, PLOK_CLAP, "--gui", "--log-keys", "--save-state", state}, errors);
+
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
+        clickAt(window, 368, 564);
+        for (int i = 0; i < 3; ++i)
+            key(XK_Right);
+        key(XK_space);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closeWindow(window);
+    }
+    ASSERT_TRUE(endsCleanly(pid)) << contents(errors);
+    const std::string saved = contents(state);
+    EXPECT_NE(saved.find("\n6 0.029999999999999999\n"), std::string::npos) << saved;
+    const std::string logged = contents(errors);
+    EXPECT_NE(logged.find("plok-host: key space\n"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("plok-host: key Right"), std::string::npos)
+        << "a key the knob used went on as well";
 }
 
 } // namespace

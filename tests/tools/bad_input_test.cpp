@@ -92,6 +92,8 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
         {{"--connect-out", "x:y"}, "--connect-in and --connect-out need --jack", 2},
         {{"--jack", "--screenshot", "a.png"}, "--screenshot needs --gui", 2},
         {{"--seconds", "1"}, "--seconds needs --gui or --jack", 2},
+        {{"--log-keys"}, "--log-keys needs --gui, without --jack", 2},
+        {{"--jack", "--gui", "--log-keys"}, "--log-keys needs --gui, without --jack", 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -39,6 +39,7 @@ class Recorder : public ui::Frame {
     }
     void frameTick() override { ++ticks; }
     void keyboardLost() override { ++keyboardLosses; }
+    bool acceptsFocus() const override { return focusable; }
 
     // The names of the calls heard so far, space-separated.
     std::string names() const {
@@ -51,6 +52,7 @@ class Recorder : public ui::Frame {
     std::vector<Heard> heard;
     std::vector<ui::KeyEvent> keys;
     bool takesKeys = false; // whether keyDown reports the key as taken
+    bool focusable = false; // whether a press gives it the focus
     int draws = 0;
     int ticks = 0;
     int keyboardLosses = 0;

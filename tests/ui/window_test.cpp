@@ -364,7 +364,7 @@ TEST_F(WindowTest, TheKeyboardIsTakenOnlyForAFrameThatAsksAndGivenBack) {
     moveTo(100, 120);
     click();
     waitFor([&] { return heardAs(left, "up").size() == 1; });
-    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot)) << "taken on a click";
+    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot)) << "taken on a click beside every control";
 
     EXPECT_FALSE(window->hidden.takeKeyboard()) << "a hidden frame cannot hold the keyboard";
     ASSERT_TRUE(left.takeKeyboard());
@@ -388,6 +388,46 @@ TEST_F(WindowTest, TheKeyboardIsTakenOnlyForAFrameThatAsksAndGivenBack) {
     window->right.releaseKeyboard();
     EXPECT_EQ(window->right.keyboardLosses, 0);
     EXPECT_FALSE(window->right.hasKeyboard());
+    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+}
+
+// Only a click on a frame that accepts the focus takes it (the window takes the X focus with
+// it). Keys then go to that frame wherever the pointer is, a key no frame takes goes on to the
+// host's window as the same key, the ring shows only after a key, and releasing the focus gives
+// the X focus back.
+TEST_F(WindowTest, AClickOnAControlTakesTheFocusAndUnusedKeysGoOnToTheHostsWindow) {
+    Recorder& right = window->right;
+    right.focusable = true;
+    XSelectInput(x, parent, KeyPressMask);
+    XSync(x, False);
+    moveTo(700, 120);
+    click();
+    waitFor([&] { return right.hasFocus(); });
+    EXPECT_EQ(inputFocus(x), window->nativeWindow());
+    EXPECT_FALSE(right.focusVisible()) << "shown before a key was used";
+
+    moveTo(100, 120); // over the left half, which does not get the key
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_space), True, CurrentTime);
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_space), False, CurrentTime);
+    XSync(x, False);
+    waitFor([&] { return right.keys.size() == 1; });
+    EXPECT_TRUE(window->left.keys.empty());
+    EXPECT_TRUE(right.focusVisible());
+    XEvent passed{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool arrived = false;
+    while (!arrived && std::chrono::steady_clock::now() < deadline) {
+        window->tick();
+        arrived = XCheckTypedWindowEvent(x, parent, KeyPress, &passed);
+    }
+    ASSERT_TRUE(arrived) << "the space bar did not reach the host's window";
+    EXPECT_EQ(XLookupKeysym(&passed.xkey, 0), KeySym(XK_space));
+
+    right.releaseFocus();
+    EXPECT_EQ(window->focusedFrame(), nullptr);
+    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+    click(); // beside every control: nothing is taken
+    waitFor([&] { return heardAs(window->left, "up").size() == 1; });
     EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
 }
 

@@ -72,7 +72,7 @@ class AudioThread {
 // plok-host's own top-level window, which holds the editor.
 class HostWindow {
   public:
-    explicit HostWindow(Display* display) : display_(display) {}
+    HostWindow(Display* display, bool logKeys) : display_(display), logKeys_(logKeys) {}
     ~HostWindow() {
         if (window_) XDestroyWindow(display_, window_);
         XSync(display_, False);
@@ -81,7 +81,7 @@ class HostWindow {
     void create(std::uint32_t width, std::uint32_t height, const clap_gui_resize_hints_t* hints) {
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0,
                                       0, BlackPixel(display_, DefaultScreen(display_)));
-        XSelectInput(display_, window_, StructureNotifyMask);
+        XSelectInput(display_, window_, StructureNotifyMask | KeyPressMask);
         deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display_, window_, &deleteAtom_, 1);
         XStoreName(display_, window_, "PLOK in plok-host");
@@ -118,6 +118,10 @@ class HostWindow {
             if (event.type == ConfigureNotify)
                 resized(std::uint32_t(event.xconfigure.width),
                         std::uint32_t(event.xconfigure.height));
+            if (event.type == KeyPress && logKeys_) {
+                const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+                std::fprintf(stderr, "plok-host: key %s\n", name ? name : "unknown");
+            }
         }
         return true;
     }
@@ -148,6 +152,7 @@ class HostWindow {
 
   private:
     Display* display_;
+    bool logKeys_;
     ::Window window_ = 0;
     Atom deleteAtom_ = 0;
 };
@@ -189,7 +194,8 @@ struct EditorWindow::State {
 EditorWindow::EditorWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
 EditorWindow::~EditorWindow() = default;
 
-std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, std::string& error) {
+std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, std::string& error,
+                                                 bool logKeys) {
     const clap_plugin_t* plugin = instance.plugin();
     const clap_plugin_gui_t* gui = instance.gui();
     if (!gui) return error = "the plug-in has no editor", nullptr;
@@ -206,7 +212,7 @@ std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, std::
     gui->get_size(plugin, &state->width, &state->height);
     clap_gui_resize_hints_t hints{};
     state->resizable = gui->can_resize(plugin) && gui->get_resize_hints(plugin, &hints);
-    state->window = std::make_unique<HostWindow>(state->display);
+    state->window = std::make_unique<HostWindow>(state->display, logKeys);
     state->window->create(state->width, state->height, state->resizable ? &hints : nullptr);
     clap_window_t parent{};
     parent.api = CLAP_WINDOW_API_X11;
@@ -236,7 +242,7 @@ bool EditorWindow::saveScreenshot(const std::string& path) const {
 
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems) {
     std::string error;
-    auto editor = EditorWindow::open(instance, error);
+    auto editor = EditorWindow::open(instance, error, options.logKeys);
     if (!editor) return fail(error.c_str());
     if (!instance.activate(options.rate, options.block)) return fail("activate failed");
 

@@ -19,7 +19,10 @@ class EditorWindow {
   public:
     // Creates the editor, sets its parent to a new window and shows it. Null, with error set
     // to one line, when there is no display or the plug-in refuses.
-    static std::unique_ptr<EditorWindow> open(PluginInstance& instance, std::string& error);
+    // With logKeys, each key press the window itself receives (one the editor passed on) is
+    // written to standard error: "plok-host: key NAME", NAME the X keysym's name.
+    static std::unique_ptr<EditorWindow> open(PluginInstance& instance, std::string& error,
+                                              bool logKeys = false);
     ~EditorWindow(); // destroys the editor, then its window
 
     // The X connection: readable when handleEvents has something to do.
@@ -46,6 +49,7 @@ struct LiveOptions {
     int holdKey = -1;       // a key held from the first block on, -1 none
     double seconds = 0.0;   // end after this long; 0: when the window is closed
     std::string screenshot; // a PNG of the editor's window saved before the end
+    bool logKeys = false;   // see EditorWindow::open
 };
 
 // Opens the editor in an EditorWindow; serves the host's timers and watched descriptors with

@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
         // A server that went away ends the run with a failure, but the state is still saved.
         if (end == JackEnd::ServerGone) status = kFailed;
     } else if (o.gui) {
-        const LiveOptions live{o.rate,    o.block,     o.bpm,
-                               o.start,   o.transport, o.hold ? o.hold->key : -1,
-                               o.seconds, o.screenshot};
+        const LiveOptions live{o.rate,    o.block,      o.bpm,
+                               o.start,   o.transport,  o.hold ? o.hold->key : -1,
+                               o.seconds, o.screenshot, o.logKeys};
         if (runLive(live, *instance, host, problems) != 0)
             return reportProblems(host, problems) | kFailed;
     } else if (run(o, *instance, problems, notes) != 0) {

@@ -15,6 +15,7 @@ const char* const kUsage =
     "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
     "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
     "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
+    "                 [--log-keys]\n"
     "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
     "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
     "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
@@ -43,6 +44,7 @@ void checkCombinations(const Options& o, std::string& error) {
     if (toStandardOutput > 1)
         error = "only one of --events, -o - and --save-state - can use standard output";
     if (!o.gui && !o.screenshot.empty()) error = "--screenshot needs --gui";
+    if (o.logKeys && (!o.gui || o.jack)) error = "--log-keys needs --gui, without --jack";
     if (!o.gui && !o.jack && o.seconds > 0.0) error = "--seconds needs --gui or --jack";
     if ((o.gui || o.jack) && (o.events || !o.midiFile.empty()))
         error = "--events and -o are for offline runs, not --gui or --jack";
@@ -136,6 +138,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.callbacks = false;
         } else if (arg == "--gui") {
             o.gui = true;
+        } else if (arg == "--log-keys") {
+            o.logKeys = true;
         } else if (arg == "--jack") {
             o.jack = true;
         } else if (arg == "--jack-name") {

@@ -40,7 +40,8 @@ struct Options {
     bool gui = false;      // live, with the editor open
     double seconds = 0.0;  // --gui, --jack: end after this long (0: at the window's close)
     std::string screenshot;
-    bool jack = false; // a JACK client, with the server's rate, period and transport
+    bool logKeys = false; // --gui: each key plok-host's own window receives, on standard error
+    bool jack = false;    // a JACK client, with the server's rate, period and transport
     std::string jackName = "plok";
     std::vector<std::string> connectIn, connectOut;
     bool offlineTiming = false; // --rate, --block, --start or --beats given

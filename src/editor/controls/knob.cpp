@@ -114,6 +114,13 @@ void Knob::drawMark(ui::Canvas& canvas, float x, float y, float k) const {
     }
 }
 
+// Round, around the arc (its radius and half its stroke).
+ui::FocusOutline Knob::focusOutline(int) const {
+    const float radius = 23.0f * unit();
+    return {{width() / 2.0f - radius, height() / 2.0f - radius, 2.0f * radius, 2.0f * radius},
+            radius};
+}
+
 void Knob::mouseDown(const ui::MouseEvent& event) {
     beginGesture();
     if (event.repeatClickCount >= 2) setValue(defaultValue());

@@ -1,7 +1,7 @@
 // A rotary control for one parameter: its caption, a dark body, an arc of 48 segments lit up to
 // the value, a pointer and the value text. Drag up for more (Shift for fine steps), turn the
 // wheel for 2 % of the range a notch (at least one step on a stepped parameter), double-click
-// for the default.
+// for the default. Focused, it takes the stepping keys of every parameter control.
 //
 // Construct with Knob(id, ctx). The face may set enabled (see ParamControl) and:
 // - label: the caption, for a caption that follows other values (empty: the parameter's name);
@@ -36,6 +36,7 @@ class Knob : public ParamControl {
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
 
   private:
     float unit() const;

@@ -3,7 +3,14 @@
 // to the plug-in, each bracketed by one begin and one end.
 //
 // The face may set enabled, the enable rule, which only picks the colours (empty: always
-// enabled; a disabled control still takes the mouse).
+// enabled; a disabled control still takes the mouse and the keys).
+//
+// The keys are the same for every control that steps (knob, slider, stepper, segmented), while
+// it has the focus: Left or Down one step down, Right or Up one step up (one step of a stepped
+// parameter, else 1 % of the range and 0.1 % with Shift, on a grid of thousandths of the range),
+// Page Up and Page Down 10 % of the range (at least one step), Home and End the range's ends,
+// Delete or Backspace the default. Each press is one gesture; a key that would not change the
+// value sends nothing, but is still taken.
 //
 // Main thread only.
 #pragma once
@@ -14,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace plok::editor {
@@ -29,6 +37,10 @@ class ParamControl : public ui::Frame {
 
     std::function<bool()> enabled;
     bool isEnabled() const { return !enabled || enabled(); }
+
+    bool acceptsFocus() const override { return true; }
+    bool keyDown(const ui::KeyEvent& event) override;
+    std::string keyHint() const override;
 
   protected:
     ParamControl(std::uint32_t id, Ctx& ctx, std::function<bool()> enabledRule = {});
@@ -50,6 +62,9 @@ class ParamControl : public ui::Frame {
     void setValue(double value);
     void endGesture();
     bool inGesture() const { return inGesture_; }
+
+    // The value a stepping key sets, or nothing for a key outside the stepping rule.
+    std::optional<double> keyedValue(const ui::KeyEvent& event) const;
 
   private:
     std::uint32_t id_;

@@ -70,6 +70,18 @@ void Segmented::hoverChanged() {
     if (!hovered()) showHover(-1);
 }
 
+// Space and Enter press the selected pill, which stays selected: taken, so that they do not
+// reach the host.
+bool Segmented::keyDown(const ui::KeyEvent& event) {
+    if (hasFocus() && !event.control && (event.key == ui::Key::kEnter || event.text == " "))
+        return true;
+    return ParamControl::keyDown(event);
+}
+
+ui::FocusOutline Segmented::focusOutline(int) const {
+    return {localBounds(), height() / 2.0f};
+}
+
 void Segmented::mouseDown(const ui::MouseEvent& event) {
     const int i = indexAt(event.position.x);
     if (i < 0) return;

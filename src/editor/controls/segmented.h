@@ -1,6 +1,7 @@
 // A row of labelled pills, one per value of a small stepped parameter (item i is min + i);
-// a click selects a pill. Filled style: the selected pill is yellow; outline style: only its
-// outline and label are.
+// a click selects a pill, and so do the stepping keys of every parameter control (Left and Right
+// the neighbours). Filled style: the selected pill is yellow; outline style: only its outline and
+// label are.
 //
 // Construct with Segmented(id, ctx, items, filled). The face may set onHover, called with the
 // index under the pointer whenever it changes (-1 when the pointer leaves); hoveredItem() is
@@ -32,6 +33,9 @@ class Segmented : public ParamControl {
     void hoverChanged() override;
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseMove(const ui::MouseEvent& event) override;
+    bool keyDown(const ui::KeyEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
+    std::string keyHint() const override { return "\u2190/\u2192 CHOOSE   HOME/END ENDS"; }
 
   private:
     float unit() const { return height() / 30.0f; }

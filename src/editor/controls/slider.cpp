@@ -39,6 +39,10 @@ void Slider::draw(ui::Canvas& canvas) {
     canvas.circle(8.0f * a + track * norm - radius, 28.0f * a - radius, 2.0f * radius);
 }
 
+ui::FocusOutline Slider::focusOutline(int) const {
+    return {localBounds(), 6.0f * unit()};
+}
+
 void Slider::mouseDown(const ui::MouseEvent& event) {
     resetting_ = event.repeatClickCount >= 2;
     beginGesture();

@@ -1,5 +1,6 @@
 // A horizontal track with a handle: the parameter's name and value text above, the value set
-// by where the pointer presses and drags; a double click sets the default.
+// by where the pointer presses and drags; a double click sets the default. Focused, it takes
+// the stepping keys of every parameter control.
 //
 // Construct with Slider(id, ctx); the face sets nothing else.
 //
@@ -18,6 +19,7 @@ class Slider : public ParamControl {
     void mouseDown(const ui::MouseEvent& event) override;
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
 
   private:
     float unit() const { return height() / 40.0f; }

@@ -55,6 +55,12 @@ void Stepper::draw(ui::Canvas& canvas) {
     canvas.text(text, font, ui::Justification::Centre, 0.0f, fieldY, width(), fieldHeight);
 }
 
+// The field's pill, below the caption.
+ui::FocusOutline Stepper::focusOutline(int) const {
+    const float fieldY = 17.0f * height() / 46.0f;
+    return {{0.0f, fieldY, width(), height() - fieldY}, (height() - fieldY) / 2.0f};
+}
+
 // The outer quarters are the arrows; the middle half drags, or resets on a double click.
 void Stepper::mouseDown(const ui::MouseEvent& event) {
     const float x = event.position.x;

@@ -1,6 +1,7 @@
 // A field with a value between two arrows: click an arrow or turn the wheel to step (wrapping
 // around at both ends), drag the middle up or down for one step every 9 pixels (stopping at the
-// ends), double-click the middle for the default.
+// ends), double-click the middle for the default. Focused, it takes the stepping keys of every
+// parameter control, which stop at the ends.
 //
 // Construct with Stepper(id, ctx, caption, enabledRule): caption null shows the parameter's name;
 // enabledRule is the enable rule (see ParamControl).
@@ -28,6 +29,7 @@ class Stepper : public ParamControl {
     void mouseUp(const ui::MouseEvent& event) override;
     void mouseDrag(const ui::MouseEvent& event) override;
     void mouseWheel(const ui::MouseEvent& event) override;
+    ui::FocusOutline focusOutline(int part) const override;
 
   private:
     std::string caption_;

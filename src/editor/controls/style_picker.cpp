@@ -5,6 +5,7 @@
 #include "engine/library.h"
 #include "ui/canvas.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -100,6 +101,28 @@ void StylePicker::hoverChanged() {
 void StylePicker::mouseDown(const ui::MouseEvent& event) {
     const int chip = at(event.position.x);
     if (chip < 0) return;
+    setFocus(chip);
+    flip(chip);
+}
+
+bool StylePicker::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control) return false;
+    const int chip = std::clamp(focusPart(), 0, kFamilyCount - 1);
+    if (event.key == ui::Key::kLeft || event.key == ui::Key::kRight) {
+        setFocus(std::clamp(chip + (event.key == ui::Key::kLeft ? -1 : 1), 0, kFamilyCount - 1));
+        return true;
+    }
+    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    flip(chip);
+    return true;
+}
+
+ui::FocusOutline StylePicker::focusOutline(int chip) const {
+    return {{chipX(std::clamp(chip, 0, kFamilyCount - 1)), 0.0f, chipWidth(), height()},
+            height() / 2.0f};
+}
+
+void StylePicker::flip(int chip) {
     const std::uint32_t in = mask();
     const std::uint32_t bit = 1u << chip;
     if (in == bit) return; // the last family in stays in

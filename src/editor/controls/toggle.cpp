@@ -30,9 +30,25 @@ void Toggle::draw(ui::Canvas& canvas) {
                 height());
 }
 
-void Toggle::mouseDown(const ui::MouseEvent&) {
+void Toggle::flip() {
     setValue(isOn() ? 0.0 : 1.0);
     redraw();
+}
+
+void Toggle::mouseDown(const ui::MouseEvent&) {
+    flip();
+}
+
+bool Toggle::keyDown(const ui::KeyEvent& event) {
+    if (hasFocus() && !event.control && (event.key == ui::Key::kEnter || event.text == " ")) {
+        flip();
+        return true;
+    }
+    return ParamControl::keyDown(event);
+}
+
+ui::FocusOutline Toggle::focusOutline(int) const {
+    return {localBounds(), height() / 2.0f};
 }
 
 } // namespace plok::editor
