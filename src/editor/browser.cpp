@@ -118,7 +118,7 @@ bool Browser::keyDown(const ui::KeyEvent& event) {
     if (!hasFocus() || event.control) return false;
     const int part = focusPart();
     const bool space = event.text == " ";
-    const bool press = space || event.key == ui::Key::kEnter;
+    const bool press = event.activates();
     if (event.key == ui::Key::kEscape) {
         finish(false);
     } else if (part < kCardPart) {

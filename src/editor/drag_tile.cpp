@@ -148,11 +148,8 @@ bool DragTile::keyDown(const ui::KeyEvent& event) {
     case ui::Key::kUp:
         changeLoops(1);
         return true;
-    case ui::Key::kEnter:
-        save();
-        return true;
     default:
-        if (event.text != " ") return false;
+        if (!event.activates()) return false;
         save();
         return true;
     }

@@ -306,11 +306,8 @@ bool PatternView::keyDown(const ui::KeyEvent& event) {
         if (movesB && next != phase) ctx_.change(kParamPhase, next);
         return true;
     }
-    case ui::Key::kEnter:
-        toggleReverse();
-        return true;
     default:
-        if (event.text != " ") return false;
+        if (!event.activates()) return false;
         toggleReverse();
         return true;
     }

@@ -107,7 +107,7 @@ void Roll::mouseDown(const ui::MouseEvent& event) {
 bool Roll::keyDown(const ui::KeyEvent& event) {
     if (!hasFocus()) return false;
     const bool undoKey = event.control && event.text == "z";
-    const bool press = !event.control && (event.key == ui::Key::kEnter || event.text == " ");
+    const bool press = !event.control && event.activates();
     if (undoKey || (press && focusPart() == kUndoPart)) {
         if (undo_.empty()) return press;
         undo();

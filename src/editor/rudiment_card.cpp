@@ -296,7 +296,7 @@ void RudimentCard::mouseDown(const ui::MouseEvent& event) {
 
 bool RudimentCard::keyDown(const ui::KeyEvent& event) {
     if (!hasFocus() || event.control) return false;
-    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    if (!event.activates()) return false;
     static constexpr Zone kZones[] = {kBrowse, kPrevious, kNext, kNotation};
     const Zone zone = kZones[std::clamp(focusPart(), 0, 3)];
     if (zone == kNotation && !active()) return false;

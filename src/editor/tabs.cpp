@@ -44,7 +44,7 @@ void Tabs::mouseDown(const ui::MouseEvent& event) {
 
 bool Tabs::keyDown(const ui::KeyEvent& event) {
     if (!hasFocus() || event.control) return false;
-    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    if (!event.activates()) return false;
     show(focusPart() == 1 ? 1 : 0);
     return true;
 }

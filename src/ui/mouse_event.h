@@ -42,6 +42,9 @@ struct KeyEvent {
     // with Control held as well, so that a shortcut reads its letter here ("a" for Ctrl+A). A
     // character the X keyboard names without a code point arrives as U+FFFD.
     std::string text;
+
+    // Enter or the space bar: the keys that press a focused button.
+    bool activates() const { return key == Key::kEnter || text == " "; }
 };
 
 } // namespace plok::ui

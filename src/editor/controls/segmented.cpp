@@ -73,8 +73,7 @@ void Segmented::hoverChanged() {
 // Space and Enter press the selected pill, which stays selected: taken, so that they do not
 // reach the host.
 bool Segmented::keyDown(const ui::KeyEvent& event) {
-    if (hasFocus() && !event.control && (event.key == ui::Key::kEnter || event.text == " "))
-        return true;
+    if (hasFocus() && !event.control && event.activates()) return true;
     return ParamControl::keyDown(event);
 }
 

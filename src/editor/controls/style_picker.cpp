@@ -112,7 +112,7 @@ bool StylePicker::keyDown(const ui::KeyEvent& event) {
         setFocus(std::clamp(chip + (event.key == ui::Key::kLeft ? -1 : 1), 0, kFamilyCount - 1));
         return true;
     }
-    if (event.key != ui::Key::kEnter && event.text != " ") return false;
+    if (!event.activates()) return false;
     flip(chip);
     return true;
 }

@@ -40,7 +40,7 @@ void Toggle::mouseDown(const ui::MouseEvent&) {
 }
 
 bool Toggle::keyDown(const ui::KeyEvent& event) {
-    if (hasFocus() && !event.control && (event.key == ui::Key::kEnter || event.text == " ")) {
+    if (hasFocus() && !event.control && event.activates()) {
         flip();
         return true;
     }
