@@ -12,7 +12,6 @@ namespace plok::editor {
 namespace {
 
 // The parameters a snapshot holds, in its order, and the order in which they are sent.
-constexpr std::uint32_t kCards[2] = {kParamRudimentA, kParamRudimentB};
 constexpr std::uint32_t kSnapshotIds[5] = {kParamRudimentA, kParamRudimentB, kParamBlend,
                                            kParamSeed, kParamAmount};
 constexpr std::uint32_t kAllFamilies = (1u << kFamilyCount) - 1;
@@ -143,15 +142,10 @@ void Roll::setUndoHover(bool undoHover) {
 }
 
 void Roll::roll() {
-    Snapshot snapshot;
+    Snapshot& snapshot = undo_.emplace_back(); // on the heap: own rudiments are large
     for (std::size_t i = 0; i < snapshot.values.size(); ++i)
         snapshot.values[i] = ctx_.value(kSnapshotIds[i]);
-    for (std::size_t card = 0; card < 2; ++card) {
-        const CustomRudiment& custom = ctx_.custom(kCards[card]);
-        if (custom.active) snapshot.texts[card] = custom.text;
-        snapshot.perBeats[card] = custom.pattern.perBeat;
-    }
-    undo_.push_back(std::move(snapshot));
+    snapshot.customs = ctx_.customs;
     if (undo_.size() > kUndoDepth) undo_.pop_front();
 
     const auto mask = static_cast<std::int32_t>(ctx_.value(kParamRollStyles));
@@ -172,22 +166,18 @@ void Roll::roll() {
 
 // The last undo leaves nothing for the undo row's focus stop: the focus goes to the button.
 void Roll::undo() {
-    const Snapshot snapshot = undo_.back();
-    undo_.pop_back();
-    if (undo_.empty() && hasFocus()) setFocus(kRollPart);
+    const Snapshot& snapshot = undo_.back();
     for (std::size_t i = 0; i < snapshot.values.size(); ++i)
         ctx_.change(kSnapshotIds[i], snapshot.values[i]);
-    for (std::size_t card = 0; card < 2; ++card) {
-        if (snapshot.texts[card].empty()) {
-            ctx_.clearCustom(kCards[card]);
-            continue;
-        }
-        // Made before from the same text and steps per beat, so it is made again.
-        static CustomRudiment custom; // too large for the stack of every host
-        ParseError error;
-        if (makeCustom(snapshot.texts[card].c_str(), snapshot.perBeats[card], custom, error))
-            ctx_.setCustom(kCards[card], custom);
+    for (const std::uint32_t card : {kParamRudimentA, kParamRudimentB}) {
+        const CustomRudiment& custom = customOf(snapshot.customs, card);
+        if (custom.active)
+            ctx_.setCustom(card, custom);
+        else
+            ctx_.clearCustom(card);
     }
+    undo_.pop_back();
+    if (undo_.empty() && hasFocus()) setFocus(kRollPart);
 }
 
 } // namespace plok::editor

@@ -48,9 +48,7 @@ class Roll : public ui::Frame {
   private:
     struct Snapshot {
         std::array<double, 5> values; // Rudiment A, Rudiment B, Blend, Seed and Amount
-        // The own rudiments of cards A and B: text and steps per beat, an empty text for none.
-        std::array<std::string, 2> texts;
-        std::array<std::int32_t, 2> perBeats{};
+        CustomRudiments customs;      // the cards' own rudiments, inactive for none
     };
 
     void roll();

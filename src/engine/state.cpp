@@ -129,6 +129,7 @@ bool readValue(const char*& p, const char* end, double& value) {
 char* writeCustom(char* p, char* end, char card, const CustomRudiment& custom) {
     const std::size_t length = static_cast<std::size_t>(
         std::find(custom.text, custom.text + kCustomTextMax, '\0') - custom.text);
+    // The room is always there (see kMaxCustomLineSize); saying so lets the compiler see it.
     if (!custom.active || static_cast<std::size_t>(end - p) < kMaxCustomLineSize) return p;
     std::memcpy(p, kCustomTag, kCustomTagSize);
     p += kCustomTagSize;
