@@ -2,6 +2,7 @@
 // driven with XTest: onto targets in another process and in the editor's own thread (one that
 // waits there for the data, as Qt applications do), and every way a drag can end without a
 // drop.
+#include "../ui/fake_keys.h"
 #include "../ui/virtual_display.h"
 #include "dragout/drag_source.h"
 #include "drop_target.h"
@@ -128,11 +129,7 @@ class DragOutTest : public ::testing::Test {
         XSync(x, False);
         pumpFor(10);
     }
-    void key(KeySym symbol) {
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), True, CurrentTime);
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, symbol), False, CurrentTime);
-        XSync(x, False);
-    }
+    void key(KeySym symbol) { test::fakeKey(x, symbol); }
 
     // Presses on the tile of the editor whose top is at editorY, passes the threshold and
     // moves (in steps) to the given point.

@@ -3,6 +3,7 @@
 // pasting from another program (one that answers, one that never does), and copying out to a
 // program that waits for the text on the editor's own thread, as a Qt host does. Also the
 // clipboard owner on its own.
+#include "../ui/fake_keys.h"
 #include "../ui/virtual_display.h"
 #include "dragout/clipboard_owner.h"
 #include "editor/controls/text_field.h"
@@ -134,24 +135,7 @@ class TextFieldXTest : public ::testing::Test {
         return focused;
     }
 
-    // Presses and releases the key that gives symbol, with Shift when its key needs it, and
-    // with Control when asked.
-    void key(KeySym symbol, bool control = false) {
-        const KeyCode code = XKeysymToKeycode(x, symbol);
-        int perCode = 0;
-        KeySym* mapping = XGetKeyboardMapping(x, code, 1, &perCode);
-        const bool shift = perCode > 0 && mapping[0] != symbol;
-        XFree(mapping);
-        const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-        const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
-        if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
-        if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-        if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-        if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
-        XSync(x, False);
-    }
+    void key(KeySym symbol, bool control = false) { test::fakeKey(x, symbol, control); }
     void type(const std::string& text) {
         for (const char c : text)
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));

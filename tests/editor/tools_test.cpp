@@ -1,6 +1,7 @@
 // plok-shot and plok-host --gui run as a user runs them: the offscreen picture, the editor in
 // plok-host's window under Xvfb, and the two compared.
 #include "support/process.h"
+#include "ui/fake_keys.h"
 #include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@
 #include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -218,19 +218,9 @@ class LiveHost : public Tools {
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the editor takes the focus
     }
 
-    // The key that types symbol, with Shift when the symbol needs it.
+    // A key typed by the user, with a moment for the editor to take it.
     void key(KeySym symbol, bool control = false) {
-        const KeyCode code = XKeysymToKeycode(x, symbol);
-        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
-        const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-        const KeyCode controlCode = XKeysymToKeycode(x, XK_Control_L);
-        if (control) XTestFakeKeyEvent(x, controlCode, True, CurrentTime);
-        if (shift) XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-        if (shift) XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-        if (control) XTestFakeKeyEvent(x, controlCode, False, CurrentTime);
-        XSync(x, False);
+        test::fakeKey(x, symbol, control);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 

@@ -1,6 +1,7 @@
 // The X11 window under a private Xvfb server: embedded in a parent window made by the test,
 // resized the way a host resizes it, driven by synthetic pointer events (XTest), and compared
 // with its offscreen render.
+#include "fake_keys.h"
 #include "recorder.h"
 #include "ui/image.h"
 #include "ui/window.h"
@@ -249,11 +250,7 @@ TEST_F(WindowTest, KeysGoToTheFrameUnderThePointerThenUpItsParents) {
     Recorder& left = window->left;
     moveTo(100, 120);
     waitFor([&] { return !heardAs(left, "move").empty(); });
-    const auto press = [&](KeySym key) {
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, CurrentTime);
-        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, CurrentTime);
-        XSync(x, False);
-    };
+    const auto press = [&](KeySym key) { test::fakeKey(x, key); };
     press(XK_Escape);
     press(XK_Left);
     press(XK_a);
