@@ -8,6 +8,7 @@
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "files/export_files.h"
+#include "support/plok_tool.h"
 #include "ui/image.h"
 #include "ui/mouse_router.h"
 #include "widget_harness.h"
@@ -190,6 +191,21 @@ TEST_F(DragTileTest, TheDraggedFileIsTheExportAtTheHostsTempo) {
     const auto expected =
         toSmf(render(harness.params.settings(), timing, keys, 3), shape.gate, shape.channel, 97.0);
     EXPECT_EQ(readFile(dragFile()), expected);
+}
+
+// A card's own rudiment is in the dragged file, named "custom", byte for byte what the plok
+// tool renders for the same text.
+TEST_F(DragTileTest, TheDraggedFileOfAnOwnRudimentIsThePlokToolsRender) {
+    ParseError error;
+    ASSERT_TRUE(makeCustom(">R L R R K", 3, harness.customs.a, error));
+    tile.mouseDown(at(60, 40));
+    tile.mouseDrag(at(60, 60));
+
+    const auto rendered =
+        test::runPlok("render", {"--text-a", ">R L R R K", "--per-beat-a", "3", "-o", "-"});
+    ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
+    const auto bytes = readFile(files::dragFolder() / "custom_hocket_flam-tap.mid");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), rendered.out);
 }
 
 TEST_F(DragTileTest, AnUnwritableDragFolderSkipsTheDragWithoutAStatus) {
