@@ -1,7 +1,7 @@
 // Our declarations of the CLAP 1.2.10 extensions that the plug-in and plok-host use: params,
-// state, note ports, audio ports, gui, timer support and posix fd support on the plug-in side;
-// log, thread check, params, note ports, state, gui, timer support and posix fd support on the
-// host side.
+// state, note ports, note name, audio ports, gui, timer support and posix fd support on the
+// plug-in side; log, thread check, params, note ports, note name, state, gui, timer support and
+// posix fd support on the host side.
 #pragma once
 
 #include "clap/clap.h"
@@ -109,6 +109,28 @@ struct clap_plugin_note_ports_t {
 struct clap_host_note_ports_t {
     std::uint32_t (*supported_dialects)(const clap_host_t* host); // main thread
     void (*rescan)(const clap_host_t* host, std::uint32_t flags);
+};
+
+// ---- note name ----
+
+constexpr char CLAP_EXT_NOTE_NAME[] = "clap.note-name";
+
+// -1 in port, key or channel names every one of them.
+struct clap_note_name_t {
+    char name[CLAP_NAME_SIZE];
+    std::int16_t port;
+    std::int16_t key;
+    std::int16_t channel;
+};
+
+struct clap_plugin_note_name_t {
+    std::uint32_t (*count)(const clap_plugin_t* plugin); // main thread
+    bool (*get)(const clap_plugin_t* plugin, std::uint32_t index,
+                clap_note_name_t* name); // main thread
+};
+
+struct clap_host_note_name_t {
+    void (*changed)(const clap_host_t* host); // main thread
 };
 
 // ---- audio ports ----
@@ -256,6 +278,10 @@ static_assert(sizeof(clap_plugin_params_t) == 48);
 static_assert(sizeof(clap_host_params_t) == 24);
 static_assert(offsetof(clap_note_port_info_t, name) == 12);
 static_assert(sizeof(clap_note_port_info_t) == 268);
+static_assert(offsetof(clap_note_name_t, key) == 258);
+static_assert(sizeof(clap_note_name_t) == 262);
+static_assert(sizeof(clap_plugin_note_name_t) == 2 * sizeof(void*));
+static_assert(sizeof(clap_host_note_name_t) == sizeof(void*));
 static_assert(offsetof(clap_audio_port_info_t, flags) == 260);
 static_assert(offsetof(clap_audio_port_info_t, port_type) == 272);
 static_assert(sizeof(clap_audio_port_info_t) == 288);

@@ -42,6 +42,9 @@ void HostProxy::init() {
         posixFdSupport_ = nullptr;
     }
 
+    noteName_ = extension<clap_host_note_name_t>(CLAP_EXT_NOTE_NAME);
+    if (noteName_ && !noteName_->changed) noteName_ = nullptr;
+
     const auto* notePorts = extension<clap_host_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     if (notePorts && notePorts->supported_dialects)
         takesClapNotes_ = (notePorts->supported_dialects(host_) & CLAP_NOTE_DIALECT_CLAP) != 0;
@@ -106,6 +109,12 @@ void HostProxy::markDirty() const {
     if (!state_) return;
     checkOwnMainThreadCall("state mark_dirty");
     state_->mark_dirty(host_);
+}
+
+void HostProxy::noteNamesChanged() const {
+    if (!noteName_) return;
+    checkOwnMainThreadCall("note_name changed");
+    noteName_->changed(host_);
 }
 
 bool HostProxy::requestResize(std::uint32_t width, std::uint32_t height) const {

@@ -39,8 +39,12 @@ class HostProxy {
     // as changed. Main thread; nothing without the host's state extension.
     void markDirty() const;
     // Whether the host takes note events in the CLAP dialect. A host without the note-ports
-    // extension says nothing about dialects, so CLAP (the standard's preferred one) is assumed.
+    // extension says nothing about dialects: it gets MIDI, which every host takes (some such
+    // hosts drop CLAP note events).
     bool takesClapNotes() const { return takesClapNotes_; }
+    // Tells the host to ask for the note names again. Main thread; nothing without the host's
+    // note-name extension.
+    void noteNamesChanged() const;
     // The gui extension. Any thread; false or nothing without the host's gui extension. Away
     // from the main thread a true from requestResize only means the host took the request.
     bool requestResize(std::uint32_t width, std::uint32_t height) const;
@@ -74,7 +78,8 @@ class HostProxy {
     const clap_host_state_t* state_ = nullptr;
     const clap_host_timer_support_t* timerSupport_ = nullptr;
     const clap_host_posix_fd_support_t* posixFdSupport_ = nullptr;
-    bool takesClapNotes_ = true;
+    const clap_host_note_name_t* noteName_ = nullptr;
+    bool takesClapNotes_ = false;
 };
 
 } // namespace plok

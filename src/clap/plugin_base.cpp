@@ -36,6 +36,12 @@ std::uint32_t PluginBase::notePortsCount(bool) const {
 bool PluginBase::notePortsInfo(std::uint32_t, bool, clap_note_port_info_t*) const {
     return false;
 }
+std::uint32_t PluginBase::noteNameCount() {
+    return 0;
+}
+bool PluginBase::noteNameGet(std::uint32_t, clap_note_name_t*) {
+    return false;
+}
 std::uint32_t PluginBase::audioPortsCount(bool) const {
     return 0;
 }
@@ -222,6 +228,8 @@ struct PluginCalls {
                 if (!std::strcmp(id, CLAP_EXT_STATE) && self.implementsState()) return &kState;
                 if (!std::strcmp(id, CLAP_EXT_NOTE_PORTS) && self.implementsNotePorts())
                     return &kNotePorts;
+                if (!std::strcmp(id, CLAP_EXT_NOTE_NAME) && self.implementsNoteName())
+                    return &kNoteName;
                 if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self.implementsAudioPorts())
                     return &kAudioPorts;
                 if (!std::strcmp(id, CLAP_EXT_GUI) && self.implementsGui()) return &kGui;
@@ -319,6 +327,20 @@ struct PluginCalls {
     }
 
     static constexpr clap_plugin_note_ports_t kNotePorts = {notePortsCount, notePortsInfo};
+
+    static std::uint32_t noteNameCount(const clap_plugin_t* plugin) {
+        return mainThreadCall(plugin, "note_name count", 0u,
+                              [&](PluginBase& self) { return self.noteNameCount(); });
+    }
+
+    static bool noteNameGet(const clap_plugin_t* plugin, std::uint32_t index,
+                            clap_note_name_t* name) {
+        return mainThreadCall(plugin, "note_name get", false, [&](PluginBase& self) {
+            return name && self.noteNameGet(index, name);
+        });
+    }
+
+    static constexpr clap_plugin_note_name_t kNoteName = {noteNameCount, noteNameGet};
 
     static std::uint32_t audioPortsCount(const clap_plugin_t* plugin, bool isInput) {
         return mainThreadCall(plugin, "audio_ports count", 0u,

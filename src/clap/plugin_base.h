@@ -53,6 +53,12 @@ class PluginBase {
     virtual bool notePortsInfo(std::uint32_t index, bool isInput,
                                clap_note_port_info_t* info) const;
 
+    // The hosts's note editors show these names for the keys the plug-in plays; the host asks
+    // for the count, then each name, and again after host().noteNamesChanged().
+    virtual bool implementsNoteName() const { return false; }
+    virtual std::uint32_t noteNameCount();
+    virtual bool noteNameGet(std::uint32_t index, clap_note_name_t* name);
+
     virtual bool implementsAudioPorts() const { return false; }
     virtual std::uint32_t audioPortsCount(bool isInput) const;
     virtual bool audioPortsInfo(std::uint32_t index, bool isInput,

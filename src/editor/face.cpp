@@ -3,6 +3,7 @@
 #include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "engine/drum_names.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
 
@@ -117,6 +118,8 @@ Face::Face(Ctx context)
         patternView.previewBlend = index;
         redrawAll();
     };
+    noteR.shownText = [this] { return std::to_string(voiceKeys(ctx.params).notes[kRight]); };
+    noteL.shownText = [this] { return std::to_string(voiceKeys(ctx.params).notes[kLeft]); };
     amount.label = [this] { return amountCaption(ctx.params); };
     amount.enabled = [this] { return amountEnabled(ctx.params); };
     tabs.onChange = [this](int page) { showPage(page); };
@@ -348,10 +351,25 @@ void Face::paintAdvanced(ui::Canvas& canvas, float u) const {
           "ROLL picks a family, then a pattern in it, so every family is as likely as any other. "
           "The dots on the library's tabs are the same switches.",
           monoFont(8.5f * u), kDim, {28, 410, 940, 12}, u);
+    paintDrumNames(canvas, u);
     if (!customNotesEnabled(ctx.params))
-        label(canvas,
-              "Note R and Note L follow Voicing on the PLAY page; Voicing Custom unlocks them.",
-              monoFont(8.5f * u), kDim, {28, 142, 700, 12}, u);
+        label(canvas, "Note R and Note L follow Voicing (PLAY page); Custom unlocks them.",
+              monoFont(8.5f * u), kDim, {588, 142, 386, 12}, u);
+}
+
+// Under each key's stepper, the drum General MIDI plays on it: the keys a voicing plays are
+// known by their sound, not their number.
+void Face::paintDrumNames(ui::Canvas& canvas, float u) const {
+    const Keys keys = voiceKeys(ctx.params);
+    const Stepper* const steppers[4] = {&noteR, &noteL, &kickNote, &callNote};
+    const ui::Font font = monoFont(8.5f * u);
+    canvas.setColor(kDim);
+    for (int voice = kRight; voice <= kCall; ++voice) {
+        if (keys.notes[voice] < 0) continue; // a silenced voice says so in its stepper
+        const ui::Rect box = steppers[voice]->bounds();
+        canvas.text(drumName(keys.notes[voice]), font, ui::Justification::Left, box.x + 2.0f * u,
+                    box.y + box.height + 3.0f * u, box.width, 12.0f * u);
+    }
 }
 
 } // namespace plok::editor

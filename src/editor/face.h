@@ -117,6 +117,7 @@ class Face : public ui::Frame {
     void place(ui::Frame& frame, ui::Rect design, Place where);
     void paintPlay(ui::Canvas& canvas, float u) const;
     void paintAdvanced(ui::Canvas& canvas, float u) const;
+    void paintDrumNames(ui::Canvas& canvas, float u) const;
     void rememberValues();
     void moveFocus(int direction);
     RudimentCard& card(std::uint32_t param) { return param == kParamRudimentB ? cardB : cardA; }

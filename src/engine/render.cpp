@@ -67,6 +67,11 @@ void fillTimingAndKeys(const Params& params, double bpm, Timing& timing, Keys& k
     timing.humanTime = msToBeats(params.get(kParamHumanTime), bpm);
     timing.seed = nearestInt(params, kParamSeed);
 
+    keys = voiceKeys(params);
+}
+
+Keys voiceKeys(const Params& params) {
+    Keys keys;
     const std::int32_t voicing = nearestInt(params, kParamVoicing);
     if (voicing == kCustomVoicing) {
         keys.notes[kRight] = nearestInt(params, kParamNoteR);
@@ -78,6 +83,7 @@ void fillTimingAndKeys(const Params& params, double bpm, Timing& timing, Keys& k
     }
     keys.notes[kKick] = nearestInt(params, kParamKickNote);
     keys.notes[kCall] = nearestInt(params, kParamCallNote);
+    return keys;
 }
 
 ExportShape exportShape(const Params& params, double bpm) {

@@ -43,6 +43,7 @@ struct Timing {
 // the voice.
 struct Keys {
     std::int32_t notes[4] = {38, 38, 36, 78};
+    bool operator==(const Keys&) const = default;
 };
 
 struct Params;
@@ -50,6 +51,10 @@ struct Params;
 // Fills timing and keys from the parameters at a tempo: the one rule shared by the player, the
 // export and the drag tile, so all three play the same notes. Reads each value once; any thread.
 void fillTimingAndKeys(const Params& params, double bpm, Timing& timing, Keys& keys);
+
+// The keys alone: the voicing's pair (or Note R and Note L with "Custom"), Kick note and Call
+// note. Any thread.
+Keys voiceKeys(const Params& params);
 
 // What an export writes besides the notes, from the parameters at a tempo.
 struct ExportShape {

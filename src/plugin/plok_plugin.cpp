@@ -24,6 +24,11 @@ void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
     std::snprintf(field, sizeof field, "%s", name);
 }
 
+// The parameters that choose the keys the voices play, and so their names.
+bool choosesKeys(std::uint32_t id) {
+    return id >= kParamVoicing && id <= kParamCallNote;
+}
+
 } // namespace
 
 const clap_plugin_descriptor_t PlokPlugin::descriptor = {
@@ -40,7 +45,8 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
     kFeatures,
 };
 
-PlokPlugin::PlokPlugin(const clap_host_t* host) : PluginBase(&descriptor, host) {}
+PlokPlugin::PlokPlugin(const clap_host_t* host)
+    : PluginBase(&descriptor, host), announcedKeys_(voiceKeys(params)) {}
 
 // A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
@@ -127,9 +133,40 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 }
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
-    if (!applyParam(params, id, value)) return;
+    const double before = choosesKeys(id) ? params.get(id) : 0.0;
+    const bool exportRaised = applyParam(params, id, value);
+    if (choosesKeys(id) && params.get(id) != before && !keysChanged_.exchange(true))
+        host().requestCallback();
+    if (!exportRaised) return;
     exportRequested.store(true);
     host().requestCallback();
+}
+
+// ---- note names ----
+
+// The names are read afresh at each count, so a host's gets always follow the count it read.
+std::uint32_t PlokPlugin::noteNameCount() {
+    noteNames_ = keyNames(voiceKeys(params));
+    return static_cast<std::uint32_t>(noteNames_.size());
+}
+
+bool PlokPlugin::noteNameGet(std::uint32_t index, clap_note_name_t* name) {
+    if (index >= noteNames_.size()) return false;
+    copyName(name->name, noteNames_[index].name.c_str());
+    name->port = -1;
+    name->key = static_cast<std::int16_t>(noteNames_[index].key);
+    name->channel = -1;
+    return true;
+}
+
+// Tells the host only when the keys differ from what it last heard: moving Note R while a
+// voicing other than "Custom" plays changes no key.
+void PlokPlugin::announceNoteNames() {
+    if (!keysChanged_.exchange(false)) return;
+    const Keys keys = voiceKeys(params);
+    if (keys == announcedKeys_) return;
+    announcedKeys_ = keys;
+    host().noteNamesChanged();
 }
 
 // ---- state ----
@@ -161,6 +198,8 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     player.setCustoms(customs);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
+    keysChanged_.store(true);
+    announceNoteNames();
     return true;
 }
 
@@ -168,12 +207,14 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
 
 void PlokPlugin::onMainThread() {
     serveExport();
+    announceNoteNames();
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer)
+    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer) {
         serveExport();
-    else if (editor)
+        announceNoteNames();
+    } else if (editor)
         editor->onTimer(timerId);
 }
 

@@ -11,6 +11,7 @@
 #include "bridge/view.h"
 #include "clap/plugin_base.h"
 #include "engine/custom.h"
+#include "engine/drum_names.h"
 #include "engine/params.h"
 #include "player/player.h"
 #include "plugin/gui_queue.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace plok {
 
@@ -70,6 +72,11 @@ class PlokPlugin final : public PluginBase {
     bool notePortsInfo(std::uint32_t index, bool isInput,
                        clap_note_port_info_t* info) const override;
 
+    // The names of the keys the voices play, for the host's note editors. Main thread.
+    bool implementsNoteName() const override { return true; }
+    std::uint32_t noteNameCount() override;
+    bool noteNameGet(std::uint32_t index, clap_note_name_t* name) override;
+
     // The editor, embedded in the host's X11 window (plok_gui.cpp). Main thread.
     bool implementsGui() const override { return true; }
     bool guiIsApiSupported(const char* api, bool isFloating) override;
@@ -103,6 +110,7 @@ class PlokPlugin final : public PluginBase {
     void drainGuiEvents(const clap_output_events_t* out);
 
     // Main thread.
+    void announceNoteNames();
     void unregisterExportTimer();
     void serveExport();
     void exportMidi();
@@ -111,9 +119,14 @@ class PlokPlugin final : public PluginBase {
     CustomRudiments customs; // main thread; the player has its own copy
     Player player{params};
     clap_id exportTimer = CLAP_INVALID_ID; // main thread
+    // The keys the host last heard of, and the names it last read. Main thread.
+    Keys announcedKeys_;
+    std::vector<KeyName> noteNames_;
     // Shared between threads.
     std::atomic<bool> exportRequested{false};
     std::atomic<bool> exportDone{false};
+    // Set when a value that chooses the keys changes; the main thread tells the host.
+    std::atomic<bool> keysChanged_{false};
     GuiQueue guiQueue;
     // Main thread. Last, so it closes before anything it reads goes.
     std::unique_ptr<HostedEditor> editor;

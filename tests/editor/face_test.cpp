@@ -2,6 +2,7 @@
 // the Amount caption, the blend sentence under the pointer, and the change check that repaints
 // the face when a value changes behind the editor's back.
 #include "editor/controls/knob.h"
+#include "editor/controls/stepper.h"
 #include "editor/editor.h"
 #include "editor/face.h"
 #include "editor/look/palette.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plok {
@@ -245,9 +247,46 @@ int rowsWithText(const ui::Image& image, int x, int y, int w, int h) {
 TEST_F(FaceTest, TheNotesHelpLineShowsOnlyUntilVoicingIsCustom) {
     face.showPage(editor::kAdvancedPage);
     set(kParamVoicing, 3);
-    EXPECT_GT(rowsWithText(render(), 28, 142, 700, 12), 0);
+    EXPECT_GT(rowsWithText(render(), 588, 142, 386, 12), 0);
     set(kParamVoicing, 16);
-    EXPECT_EQ(rowsWithText(render(), 28, 142, 700, 12), 0);
+    EXPECT_EQ(rowsWithText(render(), 588, 142, 386, 12), 0);
+}
+
+std::size_t layoutIndex(const char* widget) {
+    for (std::size_t i = 0; i < std::size(kLayout); ++i)
+        if (std::string(kLayout[i].widget) == widget) return i;
+    return std::size(kLayout);
+}
+
+// Note R and Note L show the keys that play, not what they hold while a voicing chooses, and
+// every key that sounds has its drum's name under its stepper.
+TEST_F(FaceTest, TheKeySteppersShowTheKeysThatPlayWithTheirDrumNames) {
+    face.showPage(editor::kAdvancedPage);
+    auto& noteR = dynamic_cast<editor::Stepper&>(child(layoutIndex("Note R")));
+    auto& noteL = dynamic_cast<editor::Stepper&>(child(layoutIndex("Note L")));
+    set(kParamNoteR, 40);
+    set(kParamNoteL, 45);
+    struct Case {
+        int voicing;
+        const char* right;
+        const char* left;
+    };
+    for (const Case& c : {Case{9, "60", "61"}, Case{0, "38", "38"}, Case{16, "40", "45"}}) {
+        SCOPED_TRACE(c.voicing);
+        set(kParamVoicing, c.voicing);
+        EXPECT_EQ(noteR.shownText(), c.right);
+        EXPECT_EQ(noteL.shownText(), c.left);
+    }
+    const int nameY = 141, nameHeight = 12;
+    set(kParamKickNote, -1);
+    const ui::Image image = render();
+    for (const char* stepper : {"Note R", "Note L", "Call note"}) {
+        const ui::Rect box = kLayout[layoutIndex(stepper)].design;
+        EXPECT_GT(rowsWithText(image, int(box.x), nameY, int(box.width), nameHeight), 0) << stepper;
+    }
+    const ui::Rect kick = kLayout[layoutIndex("Kick note")].design;
+    EXPECT_EQ(rowsWithText(image, int(kick.x), nameY, int(kick.width), nameHeight), 0)
+        << "a silenced kick has no drum";
 }
 
 // The blend sentence's box, and its strongest red: the ink is bright in every channel, the

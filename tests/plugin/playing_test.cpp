@@ -471,26 +471,45 @@ TEST(PluginPlaying, MissingOrBrokenTransportsPlayAt120) {
     EXPECT_TRUE(s.played.empty());
 }
 
-TEST(PluginPlaying, MidiOnlyHostGetsMidiNotes) {
-    HostConfig config;
-    config.noteDialects = CLAP_NOTE_DIALECT_MIDI;
-    TransportSession midi(kSingleStrokeRoll, config), clap;
-    midi.activate();
-    clap.activate();
-    midi.playTransport(48000, {256});
-    clap.playTransport(48000, {256});
-    EXPECT_EQ(midi.played, clap.played);
-    const OutputEvents& block = midi.block(1, nullptr); // nothing sounds now
-    EXPECT_EQ(block.size(), 0u);
-    expectClean(midi);
-    // And the events really are MIDI.
-    TransportSession again(kSingleStrokeRoll, config);
-    again.activate();
-    const clap_event_transport_t t = playingAt(0);
-    const OutputEvents& out = again.block(64, &t);
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out.get(0)->type, CLAP_EVENT_MIDI);
-    EXPECT_EQ(out.as<clap_event_midi_t>(0).data[0], 0x99);
+// Notes go out in the dialect the host asks for; a host without the note-ports extension says
+// nothing and gets MIDI, which every host takes. Whatever the dialect, the notes are the same.
+TEST(PluginPlaying, EachHostGetsNotesInItsDialect) {
+    struct Case {
+        const char* host;
+        std::uint32_t noteDialects; // 0: no note-ports extension
+        std::uint16_t eventType;
+    };
+    const Case cases[] = {
+        {"no note-ports extension", 0, CLAP_EVENT_MIDI},
+        {"MIDI only", CLAP_NOTE_DIALECT_MIDI, CLAP_EVENT_MIDI},
+        {"CLAP only", CLAP_NOTE_DIALECT_CLAP, CLAP_EVENT_NOTE_ON},
+        {"CLAP and MIDI", CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI, CLAP_EVENT_NOTE_ON},
+        {"MIDI 2 only", CLAP_NOTE_DIALECT_MIDI2, CLAP_EVENT_MIDI},
+    };
+    TransportSession reference;
+    reference.activate();
+    reference.playTransport(48000, {256});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        HostConfig config;
+        config.noteDialects = c.noteDialects;
+        TransportSession s(kSingleStrokeRoll, config);
+        s.activate();
+        const clap_event_transport_t t = playingAt(0);
+        const OutputEvents& first = s.block(64, &t);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first.get(0)->type, c.eventType);
+        if (c.eventType == CLAP_EVENT_MIDI) {
+            EXPECT_EQ(first.as<clap_event_midi_t>(0).data[0], 0x99);
+        }
+
+        TransportSession played(kSingleStrokeRoll, config);
+        played.activate();
+        played.playTransport(48000, {256});
+        EXPECT_EQ(played.played, reference.played);
+        EXPECT_EQ(played.block(1, nullptr).size(), 0u); // nothing sounds now
+        expectClean(played);
+    }
 }
 
 TEST(PluginPlaying, ProcessAllocatesNothing) {

@@ -25,6 +25,13 @@ TEST(PlokHost, InfoReportsDescriptorPortsAndParameters) {
     EXPECT_NE(r.out.find("note output 0: Drums (clap,midi)\n"), std::string::npos);
     EXPECT_NE(r.out.find("audio ports: 0 in, 0 out\n"), std::string::npos);
     EXPECT_NE(r.out.find("parameters: " + std::to_string(kParamCount) + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("note name 38: Acoustic Snare (R, L)\nnote name 36: Bass Drum 1 (K)\n"),
+              std::string::npos);
+    // The names follow the settings given.
+    const ProcessResult bongos = host({"--info", "--set", "Voicing=Bongos"});
+    EXPECT_EQ(bongos.exitStatus, 0) << bongos.err;
+    EXPECT_NE(bongos.out.find("note name 60: Hi Bongo (R)\nnote name 61: Low Bongo (L)\n"),
+              std::string::npos);
 }
 
 TEST(PlokHost, EventsOfTheSingleStrokeRoll) {

@@ -135,6 +135,12 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
         },
         [](const clap_host_t*) { return false; }, [](const clap_host_t*) { return false; },
         [](const clap_host_t*, bool) {}};
+    static const clap_host_note_name_t noteName = {[](const clap_host_t* host) {
+        Host& self = from(host);
+        if (!self.onMainThread())
+            self.violations.push_back("note_name changed off the main thread");
+        ++self.noteNameChanges;
+    }};
     static const clap_host_note_ports_t notePorts = {
         [](const clap_host_t* host) { return from(host).config_.noteDialects; },
         [](const clap_host_t*, std::uint32_t) {}};
@@ -146,6 +152,7 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
     if (!std::strcmp(id, CLAP_EXT_PARAMS) && self.config_.paramsExtension)
         return self.config_.partialParams ? &partialParams : &params;
     if (!std::strcmp(id, CLAP_EXT_NOTE_PORTS) && self.config_.noteDialects) return &notePorts;
+    if (!std::strcmp(id, CLAP_EXT_NOTE_NAME) && self.config_.noteNameExtension) return &noteName;
     if (!std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) && self.config_.timerSupport) return &timerSupport;
     if (!std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) && self.config_.posixFdSupport)
         return &posixFdSupport;

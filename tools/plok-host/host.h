@@ -1,6 +1,6 @@
 // The host side that plok-host and the plug-in tests give a plug-in: the clap_host_t record and
-// the extensions a plug-in may ask for (log, thread check, params, note ports, gui, timer
-// support, posix fd support).
+// the extensions a plug-in may ask for (log, thread check, params, note ports, note name, state,
+// gui, timer support, posix fd support).
 //
 // The thread that makes the host is its main thread. A thread inside an AudioScope plays the
 // host's audio thread (the main thread itself, offline, or a real audio thread): the thread
@@ -22,6 +22,7 @@ struct HostConfig {
     // What the host's note-ports extension reports; 0 leaves the extension out.
     std::uint32_t noteDialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
     bool paramsExtension = true;
+    bool noteNameExtension = true;
     bool partialParams = false;    // offer a params extension without request_flush
     bool ignoresCallbacks = false; // never answer request_callback, as some hosts do
     bool timerSupport = true;
@@ -82,7 +83,8 @@ class Host {
     // Everything the plug-in wrote to the log, and the rescans it asked for.
     std::vector<LogEntry> logs;
     std::vector<std::uint32_t> rescans;
-    int dirtyMarks = 0; // the state extension's mark_dirty calls
+    int dirtyMarks = 0;      // the state extension's mark_dirty calls
+    int noteNameChanges = 0; // the note-name extension's changed calls
     // Calls the plug-in made on a thread the standard forbids for them.
     std::vector<std::string> violations;
 

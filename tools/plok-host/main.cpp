@@ -90,14 +90,14 @@ int main(int argc, char** argv) {
     Problems problems;
     checkDescriptors(*library, *instance, problems);
     checkPortsAndParams(*instance, problems);
-    if (o.info) {
-        printInfo(*instance);
-        instance.reset(); // destroys the plug-in, whose last words may still reach the log
-        return withOutputChecked(reportProblems(host, problems));
-    }
     if (!applySettings(o, *instance, error)) {
         std::fprintf(stderr, "plok-host: %s\n", error.c_str());
         return kUsageError;
+    }
+    if (o.info) { // after the settings, so the key names are those of the voicing asked for
+        printInfo(*instance);
+        instance.reset(); // destroys the plug-in, whose last words may still reach the log
+        return withOutputChecked(reportProblems(host, problems));
     }
     std::vector<Note> notes;
     int status = 0;

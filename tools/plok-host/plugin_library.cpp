@@ -82,12 +82,27 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const PluginLibrary& libr
         static_cast<const clap_plugin_note_ports_t*>(p->get_extension(p, CLAP_EXT_NOTE_PORTS));
     instance->audioPorts_ =
         static_cast<const clap_plugin_audio_ports_t*>(p->get_extension(p, CLAP_EXT_AUDIO_PORTS));
+    instance->noteName_ =
+        static_cast<const clap_plugin_note_name_t*>(p->get_extension(p, CLAP_EXT_NOTE_NAME));
     instance->gui_ = static_cast<const clap_plugin_gui_t*>(p->get_extension(p, CLAP_EXT_GUI));
     instance->timerSupport_ = static_cast<const clap_plugin_timer_support_t*>(
         p->get_extension(p, CLAP_EXT_TIMER_SUPPORT));
     instance->posixFdSupport_ = static_cast<const clap_plugin_posix_fd_support_t*>(
         p->get_extension(p, CLAP_EXT_POSIX_FD_SUPPORT));
     return instance;
+}
+
+std::vector<clap_note_name_t> PluginInstance::noteNames() const {
+    std::vector<clap_note_name_t> names;
+    if (!noteName_ || !noteName_->count || !noteName_->get) return names;
+    const std::uint32_t count = noteName_->count(plugin_);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        clap_note_name_t name{};
+        if (!noteName_->get(plugin_, i, &name)) continue;
+        name.name[CLAP_NAME_SIZE - 1] = '\0'; // a name that fills the field is cut, not overrun
+        names.push_back(name);
+    }
+    return names;
 }
 
 PluginInstance::~PluginInstance() {

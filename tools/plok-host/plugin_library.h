@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plok::host {
 
@@ -43,6 +44,10 @@ class PluginInstance {
     const clap_plugin_audio_ports_t* audioPorts() const { return audioPorts_; }
     const clap_plugin_gui_t* gui() const { return gui_; }
 
+    // The names of the plug-in's keys, read as a host reads them (count, then each); none
+    // without the note-name extension. Main thread.
+    std::vector<clap_note_name_t> noteNames() const;
+
     bool activate(double sampleRate, std::uint32_t maxFrames = 16384);
     void deactivate();
     bool active() const { return active_; }
@@ -75,6 +80,7 @@ class PluginInstance {
     const clap_plugin_state_t* state_ = nullptr;
     const clap_plugin_note_ports_t* notePorts_ = nullptr;
     const clap_plugin_audio_ports_t* audioPorts_ = nullptr;
+    const clap_plugin_note_name_t* noteName_ = nullptr;
     const clap_plugin_gui_t* gui_ = nullptr;
     const clap_plugin_timer_support_t* timerSupport_ = nullptr;
     const clap_plugin_posix_fd_support_t* posixFdSupport_ = nullptr;

@@ -69,6 +69,8 @@ void printInfo(const PluginInstance& instance) {
         std::printf(" %s", *f);
     std::printf("\n");
     printNotePorts(instance);
+    for (const clap_note_name_t& name : instance.noteNames())
+        std::printf("note name %d: %s\n", name.key, name.name);
     if (const auto* audio = instance.audioPorts())
         std::printf("audio ports: %u in, %u out\n", audio->count(instance.plugin(), true),
                     audio->count(instance.plugin(), false));

@@ -50,7 +50,7 @@ void Stepper::draw(ui::Canvas& canvas) {
     canvas.triangle({width() - tip, cy}, {width() - base, cy - half}, {width() - base, cy + half});
 
     const ui::Font font = monoFont(12.0f * d);
-    const std::string text = fit(valueText(), font, width() - 40.0f * d);
+    const std::string text = fit(shownText ? shownText() : valueText(), font, width() - 40.0f * d);
     canvas.setColor(on ? kInk : kMuted);
     canvas.text(text, font, ui::Justification::Centre, 0.0f, fieldY, width(), fieldHeight);
 }

@@ -20,6 +20,10 @@ class Stepper : public ParamControl {
   public:
     Stepper(unsigned id, Ctx& ctx, const char* caption, std::function<bool()> enabledRule = {});
 
+    // When set, shown in place of the stored value's text (Note R and Note L show the keys the
+    // voicing plays, whatever they hold).
+    std::function<std::string()> shownText;
+
     // One whole step up (n > 0) or down from the current value, wrapping around; a whole
     // gesture.
     void step(int n);
