@@ -1,10 +1,10 @@
 // A full offscreen redraw of a 1000 x 680 frame tree holding about what the editor's PLAY page
 // holds: ten panels, forty texts, thirty circles and arcs, and the two marks. The editor must
 // redraw its whole face in under 8 ms.
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/mark.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "editor/look/wordmark.h"
 #include "ui/canvas.h"
@@ -29,9 +29,9 @@ class Panel : public ui::Frame {
     Panel(std::string title, bool sunken) : title_(std::move(title)), sunken_(sunken) {}
     void draw(ui::Canvas& canvas) override {
         if (sunken_)
-            insetFace(canvas, 0, 0, width(), height(), 6, 1);
+            sunkenPanel(canvas, 0, 0, width(), height(), 6, 1);
         else
-            raisedFace(canvas, 0, 0, width(), height(), 6, 1);
+            raisedPanel(canvas, 0, 0, width(), height(), 6, 1);
         canvas.setColor(kTeal);
         canvas.text(title_, monoFont(9.5f), ui::Justification::Left, 10, 6, 200, 12);
         const char* lines[] = {"Single Paradiddle", ">lR L R >rL R L",

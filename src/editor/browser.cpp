@@ -19,7 +19,6 @@ namespace {
 using namespace look;
 using ui::Justification;
 
-constexpr std::uint32_t kCellOutline = 0xFF4F4D49;
 constexpr int kAllFamilies = (1 << kFamilyCount) - 1;
 
 int libraryIndex(double value) {
@@ -159,13 +158,13 @@ bool Browser::keyDown(const ui::KeyEvent& event) {
 }
 
 ui::Rect Browser::tabBox(int family) const {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     const float tab = (width() - 32.0f * u) / float(kFamilyCount);
     return {16.0f * u + float(family) * tab, 52.0f * u, tab - 4.0f * u, 26.0f * u};
 }
 
 ui::FocusOutline Browser::focusOutline(int part) const {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     if (part < kCardPart) return {tabBox(part), 13.0f * u};
     if (part < kKeepPart) return {cell(part - kCardPart), 6.0f * u};
     const float x = width() - (part == kKeepPart ? 196.0f : 96.0f) * u;
@@ -200,7 +199,7 @@ int Browser::current() const {
 
 // The k-th cell of a page: three columns, six rows.
 ui::Rect Browser::cell(int k) const {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     const float c = (width() - 52.0f * u) / 3.0f;
     const float r = (height() - 156.0f * u) / 6.0f;
     return {16.0f * u + float(k % 3) * (c + 10.0f * u), 92.0f * u + float(k / 3) * (r + 10.0f * u),
@@ -219,7 +218,7 @@ int Browser::entryAt(ui::Point p) const {
 }
 
 int Browser::dotAt(ui::Point p) const {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     const float tab = (width() - 32.0f * u) / float(kFamilyCount);
     if (p.y <= 50.0f * u || p.y >= 80.0f * u) return -1;
     const int i = int(std::floor((p.x - 16.0f * u) / tab));
@@ -234,7 +233,7 @@ void Browser::turnPage(int delta) {
 }
 
 void Browser::draw(ui::Canvas& canvas) {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     canvas.setColor(kBackground);
     canvas.fill(0.0f, 0.0f, width(), height());
     drawHeader(canvas, u);
@@ -359,7 +358,7 @@ void Browser::hoverChanged() {
 }
 
 void Browser::mouseDown(const ui::MouseEvent& event) {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     const float w = width();
     const ui::Point p = event.position;
     if (p.y < 46.0f * u && p.x > w - 200.0f * u) {

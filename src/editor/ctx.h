@@ -1,6 +1,6 @@
 // What every editor widget holds by reference: the values it shows, the playback view, the
-// cards' own rudiments, and the two ways it changes anything: a parameter message to the
-// plug-in, and a card's own rudiment set or cleared.
+// cards' own rudiments, the two ways it changes anything (a parameter message to the plug-in, and
+// a card's own rudiment set or cleared) and the unit every size is drawn in.
 //
 // Main thread only. The store and the view are written by other threads; the editor only reads
 // them (without a lock) and sends every change through send. The own rudiments belong to the
@@ -26,6 +26,11 @@ struct Ctx {
     // Sets the own rudiment of the card whose rudiment parameter is param (kParamRudimentA or
     // kParamRudimentB); an inactive one gives the card back its library rudiment.
     std::function<void(std::uint32_t param, const CustomRudiment&)> setCustom;
+    // Logical pixels per design unit. The face lays itself out on a design 1000 units wide and
+    // sets this to its width / 1000 before it places its children, so a widget's insides keep
+    // their size in units wherever the face puts it and however large its box. 1 for a widget
+    // drawn on its own.
+    float unit = 1.0f;
 
     double value(std::uint32_t id) const { return params.get(id); }
     // What plays: the stored values with the own rudiments.

@@ -2,9 +2,9 @@
 
 #include "editor/lanes.h"
 #include "editor/look/arrow_head.h"
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "engine/export.h"
 #include "files/export_files.h"
 #include "ui/window.h"
@@ -15,11 +15,13 @@
 namespace plok::editor {
 namespace {
 
-// The cartridge's colours; its miniature's marks are kOnAccent.
-constexpr std::uint32_t kCartridge = 0xFFE0452A;
-constexpr std::uint32_t kCartridgeBorder = 0xFFA1321E;
-constexpr Ink kMiniatureInk{look::kOnAccent, look::kOnAccent, 0xFFA84836, 0xFF5F2518,
-                            0xFF9E3420,      0xFF522117,      false};
+constexpr Ink kMiniatureInk{look::kOnAccent,
+                            look::kOnAccent,
+                            look::kMiniatureBar,
+                            look::kMiniatureBeat,
+                            look::kMiniatureLane,
+                            look::kMiniatureTick,
+                            false};
 
 ui::Window* windowOf(ui::Frame& frame) {
     ui::Frame* root = &frame;
@@ -38,13 +40,13 @@ void DragTile::draw(ui::Canvas& canvas) {
     const float d = unit();
     const float w = width();
     const float y0 = height() - 30 * d;
-    look::raisedFace(canvas, 0, 0, w, height(), 6 * d, d);
+    look::raisedPanel(canvas, 0, 0, w, height(), 6 * d, d);
 
     const float left = (w - 100 * d) / 2;
     const float top = 12 * d;
-    canvas.setColor(kCartridge);
+    canvas.setColor(look::kCartridge);
     canvas.roundedRectangle(left, top, 100 * d, 62 * d, 5 * d);
-    canvas.setColor(kCartridgeBorder);
+    canvas.setColor(look::kCartridgeBorder);
     canvas.roundedRectangleBorder(left + 3 * d, top + 3 * d, 94 * d, 56 * d, 3 * d, d);
     drawMiniature(canvas, left, top);
 

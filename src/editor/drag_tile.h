@@ -55,7 +55,7 @@ class DragTile : public ui::Frame {
     void changeLoops(int delta);
     void save();
     void showStatus(const char* text, int frames);
-    float unit() const { return width() / 134.0f; }
+    float unit() const { return ctx_.unit; }
 
     Ctx& ctx_;
     Pattern pattern_;

@@ -14,9 +14,9 @@ namespace plok {
 
 namespace editor {
 
-class Window : public ui::Window {
+class EditorWindow : public ui::Window {
   public:
-    explicit Window(Ctx ctx);
+    explicit EditorWindow(Ctx ctx);
 
     Face& face() { return face_; }
     void resized() override;
@@ -30,6 +30,6 @@ class Window : public ui::Window {
 // The editor at 1000 x 680 logical pixels, titled "PLOK", not shown yet. ctx's send and
 // setCustom receive every change the user makes; they are called on the main thread and must
 // apply the change before they return.
-std::unique_ptr<editor::Window> createEditor(editor::Ctx ctx);
+std::unique_ptr<editor::EditorWindow> createEditor(editor::Ctx ctx);
 
 } // namespace plok

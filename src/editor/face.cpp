@@ -1,8 +1,8 @@
 #include "editor/face.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "engine/drum_names.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
@@ -39,8 +39,8 @@ struct Panel {
 
 // A raised panel with its title near its top-left corner, titleWidth units wide.
 void panel(ui::Canvas& canvas, const Panel& p, float titleWidth, float u) {
-    raisedFace(canvas, p.bounds.x * u, p.bounds.y * u, p.bounds.width * u, p.bounds.height * u,
-               6.0f * u, 1.0f * u);
+    raisedPanel(canvas, p.bounds.x * u, p.bounds.y * u, p.bounds.width * u, p.bounds.height * u,
+                6.0f * u, 1.0f * u);
     label(canvas, p.title, monoFont(9.5f * u), kTeal,
           {p.bounds.x + 10.0f, p.bounds.y + 6.0f, titleWidth, 12.0f}, u);
 }
@@ -95,97 +95,97 @@ std::string amountCaption(const Params& params) {
 }
 
 Face::Face(Ctx context)
-    : ctx(std::move(context)),
-      blend(kParamBlend, ctx, {std::begin(kBlendLabels), std::end(kBlendLabels)}, true),
-      bOffset(kParamPhase, ctx, "B offset", [this] { return blendsWithOffset(ctx.params); }),
-      bDrift(kParamDrift, ctx, "B drift", [this] { return blendsWithOffset(ctx.params); }),
-      seed(kParamSeed, ctx, nullptr, [this] { return seedEnabled(ctx.params); }),
-      evolve(kParamEvolve, ctx, "Evolve", [this] { return seedEnabled(ctx.params); }),
-      noteR(kParamNoteR, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }),
-      noteL(kParamNoteL, ctx, nullptr, [this] { return customNotesEnabled(ctx.params); }) {
-    cardA.onOpen = [this](std::uint32_t param) { browser.open(param); };
-    cardB.onOpen = [this](std::uint32_t param) { browser.open(param); };
-    browser.onClosed = [this](std::uint32_t param) {
-        if (focusedHere() == &browser) card(param).setFocus(RudimentCard::kBrowsePart);
+    : ctx_(std::move(context)),
+      blend_(kParamBlend, ctx_, {std::begin(kBlendLabels), std::end(kBlendLabels)}, true),
+      bOffset_(kParamPhase, ctx_, "B offset", [this] { return blendsWithOffset(ctx_.params); }),
+      bDrift_(kParamDrift, ctx_, "B drift", [this] { return blendsWithOffset(ctx_.params); }),
+      seed_(kParamSeed, ctx_, nullptr, [this] { return seedEnabled(ctx_.params); }),
+      evolve_(kParamEvolve, ctx_, "Evolve", [this] { return seedEnabled(ctx_.params); }),
+      noteR_(kParamNoteR, ctx_, nullptr, [this] { return customNotesEnabled(ctx_.params); }),
+      noteL_(kParamNoteL, ctx_, nullptr, [this] { return customNotesEnabled(ctx_.params); }) {
+    cardA_.onOpen = [this](std::uint32_t param) { browser_.open(param); };
+    cardB_.onOpen = [this](std::uint32_t param) { browser_.open(param); };
+    browser_.onClosed = [this](std::uint32_t param) {
+        if (focusedHere() == &browser_) card(param).setFocus(RudimentCard::kBrowsePart);
     };
-    patternView.keyHintLine = [this] {
+    patternView_.keyHintLine = [this] {
         ui::Frame* focused = focusedHere();
         return focused && focusVisible() ? focused->keyHint() : std::string();
     };
-    cardA.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentA, typed); };
-    cardB.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentB, typed); };
-    blend.onHover = [this](int index) {
-        patternView.previewBlend = index;
+    cardA_.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentA, typed); };
+    cardB_.onTyped = [this](const CustomRudiment* typed) { preview(kParamRudimentB, typed); };
+    blend_.onHover = [this](int index) {
+        patternView_.previewBlend = index;
         redrawAll();
     };
-    noteR.shownText = [this] { return std::to_string(voiceKeys(ctx.params).notes[kRight]); };
-    noteL.shownText = [this] { return std::to_string(voiceKeys(ctx.params).notes[kLeft]); };
-    amount.label = [this] { return amountCaption(ctx.params); };
-    amount.enabled = [this] { return amountEnabled(ctx.params); };
-    tabs.onChange = [this](int page) { showPage(page); };
-    ghostVel.mark = Knob::kGhostMark;
-    graceVel.mark = Knob::kGraceMark;
-    tapVel.mark = Knob::kTapMark;
-    accentVel.mark = Knob::kAccentMark;
+    noteR_.shownText = [this] { return std::to_string(voiceKeys(ctx_.params).notes[kRight]); };
+    noteL_.shownText = [this] { return std::to_string(voiceKeys(ctx_.params).notes[kLeft]); };
+    amount_.label = [this] { return amountCaption(ctx_.params); };
+    amount_.enabled = [this] { return amountEnabled(ctx_.params); };
+    tabs_.onChange = [this](int page) { showPage(page); };
+    ghostVel_.mark = Knob::kGhostMark;
+    graceVel_.mark = Knob::kGraceMark;
+    tapVel_.mark = Knob::kTapMark;
+    accentVel_.mark = Knob::kAccentMark;
 
     // The children in drawing order; only the browser overlaps others.
-    place(cardA, {16, 66, 476, 84}, Place::kPlay);
-    place(cardB, {508, 66, 476, 84}, Place::kPlay);
-    place(patternView, {16, 162, 822, 252}, Place::kPlay);
-    place(dragTile, {850, 162, 134, 150}, Place::kPlay);
-    place(roll, {850, 320, 134, 94}, Place::kPlay);
-    place(blend, {92, 426, 892, 30}, Place::kPlay);
-    place(amount, {24, 514, 92, 100}, Place::kPlay);
-    place(bOffset, {124, 514, 172, 46}, Place::kPlay);
-    place(bDrift, {124, 572, 172, 46}, Place::kPlay);
-    place(mutate, {322, 514, 92, 100}, Place::kPlay);
-    place(seed, {422, 514, 114, 46}, Place::kPlay);
-    place(evolve, {422, 589, 114, 29}, Place::kPlay);
-    place(rotate, {560, 514, 178, 46}, Place::kPlay);
-    place(grid, {560, 572, 178, 46}, Place::kPlay);
-    place(reverse, {560, 626, 86, 26}, Place::kPlay);
-    place(invert, {652, 626, 86, 26}, Place::kPlay);
-    place(rate, {764, 531, 210, 29}, Place::kPlay);
-    place(voicing, {764, 572, 210, 46}, Place::kPlay);
-    place(swing, {764, 622, 210, 40}, Place::kPlay);
+    place(cardA_, {16, 66, 476, 84}, Place::kPlay);
+    place(cardB_, {508, 66, 476, 84}, Place::kPlay);
+    place(patternView_, {16, 162, 822, 252}, Place::kPlay);
+    place(dragTile_, {850, 162, 134, 150}, Place::kPlay);
+    place(roll_, {850, 320, 134, 94}, Place::kPlay);
+    place(blend_, {92, 426, 892, 30}, Place::kPlay);
+    place(amount_, {24, 514, 92, 100}, Place::kPlay);
+    place(bOffset_, {124, 514, 172, 46}, Place::kPlay);
+    place(bDrift_, {124, 572, 172, 46}, Place::kPlay);
+    place(mutate_, {322, 514, 92, 100}, Place::kPlay);
+    place(seed_, {422, 514, 114, 46}, Place::kPlay);
+    place(evolve_, {422, 589, 114, 29}, Place::kPlay);
+    place(rotate_, {560, 514, 178, 46}, Place::kPlay);
+    place(grid_, {560, 572, 178, 46}, Place::kPlay);
+    place(reverse_, {560, 626, 86, 26}, Place::kPlay);
+    place(invert_, {652, 626, 86, 26}, Place::kPlay);
+    place(rate_, {764, 531, 210, 29}, Place::kPlay);
+    place(voicing_, {764, 572, 210, 46}, Place::kPlay);
+    place(swing_, {764, 622, 210, 40}, Place::kPlay);
 
-    place(noteR, {26, 92, 132, 46}, Place::kAdvanced);
-    place(noteL, {166, 92, 132, 46}, Place::kAdvanced);
-    place(kickNote, {306, 92, 132, 46}, Place::kAdvanced);
-    place(callNote, {446, 92, 132, 46}, Place::kAdvanced);
-    place(channel, {586, 92, 132, 46}, Place::kAdvanced);
-    place(trigger, {742, 109, 232, 29}, Place::kAdvanced);
-    place(ghostVel, {24, 200, 92, 110}, Place::kAdvanced);
-    place(graceVel, {120, 200, 92, 110}, Place::kAdvanced);
-    place(tapVel, {216, 200, 92, 110}, Place::kAdvanced);
-    place(accentVel, {312, 200, 92, 110}, Place::kAdvanced);
-    place(graceGap, {428, 200, 92, 110}, Place::kAdvanced);
-    place(buzzBounces, {524, 200, 92, 110}, Place::kAdvanced);
-    place(gate, {620, 200, 92, 110}, Place::kAdvanced);
-    place(humanVel, {762, 200, 92, 110}, Place::kAdvanced);
-    place(humanTime, {858, 200, 92, 110}, Place::kAdvanced);
-    place(rollStyles, {26, 370, 948, 30}, Place::kAdvanced);
+    place(noteR_, {26, 92, 132, 46}, Place::kAdvanced);
+    place(noteL_, {166, 92, 132, 46}, Place::kAdvanced);
+    place(kickNote_, {306, 92, 132, 46}, Place::kAdvanced);
+    place(callNote_, {446, 92, 132, 46}, Place::kAdvanced);
+    place(channel_, {586, 92, 132, 46}, Place::kAdvanced);
+    place(trigger_, {742, 109, 232, 29}, Place::kAdvanced);
+    place(ghostVel_, {24, 200, 92, 110}, Place::kAdvanced);
+    place(graceVel_, {120, 200, 92, 110}, Place::kAdvanced);
+    place(tapVel_, {216, 200, 92, 110}, Place::kAdvanced);
+    place(accentVel_, {312, 200, 92, 110}, Place::kAdvanced);
+    place(graceGap_, {428, 200, 92, 110}, Place::kAdvanced);
+    place(buzzBounces_, {524, 200, 92, 110}, Place::kAdvanced);
+    place(gate_, {620, 200, 92, 110}, Place::kAdvanced);
+    place(humanVel_, {762, 200, 92, 110}, Place::kAdvanced);
+    place(humanTime_, {858, 200, 92, 110}, Place::kAdvanced);
+    place(rollStyles_, {26, 370, 948, 30}, Place::kAdvanced);
 
-    place(tabs, {694, 16, 170, 26}, Place::kBoth);
-    place(mark, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
-    place(wordmark, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
-    place(browser, {0, 56, 1000, 624}, Place::kOverlay);
+    place(tabs_, {694, 16, 170, 26}, Place::kBoth);
+    place(mark_, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
+    place(wordmark_, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
+    place(browser_, {0, 56, 1000, 624}, Place::kOverlay);
     showPage(kPlayPage);
     rememberValues();
 }
 
 void Face::place(ui::Frame& frame, ui::Rect design, Place where) {
     addChild(&frame);
-    placed.push_back({&frame, design, where});
+    placed_.push_back({&frame, design, where});
 }
 
 void Face::showPage(int page) {
     page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
-    tabs.page = page_;
-    browser.close();
-    cardA.cancelEditing();
-    cardB.cancelEditing();
-    for (const Placed& p : placed) {
+    tabs_.page = page_;
+    browser_.close();
+    cardA_.cancelEditing();
+    cardB_.cancelEditing();
+    for (const Placed& p : placed_) {
         if (p.place == Place::kPlay) p.frame->setVisible(page_ == kPlayPage);
         if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);
     }
@@ -194,27 +194,29 @@ void Face::showPage(int page) {
 
 void Face::preview(std::uint32_t param, const CustomRudiment* typed) {
     if (typed) {
-        typedCustoms = ctx.customs;
-        customOf(typedCustoms, param) = *typed;
+        typedCustoms_ = ctx_.customs;
+        customOf(typedCustoms_, param) = *typed;
     }
-    patternView.previewCustoms = typed ? &typedCustoms : nullptr;
-    patternView.redraw();
+    patternView_.previewCustoms = typed ? &typedCustoms_ : nullptr;
+    patternView_.redraw();
 }
 
+// The unit first: a child's resized() may already lay out its insides in it.
 void Face::resized() {
-    const float u = width() / 1000.0f;
-    for (const Placed& p : placed)
+    ctx_.unit = width() / kDesignWidth;
+    const float u = ctx_.unit;
+    for (const Placed& p : placed_)
         p.frame->setBounds(p.design.x * u, p.design.y * u, p.design.width * u, p.design.height * u);
 }
 
 void Face::frameTick() {
     bool changed = false;
     for (std::uint32_t id = 0; id < kParamCount; ++id)
-        changed = changed || ctx.params.get(id) != painted[id];
-    const CustomRudiment* customs[2] = {&ctx.customs.a, &ctx.customs.b};
+        changed = changed || ctx_.params.get(id) != painted_[id];
+    const CustomRudiment* customs[2] = {&ctx_.customs.a, &ctx_.customs.b};
     for (int card = 0; card < 2; ++card)
-        changed = changed || paintedTexts[card] != shownText(*customs[card]) ||
-                  paintedPerBeats[card] != customs[card]->pattern.perBeat;
+        changed = changed || paintedTexts_[card] != shownText(*customs[card]) ||
+                  paintedPerBeats_[card] != customs[card]->pattern.perBeat;
     if (!changed) return;
     rememberValues();
     redrawAll();
@@ -222,16 +224,16 @@ void Face::frameTick() {
 
 void Face::rememberValues() {
     for (std::uint32_t id = 0; id < kParamCount; ++id)
-        painted[id] = ctx.params.get(id);
-    const CustomRudiment* customs[2] = {&ctx.customs.a, &ctx.customs.b};
+        painted_[id] = ctx_.params.get(id);
+    const CustomRudiment* customs[2] = {&ctx_.customs.a, &ctx_.customs.b};
     for (int card = 0; card < 2; ++card) {
-        paintedTexts[card] = shownText(*customs[card]);
-        paintedPerBeats[card] = customs[card]->pattern.perBeat;
+        paintedTexts_[card] = shownText(*customs[card]);
+        paintedPerBeats_[card] = customs[card]->pattern.perBeat;
     }
 }
 
 void Face::draw(ui::Canvas& canvas) {
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     canvas.setColor(kBackground);
     canvas.fill(0.0f, 0.0f, width(), height());
     label(canvas, "RUDIMENT GENERATOR", monoFont(9.5f * u), kDim, {140, 22, 300, 12}, u);
@@ -245,34 +247,34 @@ void Face::draw(ui::Canvas& canvas) {
 
 std::vector<FocusStop> Face::focusOrder() {
     std::vector<FocusStop> stops;
-    if (browser.isShowing()) {
-        for (int part : browser.focusParts())
-            stops.push_back({&browser, part});
+    if (browser_.isShowing()) {
+        for (int part : browser_.focusParts())
+            stops.push_back({&browser_, part});
         return stops;
     }
-    stops.push_back({&tabs, 0});
-    stops.push_back({&tabs, 1});
+    stops.push_back({&tabs_, 0});
+    stops.push_back({&tabs_, 1});
     if (page_ == kAdvancedPage) {
         for (ui::Frame* f : std::initializer_list<ui::Frame*>{
-                 &noteR, &noteL, &kickNote, &callNote, &channel, &trigger, &ghostVel, &graceVel,
-                 &tapVel, &accentVel, &graceGap, &buzzBounces, &gate, &humanVel, &humanTime,
-                 &rollStyles})
+                 &noteR_, &noteL_, &kickNote_, &callNote_, &channel_, &trigger_, &ghostVel_,
+                 &graceVel_, &tapVel_, &accentVel_, &graceGap_, &buzzBounces_, &gate_, &humanVel_,
+                 &humanTime_, &rollStyles_})
             stops.push_back({f, 0});
         return stops;
     }
-    for (RudimentCard* c : {&cardA, &cardB}) {
+    for (RudimentCard* c : {&cardA_, &cardB_}) {
         stops.push_back({c, RudimentCard::kBrowsePart});
         stops.push_back({c, RudimentCard::kPreviousPart});
         stops.push_back({c, RudimentCard::kNextPart});
         if (c->active()) stops.push_back({c, RudimentCard::kNotationPart});
     }
-    stops.push_back({&patternView, 0});
-    stops.push_back({&dragTile, 0});
-    stops.push_back({&roll, Roll::kRollPart});
-    if (roll.undoCount() > 0) stops.push_back({&roll, Roll::kUndoPart});
+    stops.push_back({&patternView_, 0});
+    stops.push_back({&dragTile_, 0});
+    stops.push_back({&roll_, Roll::kRollPart});
+    if (roll_.undoCount() > 0) stops.push_back({&roll_, Roll::kUndoPart});
     for (ui::Frame* f : std::initializer_list<ui::Frame*>{
-             &blend, &amount, &bOffset, &bDrift, &mutate, &seed, &evolve, &rotate, &grid, &reverse,
-             &invert, &rate, &voicing, &swing})
+             &blend_, &amount_, &bOffset_, &bDrift_, &mutate_, &seed_, &evolve_, &rotate_, &grid_,
+             &reverse_, &invert_, &rate_, &voicing_, &swing_})
         stops.push_back({f, 0});
     return stops;
 }
@@ -315,7 +317,7 @@ bool Face::keyDown(const ui::KeyEvent& event) {
 void Face::drawOver(ui::Canvas& canvas) {
     const ui::Frame* focused = focusedHere();
     if (!focused || !focused->isShowing() || !focusVisible()) return;
-    const float u = width() / 1000.0f;
+    const float u = ctx_.unit;
     const ui::FocusOutline outline = focused->focusOutline(focused->focusPart());
     const ui::Point origin = focused->positionInRoot();
     const ui::Point face = positionInRoot();
@@ -335,7 +337,7 @@ void Face::paintPlay(ui::Canvas& canvas, float u) const {
     label(canvas, "BLEND", monoFont(10.0f * u), kDim, {18, 426, 70, 30}, u);
     const bool hovering = hoveredBlend() >= 0;
     const int sentence =
-        hovering ? std::clamp(hoveredBlend(), 0, kBlendCount - 1) : blendIndex(ctx.params);
+        hovering ? std::clamp(hoveredBlend(), 0, kBlendCount - 1) : blendIndex(ctx_.params);
     label(canvas, kBlendSentence[sentence], displayFont(13.0f * u), hovering ? kTeal : kInk,
           {94, 461, 880, 18}, u);
     for (const Panel& p : kPlayPanels)
@@ -352,7 +354,7 @@ void Face::paintAdvanced(ui::Canvas& canvas, float u) const {
           "The dots on the library's tabs are the same switches.",
           monoFont(8.5f * u), kDim, {28, 410, 940, 12}, u);
     paintDrumNames(canvas, u);
-    if (!customNotesEnabled(ctx.params))
+    if (!customNotesEnabled(ctx_.params))
         label(canvas, "Note R and Note L follow Voicing (PLAY page); Custom unlocks them.",
               monoFont(8.5f * u), kDim, {588, 142, 386, 12}, u);
 }
@@ -360,8 +362,8 @@ void Face::paintAdvanced(ui::Canvas& canvas, float u) const {
 // Under each key's stepper, the drum General MIDI plays on it: the keys a voicing plays are
 // known by their sound, not their number.
 void Face::paintDrumNames(ui::Canvas& canvas, float u) const {
-    const Keys keys = voiceKeys(ctx.params);
-    const Stepper* const steppers[4] = {&noteR, &noteL, &kickNote, &callNote};
+    const Keys keys = voiceKeys(ctx_.params);
+    const Stepper* const steppers[4] = {&noteR_, &noteL_, &kickNote_, &callNote_};
     const ui::Font font = monoFont(8.5f * u);
     canvas.setColor(kDim);
     for (int voice = kRight; voice <= kCall; ++voice) {

@@ -1,7 +1,8 @@
 // The face: the editor's root frame. It owns every widget, places them on the two pages from
 // one table in design units (one unit = face width / 1000, so the whole face scales with its
-// width), paints what is not a widget (header, panels and their titles, captions, help lines,
-// the blend sentence) and redraws everything when a parameter changes behind the editor's back.
+// width) and hands that unit to every widget through the context, paints what is not a widget
+// (header, panels and their titles, captions, help lines, the blend sentence) and redraws
+// everything when a parameter changes behind the editor's back.
 //
 // The keyboard: once a click has given a control the focus, Tab and Shift+Tab move it through
 // the stops of the shown page in reading order (or of the open browser), and Escape gives the
@@ -76,12 +77,15 @@ struct FocusStop {
 
 class Face : public ui::Frame {
   public:
+    // The width of the design, in units: the placement table below spans it.
+    static constexpr float kDesignWidth = 1000.0f;
+
     explicit Face(Ctx context);
 
-    Ctx& context() { return ctx; }
+    Ctx& context() { return ctx_; }
     int page() const { return page_; }
     // The blend segment under the pointer, -1 for none: its sentence and preview are shown.
-    int hoveredBlend() const { return blend.hoveredItem(); }
+    int hoveredBlend() const { return blend_.hoveredItem(); }
 
     // Shows the widgets of one page and hides the other page's and the browser.
     void showPage(int page);
@@ -120,70 +124,70 @@ class Face : public ui::Frame {
     void paintDrumNames(ui::Canvas& canvas, float u) const;
     void rememberValues();
     void moveFocus(int direction);
-    RudimentCard& card(std::uint32_t param) { return param == kParamRudimentB ? cardB : cardA; }
+    RudimentCard& card(std::uint32_t param) { return param == kParamRudimentB ? cardB_ : cardA_; }
     // The focused frame, when it is one of the face's.
     ui::Frame* focusedHere();
     // Shows in the pattern view what the plug-in would play with a card's typed rudiment (null:
     // what it plays).
     void preview(std::uint32_t param, const CustomRudiment* typed);
 
-    Ctx ctx;
+    Ctx ctx_;
 
     // PLAY.
-    RudimentCard cardA{"A", kParamRudimentA, ctx};
-    RudimentCard cardB{"B", kParamRudimentB, ctx};
-    PatternView patternView{ctx};
-    DragTile dragTile{ctx};
-    Roll roll{ctx};
-    Segmented blend;
-    Knob amount{kParamAmount, ctx};
-    Stepper bOffset;
-    Stepper bDrift;
-    Knob mutate{kParamMutate, ctx};
-    Stepper seed;
-    Toggle evolve;
-    Stepper rotate{kParamRotate, ctx, nullptr};
-    Stepper grid{kParamGrid, ctx, nullptr};
-    Toggle reverse{kParamReverse, ctx, "Reverse"};
-    Toggle invert{kParamInvert, ctx, "Invert"};
-    Segmented rate{kParamRate, ctx, {"1/2", "1", "2"}, false};
-    Slider swing{kParamSwing, ctx};
-    Stepper voicing{kParamVoicing, ctx, nullptr};
+    RudimentCard cardA_{"A", kParamRudimentA, ctx_};
+    RudimentCard cardB_{"B", kParamRudimentB, ctx_};
+    PatternView patternView_{ctx_};
+    DragTile dragTile_{ctx_};
+    Roll roll_{ctx_};
+    Segmented blend_;
+    Knob amount_{kParamAmount, ctx_};
+    Stepper bOffset_;
+    Stepper bDrift_;
+    Knob mutate_{kParamMutate, ctx_};
+    Stepper seed_;
+    Toggle evolve_;
+    Stepper rotate_{kParamRotate, ctx_, nullptr};
+    Stepper grid_{kParamGrid, ctx_, nullptr};
+    Toggle reverse_{kParamReverse, ctx_, "Reverse"};
+    Toggle invert_{kParamInvert, ctx_, "Invert"};
+    Segmented rate_{kParamRate, ctx_, {"1/2", "1", "2"}, false};
+    Slider swing_{kParamSwing, ctx_};
+    Stepper voicing_{kParamVoicing, ctx_, nullptr};
 
     // Both pages.
-    Tabs tabs;
-    look::Mark mark;
-    look::Wordmark wordmark;
+    Tabs tabs_{ctx_};
+    look::Mark mark_;
+    look::Wordmark wordmark_;
 
     // ADVANCED.
-    Stepper noteR;
-    Stepper noteL;
-    Stepper kickNote{kParamKickNote, ctx, nullptr};
-    Stepper callNote{kParamCallNote, ctx, nullptr};
-    Stepper channel{kParamChannel, ctx, nullptr};
-    Segmented trigger{kParamTrigger, ctx, {"HOLD KEY", "TRANSPORT"}, false};
-    Knob ghostVel{kParamGhostVel, ctx};
-    Knob graceVel{kParamGraceVel, ctx};
-    Knob tapVel{kParamTapVel, ctx};
-    Knob accentVel{kParamAccentVel, ctx};
-    Knob graceGap{kParamGraceGap, ctx};
-    Knob buzzBounces{kParamBuzzBounces, ctx};
-    Knob gate{kParamGate, ctx};
-    Knob humanVel{kParamHumanVel, ctx};
-    Knob humanTime{kParamHumanTime, ctx};
-    StylePicker rollStyles{kParamRollStyles, ctx};
+    Stepper noteR_;
+    Stepper noteL_;
+    Stepper kickNote_{kParamKickNote, ctx_, nullptr};
+    Stepper callNote_{kParamCallNote, ctx_, nullptr};
+    Stepper channel_{kParamChannel, ctx_, nullptr};
+    Segmented trigger_{kParamTrigger, ctx_, {"HOLD KEY", "TRANSPORT"}, false};
+    Knob ghostVel_{kParamGhostVel, ctx_};
+    Knob graceVel_{kParamGraceVel, ctx_};
+    Knob tapVel_{kParamTapVel, ctx_};
+    Knob accentVel_{kParamAccentVel, ctx_};
+    Knob graceGap_{kParamGraceGap, ctx_};
+    Knob buzzBounces_{kParamBuzzBounces, ctx_};
+    Knob gate_{kParamGate, ctx_};
+    Knob humanVel_{kParamHumanVel, ctx_};
+    Knob humanTime_{kParamHumanTime, ctx_};
+    StylePicker rollStyles_{kParamRollStyles, ctx_};
 
     // Over the PLAY page, below the header, while a rudiment is being chosen.
-    Browser browser{ctx};
+    Browser browser_{ctx_};
 
     std::int32_t page_ = kPlayPage;
-    std::vector<Placed> placed;
-    std::array<double, kParamCount> painted{}; // the values at the last full repaint
+    std::vector<Placed> placed_;
+    std::array<double, kParamCount> painted_{}; // the values at the last full repaint
     // The own rudiments of cards A and B at the last full repaint: text and steps per beat,
     // an empty text for none.
-    std::array<std::string, 2> paintedTexts;
-    std::array<std::int32_t, 2> paintedPerBeats{};
-    CustomRudiments typedCustoms; // the plug-in's with the one being typed, for the preview
+    std::array<std::string, 2> paintedTexts_;
+    std::array<std::int32_t, 2> paintedPerBeats_{};
+    CustomRudiments typedCustoms_; // the plug-in's with the one being typed, for the preview
 };
 
 } // namespace plok::editor

@@ -27,17 +27,17 @@ inline constexpr const char* kVoice[4] = {"R", "L", "KICK", "CALL"};
 // The colours of one drawing. A line colour with zero alpha leaves those lines out, so a drawing
 // over another (the hover preview) draws marks only.
 struct Ink {
-    std::uint32_t mark = look::kInk;   // main strokes: circles, rings and buzz zig-zags
-    std::uint32_t grace = look::kTeal; // grace notes
-    std::uint32_t bar = 0xFF68635C;    // the left edge, the right edge and every fourth beat
-    std::uint32_t beat = 0xFF38352F;   // the other beat lines
-    std::uint32_t lane = 0xFF2E2B26;   // the line each lane's marks sit on
-    std::uint32_t tick = 0xFF322F2A;   // steps between beats
-    bool outlined = false;             // every mark as an outline: rings grown by 2 units
+    std::uint32_t mark = look::kInk;      // main strokes: circles, rings and buzz zig-zags
+    std::uint32_t grace = look::kTeal;    // grace notes
+    std::uint32_t bar = look::kBarLine;   // the left edge, the right edge and every fourth beat
+    std::uint32_t beat = look::kBeatLine; // the other beat lines
+    std::uint32_t lane = look::kLaneLine; // the line each lane's marks sit on
+    std::uint32_t tick = look::kStepTick; // steps between beats
+    bool outlined = false;                // every mark as an outline: rings grown by 2 units
 };
 
 // The hover preview's ink: marks only, outlined, in kTeal at 85 % opacity.
-inline constexpr Ink kPreviewInk{0xD819B5BC, 0xD819B5BC, 0, 0, 0, 0, true};
+inline constexpr Ink kPreviewInk{look::kPreviewTeal, look::kPreviewTeal, 0, 0, 0, 0, true};
 
 // Where the lanes go, in the frame's logical pixels: the steps span left .. left + width, lane i
 // is centred on top + (i + 0.5) x laneHeight.

@@ -1,8 +1,8 @@
 #include "editor/pattern_view.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "editor/look/upper_case.h"
 #include "engine/library.h"
@@ -81,14 +81,14 @@ PatternView::Playback PatternView::readPlayback() const {
 Flash PatternView::flashAt(const Playback& playback) const {
     const float x =
         stepsLeft_ + float(std::fmod(playback.position, loopBeats_) / loopBeats_) * stepsWidth_;
-    return flashBehind(x, float(stepsWidth_ / loopBeats_), playback.tempo, unit_);
+    return flashBehind(x, float(stepsWidth_ / loopBeats_), playback.tempo, ctx_.unit);
 }
 
 void PatternView::draw(ui::Canvas& canvas) {
     if (onFrame) onFrame();
-    const float u = width() / 822.0f;
+    const float u = ctx_.unit;
     const float w = width();
-    look::insetFace(canvas, 0.0f, 0.0f, w, height(), 6.0f * u, u);
+    look::sunkenPanel(canvas, 0.0f, 0.0f, w, height(), 6.0f * u, u);
 
     // The playback the display frame read, so that the draw fills what the frame repaints with
     // what it meant; a draw of its own (offscreen) reads it now.
@@ -110,7 +110,7 @@ void PatternView::draw(ui::Canvas& canvas) {
 
 void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings,
                               const Playback& playback) {
-    const float u = width() / 822.0f;
+    const float u = ctx_.unit;
     const float w = width();
     const float h = height();
     const int perBeat = std::max(pattern_.perBeat, 1);
@@ -159,7 +159,6 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings,
     stepsLeft_ = left;
     stepsWidth_ = area;
     loopBeats_ = loopBeats;
-    unit_ = u;
     Flash flash;
     float playheadX = -1.0f;
     if (running && loopBeats > 0.0) {
@@ -190,7 +189,7 @@ void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, floa
     other.blend = previewed;
     compileLoaded(other, playback.loop, preview_, scratch_); // the rudiments draw() just loaded
 
-    const float u = width() / 822.0f;
+    const float u = ctx_.unit;
     char label[64];
     std::snprintf(label, sizeof label, "%s   %d STEPS",
                   look::upperCase(kBlendNames[previewed]).c_str(), preview_.length);
@@ -203,7 +202,7 @@ void PatternView::drawPreview(ui::Canvas& canvas, const Settings& settings, floa
 }
 
 void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
-    const float u = width() / 822.0f;
+    const float u = ctx_.unit;
     const float h = height();
     const std::string keys = keyHintLine ? keyHintLine() : std::string();
     const bool movesB = blend != kBlendA && blend != kBlendChop;
@@ -247,7 +246,7 @@ void PatternView::redrawPlayback(const Playback& was, const Playback& is) {
     if (was.position == is.position && was.tempo == is.tempo) return;
     const Flash before = flashAt(was);
     const Flash after = flashAt(is);
-    const float reach = kMarkReach * unit_ + 1.0f; // a pixel more for the antialiased edge
+    const float reach = kMarkReach * ctx_.unit + 1.0f; // a pixel more for the antialiased edge
     const float left = std::min(before.playheadX - before.trail, after.playheadX - after.trail);
     const float right = std::max(before.playheadX, after.playheadX);
     redraw(ui::Rect{left - reach, 0.0f, right - left + 2.0f * reach, height()});
@@ -314,7 +313,7 @@ bool PatternView::keyDown(const ui::KeyEvent& event) {
 }
 
 ui::FocusOutline PatternView::focusOutline(int) const {
-    return {localBounds(), 6.0f * width() / 822.0f};
+    return {localBounds(), 6.0f * ctx_.unit};
 }
 
 std::string PatternView::keyHint() const {

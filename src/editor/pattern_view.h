@@ -78,11 +78,10 @@ class PatternView : public ui::Frame {
     float stepWidth_ = 0.0f;
     int length_ = 0;
     // Where the last draw put the steps, for the playhead of the next frame: the step area's
-    // left edge and width, the loop's length in beats and the unit of sizes.
+    // left edge and width, and the loop's length in beats.
     float stepsLeft_ = 0.0f;
     float stepsWidth_ = 0.0f;
     double loopBeats_ = 0.0;
-    float unit_ = 1.0f;
     // The playback the last draw showed, and the one the display frame read for the next draw.
     Playback shown_;
     Playback next_;

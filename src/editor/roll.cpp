@@ -1,8 +1,8 @@
 #include "editor/roll.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "engine/library.h"
 
 #include <bit>
@@ -36,7 +36,7 @@ void Roll::draw(ui::Canvas& canvas) {
     const float d = unit();
     const float w = width();
     const float h = height();
-    look::raisedFace(canvas, 0, 0, w, h, 6 * d, d);
+    look::raisedPanel(canvas, 0, 0, w, h, 6 * d, d);
 
     const bool lit = hovered() && !undoHover_;
     const std::uint32_t pipColor = lit ? look::kTeal : look::kInk;

@@ -55,7 +55,7 @@ class Roll : public ui::Frame {
     void undo();
     bool inUndoRow(const ui::MouseEvent& event) const;
     void setUndoHover(bool undoHover);
-    float unit() const { return width() / 134.0f; }
+    float unit() const { return ctx_.unit; }
 
     Ctx& ctx_;
     std::mt19937 generator_;

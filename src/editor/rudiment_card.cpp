@@ -1,9 +1,9 @@
 #include "editor/rudiment_card.h"
 
 #include "editor/look/arrow_head.h"
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "engine/library.h"
 #include "ui/canvas.h"
@@ -50,7 +50,7 @@ RudimentCard::RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx)
 
 // Where the notation is printed and typed: left of the buttons, below the name.
 ui::Rect RudimentCard::notationLine() const {
-    const float g = height() / 84.0f;
+    const float g = ctx_.unit;
     return {56.0f * g, 54.0f * g, width() - 168.0f * g, 16.0f * g};
 }
 
@@ -115,7 +115,7 @@ std::int32_t RudimentCard::shownPerBeat() const {
 }
 
 void RudimentCard::draw(ui::Canvas& canvas) {
-    const float g = height() / 84.0f;
+    const float g = ctx_.unit;
     const float w = width();
     const float h = height();
     const CustomRudiment& custom = ctx_.custom(param_);
@@ -126,7 +126,7 @@ void RudimentCard::draw(ui::Canvas& canvas) {
     const std::uint32_t accent = on ? kTeal : kMuted;
     const float textWidth = w - 168.0f * g;
 
-    raisedFace(canvas, 0.0f, 0.0f, w, h, 6.0f * g, g);
+    raisedPanel(canvas, 0.0f, 0.0f, w, h, 6.0f * g, g);
 
     canvas.setColor(accent);
     canvas.circleBorder(12.0f * g, h / 2.0f - 15.0f * g, 30.0f * g, 1.5f * g);
@@ -230,7 +230,7 @@ void RudimentCard::drawButtons(ui::Canvas& canvas, float g) {
 }
 
 RudimentCard::Zone RudimentCard::zoneAt(ui::Point p) const {
-    const float g = height() / 84.0f;
+    const float g = ctx_.unit;
     const float x = p.x;
     const float stepperRight = width() - kStepperRight * g;
     const float stepperLeft = stepperRight - kStepperWidth * g;
@@ -305,7 +305,7 @@ bool RudimentCard::keyDown(const ui::KeyEvent& event) {
 }
 
 ui::FocusOutline RudimentCard::focusOutline(int part) const {
-    const float g = height() / 84.0f;
+    const float g = ctx_.unit;
     if (part == kNotationPart) return {notationLine(), 3.0f * g};
     const float left[] = {102.0f, 68.0f, 34.0f};
     const float x = width() - left[std::clamp(part, 0, 2)] * g;

@@ -10,7 +10,7 @@ using namespace look;
 
 void Tabs::draw(ui::Canvas& canvas) {
     static constexpr const char* kPages[2] = {"PLAY", "ADVANCED"};
-    const float c = height() / 26.0f;
+    const float c = ctx_.unit;
     const float tab = tabWidth();
     const float radius = height() / 2.0f;
     const ui::Font font = monoFont(10.0f * c);

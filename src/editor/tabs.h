@@ -1,12 +1,13 @@
 // The page switch: two pills, "PLAY" and "ADVANCED"; the current page's pill is filled. Each
 // pill is a focus stop (part 0 and 1): Space or Enter on it shows its page.
 //
-// Construct with Tabs(onChange) or set onChange later: it is called with the page clicked
+// Construct with Tabs(ctx, onChange) or set onChange later: it is called with the page clicked
 // (0 or 1). page is the page shown as current; a click sets it before calling onChange.
 //
 // Main thread only.
 #pragma once
 
+#include "editor/ctx.h"
 #include "ui/frame.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace plok::editor {
 
 class Tabs : public ui::Frame {
   public:
-    explicit Tabs(std::function<void(int)> changed = {}) : onChange(std::move(changed)) {}
+    explicit Tabs(Ctx& ctx, std::function<void(int)> changed = {})
+        : onChange(std::move(changed)), ctx_(ctx) {}
 
     std::function<void(int)> onChange;
     std::int32_t page = 0;
@@ -30,9 +32,11 @@ class Tabs : public ui::Frame {
     std::string keyHint() const override { return "SPACE/ENTER SHOWS THE PAGE"; }
 
   private:
-    float tabWidth() const { return width() / 2.0f - 3.0f * height() / 26.0f; }
+    float tabWidth() const { return width() / 2.0f - 3.0f * ctx_.unit; }
     float tabX(int tab) const { return tab == 0 ? 0.0f : width() - tabWidth(); }
     void show(int tab);
+
+    Ctx& ctx_;
 };
 
 } // namespace plok::editor

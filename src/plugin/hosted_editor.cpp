@@ -21,7 +21,7 @@ constexpr int kFramesBeforeStill = 30;
 
 class X11Editor final : public HostedEditor {
   public:
-    X11Editor(const HostProxy& host, std::unique_ptr<editor::Window> window, clap_id timer)
+    X11Editor(const HostProxy& host, std::unique_ptr<editor::EditorWindow> window, clap_id timer)
         : host_(host), window_(std::move(window)), fd_(window_->fileDescriptor()), timer_(timer) {
         // The editor never changes its own size today; if it does, the host follows.
         window_->onContentsResized = [this] {
@@ -127,7 +127,7 @@ class X11Editor final : public HostedEditor {
     }
 
     const HostProxy& host_;
-    std::unique_ptr<editor::Window> window_;
+    std::unique_ptr<editor::EditorWindow> window_;
     int fd_;
     clap_id timer_;
     clap_id retired_ = CLAP_INVALID_ID; // the frame timer before the last swap, until it goes

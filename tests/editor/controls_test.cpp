@@ -404,7 +404,7 @@ TEST_F(Bench, SegmentedSelectsByClickAndReportsHover) {
 
 TEST_F(Bench, TabsSwitchAtTheirMiddle) {
     std::vector<int> pages;
-    Tabs tabs([&](int page) { pages.push_back(page); });
+    Tabs tabs(ctx, [&](int page) { pages.push_back(page); });
     place(tabs, 170, 26);
     click(120, 13);
     EXPECT_EQ(tabs.page, 1);
@@ -533,16 +533,16 @@ TEST_F(Drawn, KnobArcLightsAtLeastOneAndAtMostAllSegments) {
 TEST_F(Drawn, DisabledKnobDrawsInMutedColours) {
     Knob knob(kParamAmount, ctx); // 0..1, 0.5 by default: the pointer stands straight up
     ui::Image image = render(knob, 92, 100);
-    EXPECT_EQ(at(image, 46 + 10, 50 + 5), 0xFF0E0E0Bu); // the body
-    EXPECT_EQ(at(image, 46, 50 - 10), kInk);            // the pointer
-    EXPECT_EQ(at(image, 46 - 17.5f, 50), 0xFF43403Cu);  // the ring on the body's edge
+    EXPECT_EQ(at(image, 46 + 10, 50 + 5), kKnobBody); // the body
+    EXPECT_EQ(at(image, 46, 50 - 10), kInk);          // the pointer
+    EXPECT_EQ(at(image, 46 - 17.5f, 50), kKnobRing);  // the ring on the body's edge
     EXPECT_EQ(litSegments(image, 46, 50, kInk), 24);
 
     knob.enabled = [] { return false; };
     image = render(knob, 92, 100);
-    EXPECT_EQ(at(image, 46 + 10, 50 + 5), 0xFF1C1B19u);
+    EXPECT_EQ(at(image, 46 + 10, 50 + 5), kKnobBodyDisabled);
     EXPECT_EQ(at(image, 46, 50 - 10), kMuted);
-    EXPECT_EQ(at(image, 46 - 17.5f, 50), 0xFF1C1B19u); // no ring
+    EXPECT_EQ(at(image, 46 - 17.5f, 50), kKnobBodyDisabled); // no ring
     EXPECT_EQ(litSegments(image, 46, 50, kMuted), 24);
 }
 
@@ -666,7 +666,7 @@ TEST_F(Drawn, SegmentedSelectionStyles) {
 }
 
 TEST_F(Drawn, TabsFillTheCurrentPage) {
-    Tabs tabs;
+    Tabs tabs(ctx);
     ui::Image image = render(tabs, 170, 26);
     // Left of each tab's centred text: tab 0 spans 0..82, tab 1 spans 88..170.
     EXPECT_EQ(at(image, 8, 13), kInk);

@@ -224,11 +224,11 @@ TEST_F(FaceTest, DisabledControlsAreDrawnInTheirDisabledColours) {
     const int arrowX = 124 + 13, arrowY = 514 + 17 + 14;
     set(kParamBlend, 1); // CHAIN: Amount off, B offset on
     ui::Image image = render();
-    EXPECT_EQ(image.pixel(knobX, knobY), 0xFF1C1B19u);
+    EXPECT_EQ(image.pixel(knobX, knobY), look::kKnobBodyDisabled);
     EXPECT_EQ(image.pixel(arrowX, arrowY), look::kRule);
     set(kParamBlend, 8); // CHOP: Amount on, B offset off
     image = render();
-    EXPECT_EQ(image.pixel(knobX, knobY), 0xFF0E0E0Bu);
+    EXPECT_EQ(image.pixel(knobX, knobY), look::kKnobBody);
     EXPECT_EQ(image.pixel(arrowX, arrowY), look::kMuted);
 }
 

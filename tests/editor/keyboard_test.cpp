@@ -221,7 +221,7 @@ class EditorKeys : public ::testing::Test {
         return visited;
     }
 
-    std::unique_ptr<editor::Window> makeWindow() {
+    std::unique_ptr<editor::EditorWindow> makeWindow() {
         return createEditor(editor::Ctx{params, view, customs,
                                         [this](const GuiEvent& event) {
                                             if (event.kind == GuiEvent::kValue)
@@ -235,7 +235,7 @@ class EditorKeys : public ::testing::Test {
     Params params;
     View view;
     CustomRudiments customs;
-    std::unique_ptr<editor::Window> window = makeWindow();
+    std::unique_ptr<editor::EditorWindow> window = makeWindow();
 };
 
 // Reading order: page buttons, card A (browse, previous, next, notation), card B, the pattern
@@ -373,7 +373,7 @@ TEST_F(EditorKeys, TheFocusRingShowsOnADarkAndAYellowFace) {
     // Mutate's arc is centred at (368, 564), radius 23 with its stroke; the blend row starts at
     // x = 92, its first pill yellow.
     const Probe probes[] = {
-        {"Mutate on the dark panel", 9, 368 - 26, 368 - 24, 368, 564, 0xFF0E0E0B},
+        {"Mutate on the dark panel", 9, 368 - 26, 368 - 24, 368, 564, look::kKnobBody},
         {"blend beside yellow", 5, 92 - 3, 92 - 1, 92 + 4, 441, look::kYellow},
     };
     for (const Probe& p : probes) {

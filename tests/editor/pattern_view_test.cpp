@@ -22,8 +22,8 @@ constexpr int kNineStrokeRoll = 9;      // 16 slots at 4 per beat, R and L only
 constexpr int kFlamDrag = 29;           // 12 slots at 4 per beat: 3 beats
 constexpr int kEggbeater = 42;          // 10 slots
 constexpr int kNohHonji = 61;           // has call strokes, no kick
-constexpr std::uint32_t kBar = 0xFF68635C;
-constexpr std::uint32_t kBeat = 0xFF38352F;
+constexpr std::uint32_t kBar = look::kBarLine;
+constexpr std::uint32_t kBeat = look::kBeatLine;
 
 // Where the view puts its lanes: centred in the band from 56 to H - 40, at most 62 tall.
 struct Lanes {

@@ -26,7 +26,7 @@ namespace {
 
 // The pixels of the window's screen that differ from a full offscreen render, with the first
 // one for the message.
-std::string differences(Display* x, editor::Window& window) {
+std::string differences(Display* x, editor::EditorWindow& window) {
     XSync(window.display(), False); // everything the window sent has reached the server
     const int w = window.nativeWidth(), h = window.nativeHeight();
     XImage* shot =

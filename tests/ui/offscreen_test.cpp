@@ -1,8 +1,8 @@
 // Frame trees drawn offscreen: pixels at known places, text measuring, and the PNG file.
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/mark.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/wordmark.h"
 #include "support/process.h"
 #include "ui/canvas.h"
@@ -80,7 +80,7 @@ class Scene : public ::testing::Test {
 
     Painted root{[](ui::Canvas& c, Painted& f) { fillWith(c, f, kBackground); }};
     Painted panel{
-        [](ui::Canvas& c, Painted& f) { raisedFace(c, 0, 0, f.width(), f.height(), 6, 1); }};
+        [](ui::Canvas& c, Painted& f) { raisedPanel(c, 0, 0, f.width(), f.height(), 6, 1); }};
     Painted dot{[](ui::Canvas& c, Painted& f) {
         c.setColor(kYellow);
         c.circle(0, 0, f.width());

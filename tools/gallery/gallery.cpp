@@ -1,8 +1,8 @@
 #include "gallery.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "editor/resources.h"
 #include "ui/canvas.h"
@@ -99,13 +99,13 @@ void drawFonts(ui::Canvas& canvas, float width, float) {
 
 void drawFaces(ui::Canvas& canvas, float width, float) {
     const float w = (width - 30.0f) / 2.0f;
-    raisedFace(canvas, 10.0f, 26.0f, w, 56.0f, 6.0f, 1.0f);
-    label(canvas, "raisedFace", displayFont(13.0f), kInk, 10.0f, 26.0f, w, 56.0f,
+    raisedPanel(canvas, 10.0f, 26.0f, w, 56.0f, 6.0f, 1.0f);
+    label(canvas, "raisedPanel", displayFont(13.0f), kInk, 10.0f, 26.0f, w, 56.0f,
           Justification::Centre);
-    insetFace(canvas, 20.0f + w, 26.0f, w, 28.0f, 14.0f, 1.0f);
-    label(canvas, "insetFace", monoFont(12.0f), kInk, 20.0f + w, 26.0f, w, 28.0f,
+    sunkenPanel(canvas, 20.0f + w, 26.0f, w, 28.0f, 14.0f, 1.0f);
+    label(canvas, "sunkenPanel", monoFont(12.0f), kInk, 20.0f + w, 26.0f, w, 28.0f,
           Justification::Centre);
-    insetFace(canvas, 20.0f + w, 60.0f, w, 22.0f, 4.0f, 1.0f);
+    sunkenPanel(canvas, 20.0f + w, 60.0f, w, 22.0f, 4.0f, 1.0f);
     label(canvas, "radius 4", monoFont(10.0f), kDim, 20.0f + w, 60.0f, w, 22.0f,
           Justification::Centre);
 }
@@ -192,7 +192,7 @@ void drawPrimitives(ui::Canvas& canvas, float width, float) {
     const ui::Font nameFont = displayFont(16.0f);
     float y = 200.0f;
     for (float boxWidth : {200.0f, 110.0f, 70.0f, 30.0f, 12.0f}) {
-        insetFace(canvas, 10.0f, y, boxWidth + 16.0f, 24.0f, 4.0f, 1.0f);
+        sunkenPanel(canvas, 10.0f, y, boxWidth + 16.0f, 24.0f, 4.0f, 1.0f);
         label(canvas, fit(longName, nameFont, boxWidth), nameFont, kInk, 18.0f, y, boxWidth, 24.0f);
         char widthText[32];
         std::snprintf(widthText, sizeof widthText, "fit to %g", double(boxWidth));
@@ -221,7 +221,7 @@ void drawMarkNames(ui::Canvas& canvas, float width, float height) {
 } // namespace
 
 void Section::draw(ui::Canvas& canvas) {
-    raisedFace(canvas, 0.0f, 0.0f, width(), height(), 6.0f, 1.0f);
+    raisedPanel(canvas, 0.0f, 0.0f, width(), height(), 6.0f, 1.0f);
     label(canvas, title_, monoFont(9.5f), kTeal, 10.0f, 6.0f, 200.0f, 12.0f);
     contents_(canvas, width(), height());
 }

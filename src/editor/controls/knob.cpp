@@ -16,9 +16,6 @@ using namespace look;
 constexpr int kArcSegments = 48;
 constexpr float kArcStart = 135.0f; // degrees clockwise from the positive x axis, y down
 constexpr float kArcSweep = 270.0f;
-constexpr std::uint32_t kBody = 0xFF0E0E0B;
-constexpr std::uint32_t kBodyDisabled = 0xFF1C1B19;
-constexpr std::uint32_t kBodyRing = 0xFF43403C;
 
 // Upward pointer travel, in logical pixels at a display scale of 1, that sweeps the whole range.
 constexpr float kDragTravel = 260.0f;
@@ -33,10 +30,6 @@ ui::Point onCircle(ui::Point centre, float radius, float degrees) {
 } // namespace
 
 Knob::Knob(unsigned id, Ctx& ctx) : ParamControl(id, ctx) {}
-
-float Knob::unit() const {
-    return std::min(width() / 92.0f, height() / 96.0f);
-}
 
 void Knob::draw(ui::Canvas& canvas) {
     const float k = unit();
@@ -55,10 +48,10 @@ void Knob::draw(ui::Canvas& canvas) {
     }
 
     const float body = 36.0f * k;
-    canvas.setColor(on ? kBody : kBodyDisabled);
+    canvas.setColor(on ? kKnobBody : kKnobBodyDisabled);
     canvas.circle(centre.x - body / 2.0f, centre.y - body / 2.0f, body);
     if (on) {
-        canvas.setColor(hovered() || inGesture() ? kRule : kBodyRing);
+        canvas.setColor(hovered() || inGesture() ? kRule : kKnobRing);
         canvas.circleBorder(centre.x - body / 2.0f, centre.y - body / 2.0f, body, k);
     }
 

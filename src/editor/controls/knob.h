@@ -39,7 +39,6 @@ class Knob : public ParamControl {
     ui::FocusOutline focusOutline(int part) const override;
 
   private:
-    float unit() const;
     void drawMark(ui::Canvas& canvas, float x, float y, float k) const;
 
     float lastY_ = 0.0f;    // pointer y at the last drag event

@@ -46,6 +46,8 @@ class ParamControl : public ui::Frame {
     ParamControl(std::uint32_t id, Ctx& ctx, std::function<bool()> enabledRule = {});
 
     double value() const { return ctx_.value(id_); }
+    // Logical pixels per design unit: every size the control draws is a multiple of it.
+    float unit() const { return ctx_.unit; }
     double defaultValue() const { return desc_.defaultValue; }
     // The value's place in its range as 0..1, the value clamped first.
     double normalisedValue() const;

@@ -38,7 +38,6 @@ class Segmented : public ParamControl {
     std::string keyHint() const override { return "\u2190/\u2192 CHOOSE   HOME/END ENDS"; }
 
   private:
-    float unit() const { return height() / 30.0f; }
     float gap() const { return 5.0f * unit(); }
     float segmentWidth() const;
     // The segment at x, a gap counting with the segment to its left; -1 outside the row.

@@ -22,7 +22,6 @@ class Slider : public ParamControl {
     ui::FocusOutline focusOutline(int part) const override;
 
   private:
-    float unit() const { return height() / 40.0f; }
     double valueUnder(float x) const; // the value for a pointer at x
 
     // A double click has just reset the value: the rest of that press leaves it alone, so a

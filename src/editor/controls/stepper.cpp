@@ -1,8 +1,8 @@
 #include "editor/controls/stepper.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "ui/canvas.h"
 
@@ -30,7 +30,7 @@ void Stepper::step(int n) {
 }
 
 void Stepper::draw(ui::Canvas& canvas) {
-    const float d = height() / 46.0f;
+    const float d = unit();
     const bool on = isEnabled();
 
     canvas.setColor(on ? kDim : kMuted);
@@ -39,7 +39,7 @@ void Stepper::draw(ui::Canvas& canvas) {
 
     const float fieldY = 17.0f * d;
     const float fieldHeight = height() - fieldY;
-    insetFace(canvas, 0.0f, fieldY, width(), fieldHeight, fieldHeight / 2.0f, d);
+    sunkenPanel(canvas, 0.0f, fieldY, width(), fieldHeight, fieldHeight / 2.0f, d);
 
     const float cy = fieldY + fieldHeight / 2.0f;
     const float tip = 9.0f * d;
@@ -57,7 +57,7 @@ void Stepper::draw(ui::Canvas& canvas) {
 
 // The field's pill, below the caption.
 ui::FocusOutline Stepper::focusOutline(int) const {
-    const float fieldY = 17.0f * height() / 46.0f;
+    const float fieldY = 17.0f * unit();
     return {{0.0f, fieldY, width(), height() - fieldY}, (height() - fieldY) / 2.0f};
 }
 

@@ -31,7 +31,6 @@ class StylePicker : public ParamControl {
     std::string keyHint() const override { return "\u2190/\u2192 FAMILY   SPACE/ENTER IN OR OUT"; }
 
   private:
-    float unit() const { return height() / 30.0f; }
     float chipWidth() const;
     float chipX(int chip) const;
     // The families in as bits, 0 read as all of them.

@@ -1,8 +1,8 @@
 #include "editor/controls/text_field.h"
 
-#include "editor/look/faces.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/panels.h"
 #include "ui/canvas.h"
 
 #include <cairo.h>
@@ -14,8 +14,6 @@ namespace plok::editor {
 namespace {
 
 using namespace look;
-
-constexpr std::uint32_t kSelection = 0x8019B5BC; // teal, half see-through
 
 bool isPrintableAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
@@ -72,7 +70,7 @@ void TextField::setErrorOffset(int offset) {
 void TextField::draw(ui::Canvas& canvas) {
     const float h = height();
     const float d = h / 16.0f;
-    insetFace(canvas, 0.0f, 0.0f, width(), h, 3.0f * d, d);
+    sunkenPanel(canvas, 0.0f, 0.0f, width(), h, 3.0f * d, d);
 
     cairo_t* cr = canvas.cairo();
     cairo_save(cr);
@@ -81,7 +79,7 @@ void TextField::draw(ui::Canvas& canvas) {
     const float left = inset() - scroll_;
     const float top = 0.15f * h, bottom = 0.85f * h;
     if (selectionStart() != selectionEnd()) {
-        canvas.setColor(kSelection);
+        canvas.setColor(kSelectionTeal);
         canvas.fill(left + xOf(selectionStart()), top, xOf(selectionEnd()) - xOf(selectionStart()),
                     bottom - top);
     }

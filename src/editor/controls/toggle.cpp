@@ -18,7 +18,7 @@ bool Toggle::isOn() const {
 }
 
 void Toggle::draw(ui::Canvas& canvas) {
-    const float g = height() / 28.0f;
+    const float g = unit();
     const bool on = isOn();
     const bool active = isEnabled();
 
