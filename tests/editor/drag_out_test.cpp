@@ -5,6 +5,7 @@
 #include "../ui/fake_keys.h"
 #include "../ui/virtual_display.h"
 #include "dragout/drag_source.h"
+#include "dragout/xdnd_drag.h"
 #include "drop_target.h"
 #include "editor/drag_tile.h"
 #include "engine/export.h"
@@ -257,8 +258,7 @@ TEST_F(DragOutTest, ATargetOnTheEditorsOwnThreadGetsTheFile) {
         button(false);
         const auto released = Clock::now();
         EXPECT_EQ(result(), "DROPPED") << int(answer);
-        EXPECT_LT(Clock::now() - released,
-                  dragout::DragSource::kFinishTimeout + std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - released, dragout::kFinishTimeout + std::chrono::seconds(1));
         EXPECT_EQ(sameThreadTarget->finished, answer != Answer::kNeverFinishes);
         EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
         expectGrabsReleased();
@@ -380,8 +380,7 @@ TEST_F(DragOutTest, DragsThatEndWithoutADropAreCancelled) {
         EXPECT_EQ(result(), "CANCELLED") << end;
         if (end == kSilentTarget) {
             EXPECT_GT(sameThreadTarget->positions, 0);
-            EXPECT_LT(Clock::now() - released,
-                      dragout::DragSource::kStatusTimeout + std::chrono::seconds(1));
+            EXPECT_LT(Clock::now() - released, dragout::kStatusTimeout + std::chrono::seconds(1));
         }
         if (end != kPlainWindow) {
             EXPECT_TRUE(sameThreadTarget->left) << end;
