@@ -51,8 +51,8 @@ PlokPlugin::~PlokPlugin() {
 // after init returns, and cannot take a timer registered inside it. Without the host's timer
 // support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
-    player.activate(rate);
-    if (exportTimer == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer);
+    player_.activate(rate);
+    if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
 }
 
@@ -61,13 +61,13 @@ void PlokPlugin::deactivate() {
 }
 
 void PlokPlugin::unregisterExportTimer() {
-    if (exportTimer == CLAP_INVALID_ID) return;
-    host().unregisterTimer(exportTimer);
-    exportTimer = CLAP_INVALID_ID;
+    if (exportTimer_ == CLAP_INVALID_ID) return;
+    host().unregisterTimer(exportTimer_);
+    exportTimer_ = CLAP_INVALID_ID;
 }
 
 void PlokPlugin::reset() {
-    player.reset();
+    player_.reset();
 }
 
 // ---- ports ----
@@ -114,7 +114,7 @@ bool PlokPlugin::paramsInfo(std::uint32_t index, clap_param_info_t* info) const 
 
 bool PlokPlugin::paramsValue(clap_id id, double* value) {
     if (id >= kParamCount) return false;
-    *value = params.get(id);
+    *value = params_.get(id);
     return true;
 }
 
@@ -127,8 +127,8 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 }
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
-    if (!applyParam(params, id, value)) return;
-    exportRequested.store(true);
+    if (!applyParam(params_, id, value)) return;
+    exportRequested_.store(true);
     host().requestCallback();
 }
 
@@ -136,7 +136,7 @@ void PlokPlugin::setParam(std::uint32_t id, double value) {
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
     char text[kStateTextCapacity];
-    const std::size_t length = writeState(params, customs, text, sizeof text);
+    const std::size_t length = writeState(params_, customs_, text, sizeof text);
     if (length == 0) return false;
     std::size_t written = 0;
     while (written < length) {
@@ -157,8 +157,8 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
         if (n < 0 || static_cast<std::uint64_t>(n) > kStateReadLimit - size) return false;
         size += static_cast<std::size_t>(n);
     }
-    if (!loadState(params, customs, text, size)) return false;
-    player.setCustoms(customs);
+    if (!loadState(params_, customs_, text, size)) return false;
+    player_.setCustoms(customs_);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     return true;
@@ -171,17 +171,17 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer)
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_)
         serveExport();
-    else if (editor)
-        editor->onTimer(timerId);
+    else if (editor_)
+        editor_->onTimer(timerId);
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
 // the host reads and a saved state agree; the next flush or block tells the host. The plug-in
 // shows no message of its own: a failure goes to the host's log.
 void PlokPlugin::serveExport() {
-    if (!exportRequested.exchange(false)) return;
+    if (!exportRequested_.exchange(false)) return;
     try {
         exportMidi();
     } catch (const std::exception& e) {
@@ -192,13 +192,13 @@ void PlokPlugin::serveExport() {
         host().log(CLAP_LOG_ERROR, "the MIDI export failed");
     }
     setParam(kParamExportMidi, 0.0);
-    exportDone.store(true);
+    exportDone_.store(true);
     host().requestParamsFlush();
 }
 
 void PlokPlugin::exportMidi() {
-    const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
-    const ExportedFile file = renderExport(params, customs, bpm);
+    const double bpm = player_.view().tempo.load(std::memory_order_relaxed); // the last block's
+    const ExportedFile file = renderExport(params_, customs_, bpm);
     std::string why;
     if (files::writeExportFile(file.name, file.bytes, &why)) return;
     const std::string message = "cannot write the MIDI export \"" +
@@ -208,15 +208,15 @@ void PlokPlugin::exportMidi() {
 
 void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {
     if (param != kParamRudimentA && param != kParamRudimentB) return;
-    customOf(customs, param) = custom;
-    player.setCustoms(customs);
+    customOf(customs_, param) = custom;
+    player_.setCustoms(customs_);
     host().markDirty();
 }
 
 void PlokPlugin::handleGuiEvent(const GuiEvent& event) {
     if (event.id >= kParamCount) return;
     if (event.kind == GuiEvent::kValue) setParam(event.id, event.value);
-    guiQueue.push(event); // a full queue drops the message; the value is stored all the same
+    guiQueue_.push(event); // a full queue drops the message; the value is stored all the same
     host().requestParamsFlush();
 }
 
