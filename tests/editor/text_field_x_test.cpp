@@ -96,11 +96,6 @@ class TextFieldXTest : public test::XServerTest {
         ASSERT_TRUE(waitFor([&] { return isViewable(window->nativeWindow()); }));
     }
 
-    void TearDown() override {
-        window.reset();
-        XServerTest::TearDown();
-    }
-
     void pump() override {
         window->tick();
         XServerTest::pump();

@@ -60,11 +60,6 @@ class WindowTest : public test::XServerTest {
         ASSERT_TRUE(waitFor([&] { return isViewable(); }));
     }
 
-    void TearDown() override {
-        window.reset();
-        XServerTest::TearDown();
-    }
-
     // Runs the window's event handling and display frames.
     void pump() override {
         window->tick();
