@@ -102,7 +102,8 @@ Window::~Window() {
 }
 
 // Called inside Xlib, from the call that found the connection broken, which then returns as
-// if its request failed. Nothing here may use the connection.
+// if its request failed. Nothing here may use the connection; the keyboard focus is only told
+// to stop using it.
 void Window::onConnectionLost(Display*, void* window) {
     Window& self = *static_cast<Window*>(window);
     self.lost_ = true;
