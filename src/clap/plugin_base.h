@@ -91,7 +91,6 @@ class PluginBase {
     virtual void onPosixFd(int fd, clap_posix_fd_flags_t flags);
 
     const HostProxy& host() const { return host_; }
-    bool isActive() const { return active_; }
 
   private:
     friend struct PluginCalls;

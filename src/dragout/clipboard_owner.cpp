@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -147,25 +146,14 @@ void Server::becomeOwner(xcb_timestamp_t time) {
     owns_.store(owned, std::memory_order_release);
 }
 
-// Answered at once. A requestor that names no property (older than the ICCCM's second
-// edition) gets the target's; anything not served is refused with no property.
+// Answered at once; anything not served is refused with no property.
 void Server::answer(const xcb_selection_request_event_t& request) {
-    const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+    const xcb_atom_t property = replyProperty(request);
     const bool current = request.time == XCB_CURRENT_TIME || request.time >= ownedAt_;
     const bool ours = request.owner == window_ && request.selection == atom(kClipboard) &&
                       owns_.load(std::memory_order_relaxed) && current;
-
-    xcb_selection_notify_event_t reply{};
-    reply.response_type = XCB_SELECTION_NOTIFY;
-    reply.time = request.time;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.property =
-        ours && serve(request.requestor, property, request.target) ? property : XCB_NONE;
-    char bytes[32] = {};
-    std::memcpy(bytes, &reply, sizeof reply);
-    xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, bytes);
+    const bool served = ours && serve(request.requestor, property, request.target);
+    sendSelectionNotify(c_, request, served ? property : XCB_NONE);
     xcb_flush(c_);
 }
 

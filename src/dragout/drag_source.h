@@ -12,8 +12,9 @@
 // milliseconds.
 #pragma once
 
+#include "dragout/drag_end.h"
+
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -22,12 +23,6 @@ namespace plok::dragout {
 // The file:// URI of an absolute path: every byte but unreserved ASCII and "/" percent-encoded,
 // so any UTF-8 (or other) byte string arrives intact.
 std::string fileUri(const std::string& absolutePath);
-
-enum class DragEnd {
-    kNone,      // no drag has ended since the last takeEnd
-    kDropped,   // released over a target that took the file
-    kCancelled, // released elsewhere, refused, Escape, a refused grab, a time-out or cancel()
-};
 
 class DragSource {
   public:
@@ -52,10 +47,6 @@ class DragSource {
 
     // From start until takeEnd has taken the drag's end.
     bool isDragging() const { return busy_; }
-
-    // How long a released drag waits for the target's answer, then for its end of the drop.
-    static constexpr std::chrono::milliseconds kStatusTimeout{1000};
-    static constexpr std::chrono::milliseconds kFinishTimeout{5000};
 
   private:
     void join();

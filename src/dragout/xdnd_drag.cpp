@@ -27,15 +27,6 @@ constexpr int kMaxEscapeKeys = 8;
 // grab can end without the release reaching us.
 constexpr int kButtonCheckMs = 50;
 
-// xcb_send_event sends 32 bytes, whatever the size of the event's own struct.
-template <typename Event>
-void sendEvent(xcb_connection_t* c, xcb_window_t to, const Event& event) {
-    static_assert(sizeof(Event) <= 32);
-    char bytes[32] = {};
-    std::memcpy(bytes, &event, sizeof event);
-    xcb_send_event(c, 0, to, XCB_EVENT_MASK_NO_EVENT, bytes);
-}
-
 enum AtomName {
     kAware,
     kProxy,
@@ -288,7 +279,7 @@ void XdndDrag::released(xcb_timestamp_t time) {
         end(DragEnd::kCancelled);
     } else if (statusPending_) { // the target's answer decides
         phase_ = Phase::kAwaitingStatus;
-        deadline_ = Clock::now() + DragSource::kStatusTimeout;
+        deadline_ = Clock::now() + kStatusTimeout;
     } else if (accepted_) {
         drop(time);
     } else {
@@ -339,7 +330,7 @@ void XdndDrag::statusArrived(const xcb_client_message_event_t& message) {
 void XdndDrag::drop(xcb_timestamp_t time) {
     send(atom(kDrop), 0, time, 0, 0);
     phase_ = Phase::kAwaitingFinish;
-    deadline_ = Clock::now() + DragSource::kFinishTimeout;
+    deadline_ = Clock::now() + kFinishTimeout;
 }
 
 // The target is done with the drop. Its version 5 flag that says whether it took the file is
@@ -353,28 +344,21 @@ void XdndDrag::finishArrived(const xcb_client_message_event_t& message) {
 // The target fetches the file as text/uri-list; TARGETS lists what there is to fetch; any other
 // target is refused with no property. Answered in every phase, at once.
 void XdndDrag::answerSelectionRequest(const xcb_selection_request_event_t& request) {
-    xcb_selection_notify_event_t reply{};
-    reply.response_type = XCB_SELECTION_NOTIFY;
-    reply.time = request.time;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.property = XCB_NONE;
-    // Requestors that name no property (older than the ICCCM's second edition) get the target's.
-    const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+    const xcb_atom_t property = replyProperty(request);
+    xcb_atom_t answered = XCB_NONE;
     if (request.owner == window_ && request.selection == atom(kSelection)) {
         if (request.target == atom(kUriList)) {
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                                 atom(kUriList), 8, std::uint32_t(uriList_.size()), uriList_.data());
-            reply.property = property;
+            answered = property;
         } else if (request.target == atom(kTargets)) {
             const xcb_atom_t offered[] = {atom(kTargets), atom(kUriList)};
             xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property,
                                 XCB_ATOM_ATOM, 32, 2, offered);
-            reply.property = property;
+            answered = property;
         }
     }
-    sendEvent(c_, request.requestor, reply);
+    sendSelectionNotify(c_, request, answered);
     xcb_flush(c_);
 }
 

@@ -11,11 +11,16 @@
 // release (a lost grab), when cancelFd becomes readable, or when the connection fails.
 #pragma once
 
-#include "dragout/drag_source.h"
+#include "dragout/drag_end.h"
 
+#include <chrono>
 #include <string>
 
 namespace plok::dragout {
+
+// How long a released drag waits for the target's answer, then for its end of the drop.
+inline constexpr std::chrono::milliseconds kStatusTimeout{1000};
+inline constexpr std::chrono::milliseconds kFinishTimeout{5000};
 
 // Drags uriList (one "file://...\r\n" line) on the X display displayName. Returns kDropped when
 // the button was released over a target that accepted the file, once the target said it is

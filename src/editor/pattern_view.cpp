@@ -85,7 +85,6 @@ Flash PatternView::flashAt(const Playback& playback) const {
 }
 
 void PatternView::draw(ui::Canvas& canvas) {
-    if (onFrame) onFrame();
     const float u = ctx_.unit;
     const float w = width();
     look::sunkenPanel(canvas, 0.0f, 0.0f, w, height(), 6.0f * u, u);
@@ -226,9 +225,9 @@ void PatternView::drawHints(ui::Canvas& canvas, int blend, bool running) {
 }
 
 // A still editor repaints nothing: the view repaints only while the transport runs (and once
-// more when it stops). Changed values reach it through onFrame, which redraws the whole face.
+// more when it stops). Changed values reach it through Face::frameTick, which redraws the
+// whole face.
 void PatternView::frameTick() {
-    if (onFrame) onFrame();
     next_ = readPlayback();
     hasNext_ = true;
     if (length_ > 0 && (shown_.running || next_.running)) redrawPlayback(shown_, next_);

@@ -26,9 +26,6 @@ class PatternView : public ui::Frame {
   public:
     explicit PatternView(Ctx& ctx) : ctx_(ctx) {}
 
-    // Called at the start of every draw and at every display frame: the face's check for
-    // changed values.
-    std::function<void()> onFrame;
     // The keys of the focused control while the focus shows, for the hint line; empty otherwise.
     std::function<std::string()> keyHintLine;
     // The blend style drawn over the pattern as a preview (the face sets the one under the

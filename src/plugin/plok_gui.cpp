@@ -25,45 +25,45 @@ bool PlokPlugin::guiIsApiSupported(const char* api, bool isFloating) {
 
 bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
     if (!guiIsApiSupported(api, isFloating)) return false;
-    if (editor) return true;
+    if (editor_) return true;
     std::string whyNot;
     editor::Ctx ctx{
-        params, player.view(), customs, [this](const GuiEvent& event) { handleGuiEvent(event); },
+        params_, player_.view(), customs_, [this](const GuiEvent& event) { handleGuiEvent(event); },
         [this](std::uint32_t param, const CustomRudiment& custom) { setCustom(param, custom); }};
-    editor = openEditor(host(), std::move(ctx), whyNot);
-    if (!editor) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
-    return editor != nullptr;
+    editor_ = openEditor(host(), std::move(ctx), whyNot);
+    if (!editor_) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
+    return editor_ != nullptr;
 }
 
 void PlokPlugin::guiDestroy() {
-    editor.reset();
+    editor_.reset();
 }
 
 bool PlokPlugin::guiSetParent(const clap_window_t* window) {
-    return editor && editor->setParent(window->x11);
+    return editor_ && editor_->setParent(window->x11);
 }
 
 // Some hosts never call show: set_parent maps the window already.
 bool PlokPlugin::guiShow() {
-    if (!editor) return false;
-    editor->setShown(true);
+    if (!editor_) return false;
+    editor_->setShown(true);
     return true;
 }
 
 bool PlokPlugin::guiHide() {
-    if (!editor) return false;
-    editor->setShown(false);
+    if (!editor_) return false;
+    editor_->setShown(false);
     return true;
 }
 
 bool PlokPlugin::guiGetSize(std::uint32_t* width, std::uint32_t* height) {
-    if (!editor) return false;
-    editor->size(*width, *height);
+    if (!editor_) return false;
+    editor_->size(*width, *height);
     return true;
 }
 
 bool PlokPlugin::guiGetResizeHints(clap_gui_resize_hints_t* hints) {
-    if (!editor) return false;
+    if (!editor_) return false;
     hints->can_resize_horizontally = true;
     hints->can_resize_vertically = true;
     hints->preserve_aspect_ratio = true;
@@ -73,17 +73,17 @@ bool PlokPlugin::guiGetResizeHints(clap_gui_resize_hints_t* hints) {
 }
 
 bool PlokPlugin::guiAdjustSize(std::uint32_t* width, std::uint32_t* height) {
-    if (!editor) return false;
-    editor->adjustSize(*width, *height);
+    if (!editor_) return false;
+    editor_->adjustSize(*width, *height);
     return true;
 }
 
 bool PlokPlugin::guiSetSize(std::uint32_t width, std::uint32_t height) {
-    return editor && editor->setSize(width, height);
+    return editor_ && editor_->setSize(width, height);
 }
 
 void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
-    if (editor) editor->onFd(fd, flags);
+    if (editor_) editor_->onFd(fd, flags);
 }
 
 } // namespace plok

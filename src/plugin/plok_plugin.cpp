@@ -46,7 +46,7 @@ const clap_plugin_descriptor_t PlokPlugin::descriptor = {
 };
 
 PlokPlugin::PlokPlugin(const clap_host_t* host)
-    : PluginBase(&descriptor, host), announcedKeys_(voiceKeys(params)) {}
+    : PluginBase(&descriptor, host), announcedKeys_(voiceKeys(params_)) {}
 
 // A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
@@ -57,8 +57,8 @@ PlokPlugin::~PlokPlugin() {
 // after init returns, and cannot take a timer registered inside it. Without the host's timer
 // support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
-    player.activate(rate);
-    if (exportTimer == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer);
+    player_.activate(rate);
+    if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
 }
 
@@ -67,13 +67,13 @@ void PlokPlugin::deactivate() {
 }
 
 void PlokPlugin::unregisterExportTimer() {
-    if (exportTimer == CLAP_INVALID_ID) return;
-    host().unregisterTimer(exportTimer);
-    exportTimer = CLAP_INVALID_ID;
+    if (exportTimer_ == CLAP_INVALID_ID) return;
+    host().unregisterTimer(exportTimer_);
+    exportTimer_ = CLAP_INVALID_ID;
 }
 
 void PlokPlugin::reset() {
-    player.reset();
+    player_.reset();
 }
 
 // ---- ports ----
@@ -120,7 +120,7 @@ bool PlokPlugin::paramsInfo(std::uint32_t index, clap_param_info_t* info) const 
 
 bool PlokPlugin::paramsValue(clap_id id, double* value) {
     if (id >= kParamCount) return false;
-    *value = params.get(id);
+    *value = params_.get(id);
     return true;
 }
 
@@ -133,12 +133,12 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 }
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
-    const double before = choosesKeys(id) ? params.get(id) : 0.0;
-    const bool exportRaised = applyParam(params, id, value);
-    if (choosesKeys(id) && params.get(id) != before && !keysChanged_.exchange(true))
+    const double before = choosesKeys(id) ? params_.get(id) : 0.0;
+    const bool exportRaised = applyParam(params_, id, value);
+    if (choosesKeys(id) && params_.get(id) != before && !keysChanged_.exchange(true))
         host().requestCallback();
     if (!exportRaised) return;
-    exportRequested.store(true);
+    exportRequested_.store(true);
     host().requestCallback();
 }
 
@@ -146,7 +146,7 @@ void PlokPlugin::setParam(std::uint32_t id, double value) {
 
 // The names are read afresh at each count, so a host's gets always follow the count it read.
 std::uint32_t PlokPlugin::noteNameCount() {
-    noteNames_ = keyNames(voiceKeys(params));
+    noteNames_ = keyNames(voiceKeys(params_));
     return static_cast<std::uint32_t>(noteNames_.size());
 }
 
@@ -163,7 +163,7 @@ bool PlokPlugin::noteNameGet(std::uint32_t index, clap_note_name_t* name) {
 // voicing other than "Custom" plays changes no key.
 void PlokPlugin::announceNoteNames() {
     if (!keysChanged_.exchange(false)) return;
-    const Keys keys = voiceKeys(params);
+    const Keys keys = voiceKeys(params_);
     if (keys == announcedKeys_) return;
     announcedKeys_ = keys;
     host().noteNamesChanged();
@@ -173,7 +173,7 @@ void PlokPlugin::announceNoteNames() {
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
     char text[kStateTextCapacity];
-    const std::size_t length = writeState(params, customs, text, sizeof text);
+    const std::size_t length = writeState(params_, customs_, text, sizeof text);
     if (length == 0) return false;
     std::size_t written = 0;
     while (written < length) {
@@ -194,8 +194,8 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
         if (n < 0 || static_cast<std::uint64_t>(n) > kStateReadLimit - size) return false;
         size += static_cast<std::size_t>(n);
     }
-    if (!loadState(params, customs, text, size)) return false;
-    player.setCustoms(customs);
+    if (!loadState(params_, customs_, text, size)) return false;
+    player_.setCustoms(customs_);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     keysChanged_.store(true);
@@ -211,18 +211,18 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer != CLAP_INVALID_ID && timerId == exportTimer) {
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) {
         serveExport();
         announceNoteNames();
-    } else if (editor)
-        editor->onTimer(timerId);
+    } else if (editor_)
+        editor_->onTimer(timerId);
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
 // the host reads and a saved state agree; the next flush or block tells the host. The plug-in
 // shows no message of its own: a failure goes to the host's log.
 void PlokPlugin::serveExport() {
-    if (!exportRequested.exchange(false)) return;
+    if (!exportRequested_.exchange(false)) return;
     try {
         exportMidi();
     } catch (const std::exception& e) {
@@ -233,13 +233,13 @@ void PlokPlugin::serveExport() {
         host().log(CLAP_LOG_ERROR, "the MIDI export failed");
     }
     setParam(kParamExportMidi, 0.0);
-    exportDone.store(true);
+    exportDone_.store(true);
     host().requestParamsFlush();
 }
 
 void PlokPlugin::exportMidi() {
-    const double bpm = player.view().tempo.load(std::memory_order_relaxed); // the last block's
-    const ExportedFile file = renderExport(params, customs, bpm);
+    const double bpm = player_.view().tempo.load(std::memory_order_relaxed); // the last block's
+    const ExportedFile file = renderExport(params_, customs_, bpm);
     std::string why;
     if (files::writeExportFile(file.name, file.bytes, &why)) return;
     const std::string message = "cannot write the MIDI export \"" +
@@ -249,15 +249,15 @@ void PlokPlugin::exportMidi() {
 
 void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {
     if (param != kParamRudimentA && param != kParamRudimentB) return;
-    customOf(customs, param) = custom;
-    player.setCustoms(customs);
+    customOf(customs_, param) = custom;
+    player_.setCustoms(customs_);
     host().markDirty();
 }
 
 void PlokPlugin::handleGuiEvent(const GuiEvent& event) {
     if (event.id >= kParamCount) return;
     if (event.kind == GuiEvent::kValue) setParam(event.id, event.value);
-    guiQueue.push(event); // a full queue drops the message; the value is stored all the same
+    guiQueue_.push(event); // a full queue drops the message; the value is stored all the same
     host().requestParamsFlush();
 }
 

@@ -42,8 +42,8 @@ class PlokPlugin final : public PluginBase {
     void setCustom(std::uint32_t param, const CustomRudiment& custom);
 
     // Read by the editor without a lock.
-    const Params& parameters() const { return params; }
-    const View& playbackView() const { return player.view(); }
+    const Params& parameters() const { return params_; }
+    const View& playbackView() const { return player_.view(); }
 
   private:
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames) override;
@@ -115,21 +115,21 @@ class PlokPlugin final : public PluginBase {
     void serveExport();
     void exportMidi();
 
-    Params params;
-    CustomRudiments customs; // main thread; the player has its own copy
-    Player player{params};
-    clap_id exportTimer = CLAP_INVALID_ID; // main thread
+    Params params_;
+    CustomRudiments customs_; // main thread; the player has its own copy
+    Player player_{params_};
+    clap_id exportTimer_ = CLAP_INVALID_ID; // main thread
     // The keys the host last heard of, and the names it last read. Main thread.
     Keys announcedKeys_;
     std::vector<KeyName> noteNames_;
     // Shared between threads.
-    std::atomic<bool> exportRequested{false};
-    std::atomic<bool> exportDone{false};
+    std::atomic<bool> exportRequested_{false};
+    std::atomic<bool> exportDone_{false};
     // Set when a value that chooses the keys changes; the main thread tells the host.
     std::atomic<bool> keysChanged_{false};
-    GuiQueue guiQueue;
+    GuiQueue guiQueue_;
     // Main thread. Last, so it closes before anything it reads goes.
-    std::unique_ptr<HostedEditor> editor;
+    std::unique_ptr<HostedEditor> editor_;
 };
 
 } // namespace plok

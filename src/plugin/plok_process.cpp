@@ -69,7 +69,7 @@ void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) 
 // messages), the host's events of the block, then the player's notes.
 clap_process_status PlokPlugin::process(const clap_process_t* p) {
     const clap_output_events_t* out = p->out_events;
-    player.beginBlock(p->frames_count);
+    player_.beginBlock(p->frames_count);
     sendExportReset(out);
     drainGuiEvents(out);
     const clap_input_events_t* in = p->in_events;
@@ -78,7 +78,7 @@ clap_process_status PlokPlugin::process(const clap_process_t* p) {
         for (std::uint32_t i = 0; i < count; ++i)
             handleInput(in->get(in, i));
     }
-    emit(player.play(readTransport(p->transport)), out);
+    emit(player_.play(readTransport(p->transport)), out);
     return CLAP_PROCESS_CONTINUE;
 }
 
@@ -98,11 +98,11 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
         if (event->size < sizeof(clap_event_note_t)) return;
         const auto* e = reinterpret_cast<const clap_event_note_t*>(event);
         if (event->type == CLAP_EVENT_NOTE_ON)
-            player.noteOn(time, e->key, e->channel, e->velocity);
+            player_.noteOn(time, e->key, e->channel, e->velocity);
         else if (event->type == CLAP_EVENT_NOTE_OFF)
-            player.noteOff(time, e->key, e->channel);
+            player_.noteOff(time, e->key, e->channel);
         else
-            player.stopAll(time); // a choke silences at once, whatever it names
+            player_.stopAll(time); // a choke silences at once, whatever it names
         return;
     }
     case CLAP_EVENT_MIDI: {
@@ -111,11 +111,11 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
         const std::uint8_t status = e->data[0] & 0xF0;
         const std::int32_t channel = e->data[0] & 0x0F;
         if (status == 0x90 && e->data[2] > 0)
-            player.noteOn(time, e->data[1], channel, e->data[2] / 127.0);
+            player_.noteOn(time, e->data[1], channel, e->data[2] / 127.0);
         else if (status == 0x80 || status == 0x90)
-            player.noteOff(time, e->data[1], channel);
+            player_.noteOff(time, e->data[1], channel);
         else if (status == 0xB0 && (e->data[1] == kAllSoundOff || e->data[1] == kAllNotesOff))
-            player.stopAll(time);
+            player_.stopAll(time);
         return;
     }
     default:
@@ -169,15 +169,15 @@ void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_ev
 // The export already stored "Export MIDI"'s return to 0 on the main thread; this tells the
 // host, once. The change is the plug-in's own, not the user's: not to be recorded.
 void PlokPlugin::sendExportReset(const clap_output_events_t* out) {
-    if (!exportDone.exchange(false)) return;
-    sendParamValue(out, kParamExportMidi, params.get(kParamExportMidi), CLAP_EVENT_DONT_RECORD);
+    if (!exportDone_.exchange(false)) return;
+    sendParamValue(out, kParamExportMidi, params_.get(kParamExportMidi), CLAP_EVENT_DONT_RECORD);
 }
 
 void PlokPlugin::drainGuiEvents(const clap_output_events_t* out) {
     GuiEvent event;
-    while (guiQueue.pop(event)) {
+    while (guiQueue_.pop(event)) {
         if (event.kind == GuiEvent::kValue)
-            sendParamValue(out, event.id, params.get(event.id)); // the store's value now
+            sendParamValue(out, event.id, params_.get(event.id)); // the store's value now
         else
             sendGesture(out, event.id, event.kind == GuiEvent::kBegin);
     }

@@ -161,7 +161,7 @@ class Frame {
 
   private:
     friend class MouseRouter;
-    friend class Window; // keeps keyboard_ and focusPart_
+    friend class KeyboardFocus; // keeps keyboard_ and focusPart_
 
     Frame* root();
     FrameHost* host();

@@ -1,13 +1,12 @@
 #include "ui/window.h"
 
+#include "ui/key_press.h"
 #include "ui/painter.h"
-#include "ui/utf8.h"
 #include "ui/x_error_trap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -68,66 +67,6 @@ void addRect(cairo_region_t* region, int x, int y, int width, int height) {
     cairo_region_union_rectangle(region, &rect);
 }
 
-// The character a keysym stands for, 0 for none. Latin-1 keysyms are their own code point and
-// those from 0x1000100 on carry one; the keypad's character keys stand for ASCII. The older
-// keysyms of other scripts (0x100 to 0x20FF) are characters too, but only a table would say
-// which: U+FFFD tells a reader that takes ASCII alone all it needs.
-char32_t codePointOf(KeySym keysym) {
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
-        return char32_t(keysym);
-    if (keysym >= 0x1000100 && keysym <= 0x110FFFF) return char32_t(keysym - 0x1000000);
-    if (keysym == XK_KP_Space) return U' ';
-    if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) return char32_t(keysym - 0xFF80);
-    if (keysym == XK_KP_Equal) return U'=';
-    if (keysym >= 0x100 && keysym <= 0x20FF) return kReplacementCharacter;
-    return 0;
-}
-
-Key keyOf(KeySym keysym) {
-    switch (keysym) {
-    case XK_Escape:
-        return Key::kEscape;
-    case XK_Left:
-    case XK_KP_Left:
-        return Key::kLeft;
-    case XK_Right:
-    case XK_KP_Right:
-        return Key::kRight;
-    case XK_Up:
-    case XK_KP_Up:
-        return Key::kUp;
-    case XK_Down:
-    case XK_KP_Down:
-        return Key::kDown;
-    case XK_Home:
-    case XK_KP_Home:
-        return Key::kHome;
-    case XK_End:
-    case XK_KP_End:
-        return Key::kEnd;
-    case XK_Prior:
-    case XK_KP_Prior:
-        return Key::kPageUp;
-    case XK_Next:
-    case XK_KP_Next:
-        return Key::kPageDown;
-    case XK_BackSpace:
-        return Key::kBackspace;
-    case XK_Delete:
-    case XK_KP_Delete:
-        return Key::kDelete;
-    case XK_Return:
-    case XK_KP_Enter:
-        return Key::kEnter;
-    case XK_Tab:
-    case XK_KP_Tab:
-    case XK_ISO_Left_Tab:
-        return Key::kTab;
-    default:
-        return Key::kOther;
-    }
-}
-
 void clipToRegion(cairo_t* cr, const cairo_region_t* region) {
     for (int i = 0; i < cairo_region_num_rectangles(region); ++i) {
         cairo_rectangle_int_t rect;
@@ -163,9 +102,12 @@ Window::~Window() {
 }
 
 // Called inside Xlib, from the call that found the connection broken, which then returns as
-// if its request failed. Nothing here may use the connection.
+// if its request failed. Nothing here may use the connection; the keyboard focus is only told
+// to stop using it.
 void Window::onConnectionLost(Display*, void* window) {
-    static_cast<Window*>(window)->lost_ = true;
+    Window& self = *static_cast<Window*>(window);
+    self.lost_ = true;
+    self.keys_.detach();
 }
 
 // Once the connection broke, the X window and the surfaces on it are let go (their requests
@@ -173,11 +115,15 @@ void Window::onConnectionLost(Display*, void* window) {
 bool Window::connected() {
     if (!display_) return false;
     if (!lost_) return true;
-    if (window_ != 0) {
-        releaseSurfaces();
-        window_ = 0;
-    }
+    if (window_ != 0) forgetWindow();
     return false;
+}
+
+// The X window is gone or going: nothing paints on it or takes its focus any more.
+void Window::forgetWindow() {
+    releaseSurfaces();
+    window_ = 0;
+    keys_.detach();
 }
 
 void Window::setWindowDimensions(int width, int height) {
@@ -228,6 +174,7 @@ bool Window::show(unsigned long parent) {
         window_ = 0;
         return false;
     }
+    keys_.attach(display_, window_);
 
     if (topLevel_) {
         deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
@@ -256,13 +203,11 @@ bool Window::show(unsigned long parent) {
 void Window::close() {
     if (!connected()) return;
     XErrorTrap trap(display_);
-    focused_ = nullptr;
-    endKeyboardHold(true);
-    giveFocusBack();
-    pasteRequester_ = nullptr;
-    releaseSurfaces();
-    if (window_ != 0) XDestroyWindow(display_, window_);
-    window_ = 0;
+    keys_.drop();
+    paste_.cancel();
+    const unsigned long window = window_;
+    forgetWindow();
+    if (window != 0) XDestroyWindow(display_, window);
 }
 
 void Window::releaseSurfaces() {
@@ -374,11 +319,8 @@ void Window::handleEvent(const void* xevent) {
                         std::min(event.xconfigure.height, maximumHeight_));
         break;
     case DestroyNotify: // the host destroyed our parent window
-        releaseSurfaces();
-        window_ = 0;
-        focused_ = nullptr;
-        endKeyboardHold(true);
-        hasInputFocus_ = false;
+        forgetWindow();
+        keys_.drop();
         break;
     case ClientMessage:
         if (topLevel_ && Atom(event.xclient.data.l[0]) == deleteAtom_) close();
@@ -397,10 +339,10 @@ void Window::handleEvent(const void* xevent) {
         handleKey(xevent);
         break;
     case FocusOut:
-        focusLeft(xevent);
+        keys_.focusLeft(event);
         break;
     case SelectionNotify:
-        pasteAnswered(xevent);
+        paste_.answered(display_, window_, event, *this);
         break;
     case LeaveNotify:
         router_.leave();
@@ -444,242 +386,44 @@ void Window::handleButton(const void* xevent, bool pressed) {
     lastPressTime_ = button.time;
     lastPressX_ = button.x;
     lastPressY_ = button.y;
-    // A press on another frame ends the hold, as a click beside a text field does anywhere.
-    Frame* target = router_.frameAt(position);
-    if (keyboardHolder_ && (!target || !target->isInside(*keyboardHolder_))) endKeyboardHold(true);
-    focusOnPress(target);
+    keys_.pressed(router_.frameAt(position));
     router_.down(position, shift, clickCount_);
 }
 
-// A press gives the focus to the frame it lands on or its nearest ancestor that accepts it, at
-// part 0 unless it had the focus already (its mouseDown may pick another part), and hides the
-// ring until a key is used; a press beside every such frame takes the focus away.
-void Window::focusOnPress(Frame* target) {
-    Frame* taker = target;
-    while (taker && !taker->acceptsFocus())
-        taker = taker->parent();
-    setFocusVisible(false);
-    focusFrame(taker, taker && taker == focused_ ? taker->focusPart_ : 0);
-}
-
-// The ring may be drawn anywhere: the whole window is repainted.
-void Window::setFocusVisible(bool visible) {
-    if (visible == focusVisible_) return;
-    focusVisible_ = visible;
-    if (focused_) redraw();
-}
-
-// The focus moving away from the frame that holds the keyboard (and from every frame around
-// it) ends the hold, as a press beside it does.
-void Window::focusFrame(Frame* frame, int part) {
-    if (frame && (!frame->isShowing() || !frame->isInside(*this))) return;
-    if (frame == focused_ && (!frame || frame->focusPart_ == part)) return;
-    focused_ = frame;
-    if (frame) frame->focusPart_ = part;
-    redraw();
-    if (keyboardHolder_ && frame && !frame->isInside(*keyboardHolder_) &&
-        !keyboardHolder_->isInside(*frame))
-        endKeyboardHold(true);
-    if (frame)
-        takeInputFocus();
-    else if (!keyboardHolder_)
-        giveFocusBack();
-}
-
-// XLookupString applies Shift, Caps Lock and Num Lock to the keysym; its bytes are not used, as
-// their encoding follows the process's locale.
 void Window::handleKey(const void* xevent) {
-    XKeyEvent key = static_cast<const XEvent*>(xevent)->xkey;
-    lastInputTime_ = key.time;
-    KeySym keysym = NoSymbol;
-    char ignored[8];
-    XLookupString(&key, ignored, sizeof ignored, &keysym, nullptr);
-    if (IsModifierKey(keysym)) return; // Shift or Ctrl alone: they arrive with the next key
+    const XEvent& press = *static_cast<const XEvent*>(xevent);
+    lastInputTime_ = press.xkey.time;
     KeyEvent event;
-    event.key = keyOf(keysym);
-    event.shift = (key.state & ShiftMask) != 0;
-    event.control = (key.state & ControlMask) != 0;
-    if (const char32_t c = codePointOf(keysym)) appendUtf8(event.text, c);
-    if (!dispatchKey(event)) passKeyOn(&key);
+    if (!readKeyPress(press, event)) return; // Shift or Ctrl alone: they arrive with the next key
+    if (!dispatchKey(event)) keys_.passKeyOn(press);
 }
 
 bool Window::dispatchKey(const KeyEvent& event) {
-    if (keyboardHolder_ && !keyboardHolder_->isShowing()) endKeyboardHold(true);
-    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
-    setFocusVisible(true);
-    Frame* first = keyboardHolder_ ? keyboardHolder_
-                   : focused_      ? focused_
-                                   : router_.frameAt(pointer_);
-    for (Frame* frame = first; frame; frame = frame->parent())
-        if (frame->keyDown(event)) return true;
-    return false;
-}
-
-// A key no frame takes goes on as it came, so that the host's shortcuts keep working.
-void Window::passKeyOn(const void* xkey) {
-    const ::Window target = passOnTarget();
-    if (target == None || target == PointerRoot) return;
-    XEvent event{};
-    event.xkey = *static_cast<const XKeyEvent*>(xkey);
-    event.xkey.window = target;
-    event.xkey.subwindow = None;
-    XErrorTrap trap(display_);
-    XSendEvent(display_, target, False, KeyPressMask, &event);
-    XFlush(display_);
-}
-
-// The window that had the focus before we took it, or, when that was none (the focus followed
-// the pointer) or it has gone, the host's top-level window.
-unsigned long Window::passOnTarget() {
-    if (focusBefore_ != None && focusBefore_ != PointerRoot && isViewable(focusBefore_))
-        return focusBefore_;
-    return topLevelAncestor();
+    return keys_.dispatch(event, router_.frameAt(pointer_));
 }
 
 bool Window::takeKeyboard(Frame& frame) {
-    if (!connected() || !isShown() || !frame.isShowing() || !frame.isInside(*this)) return false;
-    if (keyboardHolder_ == &frame) return true;
-    if (Frame* previous = std::exchange(keyboardHolder_, nullptr)) {
-        previous->keyboard_ = false;
-        previous->keyboardLost();
-    }
-    takeInputFocus();
-    keyboardHolder_ = &frame;
-    frame.keyboard_ = true;
-    return true;
-}
-
-// Taken once: a window that has it already keeps the one it took it from.
-void Window::takeInputFocus() {
-    if (hasInputFocus_ || !connected() || !isShown()) return;
-    XErrorTrap trap(display_);
-    ::Window focus = None;
-    XGetInputFocus(display_, &focus, &focusBeforeRevert_);
-    focusBefore_ = focus == window_ ? None : focus;
-    focusSerial_ = NextRequest(display_);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XFlush(display_);
-    hasInputFocus_ = true;
+    return connected() && keys_.take(frame);
 }
 
 void Window::releaseKeyboard(Frame& frame) {
-    if (keyboardHolder_ == &frame) endKeyboardHold(false);
+    keys_.release(frame);
 }
 
-// Without a focused frame the X focus goes back too.
-void Window::endKeyboardHold(bool tellHolder) {
-    Frame* holder = std::exchange(keyboardHolder_, nullptr);
-    if (!holder) return;
-    holder->keyboard_ = false;
-    if (!focused_) giveFocusBack();
-    if (tellHolder) holder->keyboardLost();
+void Window::focusFrame(Frame* frame, int part) {
+    keys_.focus(frame, part);
 }
 
-// The window that had the focus gets it back, or, when that one has gone, the host's top-level
-// window; only when the focus is still ours: a window that took it since keeps it. Without a
-// window that had it before (the focus was ours already), the focus stays.
-void Window::giveFocusBack() {
-    const ::Window before = std::exchange(focusBefore_, None);
-    hasInputFocus_ = false;
-    if (!connected() || !isShown()) return;
-    XErrorTrap trap(display_);
-    ::Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display_, &focus, &revert);
-    if (before == None || focus != window_) return;
-    if (before == PointerRoot || (before != None && isViewable(before)))
-        XSetInputFocus(display_, before, focusBeforeRevert_, CurrentTime);
-    else
-        XSetInputFocus(display_, topLevelAncestor(), RevertToPointerRoot, CurrentTime);
-    XFlush(display_);
-}
-
-bool Window::isViewable(unsigned long window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
-}
-
-// The host's top-level window (the ancestor just below the root), or PointerRoot when the
-// window is a top-level window itself or the ancestor cannot take the focus.
-unsigned long Window::topLevelAncestor() {
-    ::Window current = window_;
-    while (true) {
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, current, &root, &parent, &children, &count)) return PointerRoot;
-        if (children) XFree(children);
-        if (parent == root || parent == None) break;
-        current = parent;
-    }
-    return current != window_ && isViewable(current) ? current : PointerRoot;
-}
-
-// The focus went to another window: the focus and the hold end there. Focus news caused by
-// grabs (a keyboard grab comes and goes), by the pointer (under PointerRoot) or from before the
-// window took the focus says nothing about that.
-void Window::focusLeft(const void* xevent) {
-    const XFocusChangeEvent& focus = static_cast<const XEvent*>(xevent)->xfocus;
-    if (!hasInputFocus_ || focus.serial < focusSerial_) return;
-    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) return;
-    if (focus.detail == NotifyInferior || focus.detail == NotifyPointer) return;
-    focusBefore_ = None;
-    hasInputFocus_ = false;
-    if (std::exchange(focused_, nullptr)) redraw();
-    endKeyboardHold(true);
-}
-
-unsigned long Window::atom(const char* name) {
-    return XInternAtom(display_, name, False);
-}
-
-// The request carries the time of the latest press or key, which its answer repeats: an
-// answer to an older request is told from the one awaited by that. (Some owners answer with
-// no time at all; that answer is taken.)
 bool Window::requestPaste(Frame& frame) {
     if (!connected() || !isShown()) return false;
-    XErrorTrap trap(display_);
-    pasteRequester_ = &frame;
-    pasteTime_ = lastInputTime_;
-    pasteAsked_ = std::chrono::steady_clock::now();
-    XConvertSelection(display_, atom("CLIPBOARD"), atom("UTF8_STRING"), atom("PLOK_PASTE"), window_,
-                      pasteTime_);
-    XFlush(display_);
+    paste_.request(display_, window_, frame, lastInputTime_);
     return true;
-}
-
-// Text arrives whole in the property; an answer in increments (INCR, for large texts) or
-// beyond kMaximumPasteBytes is refused, as is one that comes too late.
-void Window::pasteAnswered(const void* xevent) {
-    const XSelectionEvent& answer = static_cast<const XEvent*>(xevent)->xselection;
-    const bool awaited = answer.time == pasteTime_ || answer.time == CurrentTime;
-    if (!pasteRequester_ || answer.selection != atom("CLIPBOARD") || !awaited) return;
-    Frame* requester = std::exchange(pasteRequester_, nullptr);
-    if (answer.property == None) return;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const bool read =
-        XGetWindowProperty(display_, window_, answer.property, 0, kMaximumPasteBytes / 4, True,
-                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success;
-    const bool usable = read && data && format == 8 && remaining == 0 && type != atom("INCR") &&
-                        std::chrono::steady_clock::now() - pasteAsked_ <= kPasteTimeout;
-    const std::string text = usable ? std::string(reinterpret_cast<char*>(data), count) : "";
-    if (data) XFree(data);
-    if (!usable) XDeleteProperty(display_, window_, answer.property);
-    if (usable && requester->isShowing() && requester->isInside(*this))
-        requester->pasteArrived(text);
 }
 
 void Window::setMapped(bool mapped) {
     if (!connected() || !isShown()) return;
     XErrorTrap trap(display_);
-    if (!mapped) {
-        focused_ = nullptr;
-        endKeyboardHold(true);
-        giveFocusBack();
-    }
+    if (!mapped) keys_.drop();
     if (mapped)
         XMapWindow(display_, window_);
     else
@@ -690,8 +434,7 @@ void Window::setMapped(bool mapped) {
 bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
-    if (keyboardHolder_ && (!isShown() || !keyboardHolder_->isShowing())) endKeyboardHold(true);
-    if (focused_ && !focused_->isShowing()) focusFrame(nullptr, 0);
+    keys_.endHidden();
     tickFrames(*this);
     return connected() && isShown() && paint();
 }
@@ -741,21 +484,11 @@ void Window::invalidate(Rect area) {
     if (right > left && bottom > top) addRect(dirty_, left, top, right - left, bottom - top);
 }
 
-// The frame may be in its destructor: it loses its hold and the focus without a call.
+// The frame may be in its destructor.
 void Window::frameLeaving(Frame& frame) {
     router_.forget(frame);
-    if (pasteRequester_ && pasteRequester_->isInside(frame)) pasteRequester_ = nullptr;
-    bool lost = false;
-    if (focused_ && focused_->isInside(frame)) {
-        focused_ = nullptr;
-        lost = true;
-    }
-    if (keyboardHolder_ && keyboardHolder_->isInside(frame)) {
-        keyboardHolder_->keyboard_ = false;
-        keyboardHolder_ = nullptr;
-        lost = true;
-    }
-    if (lost && !focused_ && !keyboardHolder_) giveFocusBack();
+    paste_.frameLeaving(frame);
+    keys_.frameLeaving(frame);
 }
 
 } // namespace plok::ui

@@ -13,20 +13,18 @@
 // connection go, is no longer shown, and says so through connectionLost().
 //
 // The window never takes the X input focus on its own (not when it is shown, nor on a click
-// beside its controls): only a press on a frame that accepts the focus, or a frame that asks for
-// the keyboard (a text field being edited), takes it. The keys that no frame takes go on to the
-// window that had the focus (or, when that was no window, the host's top-level window), so that
-// a host's shortcuts keep working; the window gives the focus back when no frame has the focus
-// and none holds the keyboard any more.
-// A paste asks the CLIPBOARD's owner for its text and never waits: the answer is an event.
+// beside its controls): its KeyboardFocus says where keys go and when the X focus is taken and
+// given back. A paste (ClipboardPaste) asks the CLIPBOARD's owner for its text and never waits:
+// the answer is an event.
 //
 // Main thread only.
 #pragma once
 
+#include "ui/clipboard_paste.h"
 #include "ui/frame.h"
+#include "ui/keyboard_focus.h"
 #include "ui/mouse_router.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -104,15 +102,10 @@ class Window : public Frame, private FrameHost {
     void releasePointer();
 
     // The frame that holds the keyboard, if any.
-    Frame* keyboardHolder() const { return keyboardHolder_; }
+    Frame* keyboardHolder() const { return keys_.holder(); }
     // A key pressed: to the frame that holds the keyboard, or else the focused frame, or else the
     // frame under the pointer, and up its parents until one takes it. False when none did.
     bool dispatchKey(const KeyEvent& event);
-
-    // A paste whose answer comes later than this is dropped: the user has moved on.
-    static constexpr std::chrono::milliseconds kPasteTimeout{2000};
-    // The largest pasted text taken; a larger one is dropped whole.
-    static constexpr long kMaximumPasteBytes = 1 << 16;
 
   private:
     void invalidate(Rect windowArea) override;
@@ -120,8 +113,8 @@ class Window : public Frame, private FrameHost {
     bool takeKeyboard(Frame& frame) override;
     void releaseKeyboard(Frame& frame) override;
     void focusFrame(Frame* frame, int part) override;
-    Frame* currentFocus() const override { return focused_; }
-    bool showsFocus() const override { return focused_ && focusVisible_; }
+    Frame* currentFocus() const override { return keys_.focused(); }
+    bool showsFocus() const override { return keys_.showsFocus(); }
     bool requestPaste(Frame& frame) override;
 
     static void onConnectionLost(_XDisplay* display, void* window);
@@ -131,18 +124,7 @@ class Window : public Frame, private FrameHost {
     void handleButton(const void* xevent, bool pressed);
     void pointerMoved(Point position, unsigned state);
     void handleKey(const void* xevent);
-    void passKeyOn(const void* xkey);
-    void focusLeft(const void* xevent);
-    void endKeyboardHold(bool tellHolder);
-    void focusOnPress(Frame* target);
-    void setFocusVisible(bool visible);
-    void takeInputFocus();
-    void giveFocusBack();
-    unsigned long passOnTarget();
-    bool isViewable(unsigned long window);
-    unsigned long topLevelAncestor();
-    void pasteAnswered(const void* xevent);
-    unsigned long atom(const char* name);
+    void forgetWindow();
     void releaseSurfaces();
     bool paint();
 
@@ -175,17 +157,8 @@ class Window : public Frame, private FrameHost {
     int clickCount_ = 0;
     unsigned long lastInputTime_ = 0; // server time of the latest press or key, 0 before one
 
-    Frame* keyboardHolder_ = nullptr;
-    Frame* focused_ = nullptr;
-    bool focusVisible_ = false;
-    bool hasInputFocus_ = false;    // the X input focus is ours, taken for the focus or a hold
-    unsigned long focusBefore_ = 0; // the window that had the input focus before we took it
-    int focusBeforeRevert_ = 0;
-    unsigned long focusSerial_ = 0; // the request that took the focus: older news is stale
-
-    Frame* pasteRequester_ = nullptr;
-    unsigned long pasteTime_ = 0; // the request's time, which its answer repeats
-    std::chrono::steady_clock::time_point pasteAsked_;
+    KeyboardFocus keys_{*this};
+    ClipboardPaste paste_;
 };
 
 } // namespace plok::ui

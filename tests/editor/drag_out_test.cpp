@@ -2,9 +2,9 @@
 // driven with XTest: onto targets in another process and in the editor's own thread (one that
 // waits there for the data, as Qt applications do), and every way a drag can end without a
 // drop.
-#include "../ui/fake_keys.h"
-#include "../ui/virtual_display.h"
+#include "../ui/x_server_test.h"
 #include "dragout/drag_source.h"
+#include "dragout/xdnd_drag.h"
 #include "drop_target.h"
 #include "editor/drag_tile.h"
 #include "engine/export.h"
@@ -52,25 +52,19 @@ class EditorWindow : public ui::Window {
 constexpr int kTargetX = 400, kTargetY = 100, kTargetSize = 300;
 constexpr int kDropX = kTargetX + 150, kDropY = kTargetY + 150;
 
-class DragOutTest : public ::testing::Test {
+class DragOutTest : public test::XServerTest {
   protected:
     void SetUp() override {
-        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-        x = XOpenDisplay(server.name().c_str());
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        // A window of the test's own, to probe the grabs with.
-        probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 1200, 1000, 10, 10, 0, 0, 0);
-        XMapWindow(x, probe);
-        XSync(x, False);
+        XServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        probe = makeWindow(1200, 1000, 10, 10); // the test's own, to probe the grabs with
         useFolder("plok-drag");
     }
 
     void TearDown() override {
         secondEditor.reset();
         editor.reset();
-        if (x) XCloseDisplay(x);
+        XServerTest::TearDown();
         for (const fs::path& folder : folders)
             fs::remove_all(folder);
     }
@@ -87,13 +81,8 @@ class DragOutTest : public ::testing::Test {
     void openEditor() {
         editor = std::make_unique<EditorWindow>(harness.ctx);
         ASSERT_TRUE(editor->show());
-        XTestFakeMotionEvent(x, DefaultScreen(x), 1000, 900, CurrentTime);
-        XSync(x, False);
-        waitFor([&] {
-            XWindowAttributes attributes{};
-            return XGetWindowAttributes(x, editor->nativeWindow(), &attributes) &&
-                   attributes.map_state == IsViewable;
-        });
+        pointerTo(1000, 900);
+        waitFor([&] { return isViewable(editor->nativeWindow()); });
     }
 
     fs::path dragFile() const {
@@ -101,47 +90,34 @@ class DragOutTest : public ::testing::Test {
     }
 
     // One round of everything the host's loop would serve on this thread.
-    void pump() {
+    void pump() override {
         if (editor) editor->tick();
         if (secondEditor) secondEditor->tick();
         if (sameThreadTarget) sameThreadTarget->pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    bool waitFor(const std::function<bool()>& condition, double seconds = 5.0) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition() && Clock::now() < deadline)
-            pump();
-        return condition();
-    }
-    void pumpFor(int milliseconds) {
-        const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < until)
-            pump();
+        XServerTest::pump();
     }
 
-    void pointerTo(int rootX, int rootY) {
-        XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
-        XSync(x, False);
+    // The user's moves and the left button, each with a moment for the editor and the target.
+    void moveTo(int rootX, int rootY) {
+        pointerTo(rootX, rootY);
         pumpFor(10);
     }
-    void button(bool press) {
-        XTestFakeButtonEvent(x, 1, press, CurrentTime);
-        XSync(x, False);
+    void leftButton(bool press) {
+        button(1, press);
         pumpFor(10);
     }
-    void key(KeySym symbol) { test::fakeKey(x, symbol); }
 
     // Presses on the tile of the editor whose top is at editorY, passes the threshold and
     // moves (in steps) to the given point.
     void dragTo(int rootX, int rootY, EditorWindow* from = nullptr, int editorY = 0) {
         if (!from) from = editor.get();
         const int startY = editorY + 62;
-        pointerTo(67, editorY + 50);
-        button(true);
-        pointerTo(67, startY);
+        moveTo(67, editorY + 50);
+        leftButton(true);
+        moveTo(67, startY);
         ASSERT_TRUE(waitFor([&] { return from->tile.isDragging(); }));
         for (int step = 1; step <= 4; ++step)
-            pointerTo(67 + (rootX - 67) * step / 4, startY + (rootY - startY) * step / 4);
+            moveTo(67 + (rootX - 67) * step / 4, startY + (rootY - startY) * step / 4);
         pumpFor(100); // the target's answer to the last position
     }
 
@@ -163,8 +139,6 @@ class DragOutTest : public ::testing::Test {
         XSync(x, False);
     }
 
-    test::VirtualDisplay server;
-    Display* x = nullptr;
     ::Window probe = 0;
     std::vector<fs::path> folders;
     test::WidgetHarness harness;
@@ -231,7 +205,7 @@ TEST_F(DragOutTest, ATargetInAnotherProcessGetsTheFile) {
         ChildTarget target(Answer::kAccept);
         ASSERT_TRUE(target.isReady());
         dragTo(kDropX, kDropY);
-        button(false);
+        leftButton(false);
         EXPECT_EQ(result(), "DROPPED") << name;
         const std::string uriList = target.fetched();
         EXPECT_EQ(test::pathOfUriList(uriList), dragFile().string()) << uriList;
@@ -254,11 +228,10 @@ TEST_F(DragOutTest, ATargetOnTheEditorsOwnThreadGetsTheFile) {
         EXPECT_EQ(sameThreadTarget->enteredVersion, 5);
         EXPECT_TRUE(sameThreadTarget->offeredUriList);
         EXPECT_GT(sameThreadTarget->positions, 0);
-        button(false);
+        leftButton(false);
         const auto released = Clock::now();
         EXPECT_EQ(result(), "DROPPED") << int(answer);
-        EXPECT_LT(Clock::now() - released,
-                  dragout::DragSource::kFinishTimeout + std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - released, dragout::kFinishTimeout + std::chrono::seconds(1));
         EXPECT_EQ(sameThreadTarget->finished, answer != Answer::kNeverFinishes);
         EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
         expectGrabsReleased();
@@ -279,7 +252,7 @@ TEST_F(DragOutTest, ATargetThatWaitsForTheDataOnTheEditorsThreadGetsItAtOnce) {
     EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string())
         << "fetched while the drag moves";
     const auto released = Clock::now();
-    button(false);
+    leftButton(false);
     EXPECT_EQ(result(), "DROPPED");
     EXPECT_FALSE(sameThreadTarget->fetchTimedOut);
     EXPECT_TRUE(sameThreadTarget->finished);
@@ -302,7 +275,7 @@ TEST_F(DragOutTest, TwoEditorsDragOneAfterTheOther) {
                                                           kTargetSize, Answer::kAcceptBlocking);
     for (EditorWindow* from : {editor.get(), secondEditor.get()}) {
         dragTo(kDropX, kDropY, from, from == editor.get() ? 0 : kSecondY);
-        button(false);
+        leftButton(false);
         EXPECT_TRUE(waitFor([&] { return !from->tile.isDragging(); }));
         EXPECT_EQ(from->tile.status(), "DROPPED");
         EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), dragFile().string());
@@ -313,7 +286,7 @@ TEST_F(DragOutTest, TwoEditorsDragOneAfterTheOther) {
 TEST_F(DragOutTest, AGrabTheServerRefusesCancelsTheDrag) {
     sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
                                                           kTargetSize, Answer::kAccept);
-    pointerTo(kDropX, kDropY);
+    moveTo(kDropX, kDropY);
     ASSERT_EQ(XGrabPointer(x, probe, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
                            CurrentTime),
               GrabSuccess);
@@ -343,7 +316,7 @@ TEST_F(DragOutTest, VersionsAndProxiesAreFollowed) {
         sameThreadTarget = std::make_unique<test::DropTarget>(
             kTargetX, kTargetY, kTargetSize, kTargetSize, Answer::kAccept, c.version, c.viaProxy);
         dragTo(kDropX, kDropY);
-        button(false);
+        leftButton(false);
         EXPECT_EQ(result(), "DROPPED") << c.version << " " << c.viaProxy;
         EXPECT_EQ(sameThreadTarget->enteredVersion, c.version);
         EXPECT_TRUE(sameThreadTarget->messagesNamedTheTarget);
@@ -376,12 +349,11 @@ TEST_F(DragOutTest, DragsThatEndWithoutADropAreCancelled) {
             key(XK_Escape);
             EXPECT_TRUE(waitFor([&] { return !editor->tile.isDragging(); }));
         }
-        button(false);
+        leftButton(false);
         EXPECT_EQ(result(), "CANCELLED") << end;
         if (end == kSilentTarget) {
             EXPECT_GT(sameThreadTarget->positions, 0);
-            EXPECT_LT(Clock::now() - released,
-                      dragout::DragSource::kStatusTimeout + std::chrono::seconds(1));
+            EXPECT_LT(Clock::now() - released, dragout::kStatusTimeout + std::chrono::seconds(1));
         }
         if (end != kPlainWindow) {
             EXPECT_TRUE(sameThreadTarget->left) << end;
@@ -412,7 +384,7 @@ TEST_F(DragOutTest, ClosingTheEditorMidDragEndsTheDrag) {
         pumpFor(50);
         EXPECT_TRUE(sameThreadTarget->left) << destroyed;
         expectGrabsReleased();
-        button(false);
+        leftButton(false);
         sameThreadTarget.reset();
         editor.reset();
     }

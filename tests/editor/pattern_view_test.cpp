@@ -260,18 +260,13 @@ TEST_F(PatternViewTest, RepaintsEveryDisplayFrameOnlyWhilePlaying) {
     root.setBounds(0, 0, kWidth, kHeight);
     root.addChild(&view);
     view.setBounds(0, 0, kWidth, kHeight);
-    int checks = 0;
-    view.onFrame = [&] { ++checks; };
     show(kNineStrokeRoll);
     render();
-    const int drawChecks = checks;
-    EXPECT_GE(drawChecks, 1) << "the change check runs at the start of a draw";
 
     root.repaints = 0;
     for (int i = 0; i < 3; ++i)
         ui::tickFrames(root);
     EXPECT_EQ(root.repaints, 0) << "stopped and still";
-    EXPECT_EQ(checks, drawChecks + 3) << "the change check runs at every display frame";
 
     bench.play(0.5);
     for (int i = 0; i < 3; ++i)

@@ -6,7 +6,7 @@
 #include "engine/params.h"
 #include "engine/render.h"
 #include "ui/image.h"
-#include "ui/virtual_display.h"
+#include "ui/x_server_test.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,9 @@ std::string differences(Display* x, editor::EditorWindow& window) {
 // Several beats at two tempos (the flash behind the playhead is longer at the faster one),
 // through the end of a loop into the next, a pattern that changes from loop to loop (Evolve), and
 // the stop.
-TEST(PlayingWindow, TheScreenIsAFullRenderOfTheSameMomentAtEveryFrame) {
-    test::VirtualDisplay server;
-    if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-    Display* x = XOpenDisplay(server.name().c_str());
-    ASSERT_NE(x, nullptr);
+class PlayingWindow : public test::XServerTest {};
+
+TEST_F(PlayingWindow, TheScreenIsAFullRenderOfTheSameMomentAtEveryFrame) {
     Params params;
     applyParam(params, kParamEvolve, 1);
     View view;
@@ -106,8 +104,6 @@ TEST(PlayingWindow, TheScreenIsAFullRenderOfTheSameMomentAtEveryFrame) {
     view.running = false;
     window->tick();
     EXPECT_EQ(differences(x, *window), "") << "stopped";
-    window.reset();
-    XCloseDisplay(x);
 }
 
 } // namespace

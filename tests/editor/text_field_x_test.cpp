@@ -3,8 +3,7 @@
 // pasting from another program (one that answers, one that never does), and copying out to a
 // program that waits for the text on the editor's own thread, as a Qt host does. Also the
 // clipboard owner on its own.
-#include "../ui/fake_keys.h"
-#include "../ui/virtual_display.h"
+#include "../ui/x_server_test.h"
 #include "dragout/clipboard_owner.h"
 #include "editor/controls/text_field.h"
 #include "ui/window.h"
@@ -79,63 +78,29 @@ std::optional<std::string> fetchBlocking(Display* display, Atom selection, const
     return text;
 }
 
-class TextFieldXTest : public ::testing::Test {
+class TextFieldXTest : public test::XServerTest {
   protected:
     void SetUp() override {
-        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-        x = XOpenDisplay(server.name().c_str());
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        XTestFakeMotionEvent(x, DefaultScreen(x), 1200, 1000, CurrentTime);
+        XServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        pointerTo(1200, 1000);
         // The host's window, and another window of the host's that has the keyboard.
-        host = XCreateSimpleWindow(x, DefaultRootWindow(x), 40, 30, 600, 400, 0, 0, 0);
-        other = XCreateSimpleWindow(x, DefaultRootWindow(x), 700, 30, 100, 100, 0, 0, 0);
-        XMapWindow(x, host);
-        XMapWindow(x, other);
-        XSync(x, False);
+        host = makeWindow(40, 30, 600, 400);
+        other = makeWindow(700, 30, 100, 100);
         XSetInputFocus(x, other, RevertToParent, CurrentTime);
         XSync(x, False);
 
         window = std::make_unique<FieldWindow>();
         window->field.onEnter = [this] { window->field.close(); };
         ASSERT_TRUE(window->show(host));
-        ASSERT_TRUE(waitFor([&] {
-            XWindowAttributes attributes{};
-            return XGetWindowAttributes(x, window->nativeWindow(), &attributes) &&
-                   attributes.map_state == IsViewable;
-        }));
+        ASSERT_TRUE(waitFor([&] { return isViewable(window->nativeWindow()); }));
     }
 
-    void TearDown() override {
-        window.reset();
-        if (x) XCloseDisplay(x);
-    }
-
-    void pump() {
+    void pump() override {
         window->tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    bool waitFor(const std::function<bool()>& condition, double seconds = 5.0) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition() && Clock::now() < deadline)
-            pump();
-        return condition();
-    }
-    void pumpFor(int milliseconds) {
-        const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < until)
-            pump();
+        XServerTest::pump();
     }
 
-    ::Window focus() {
-        ::Window focused = None;
-        int revert = 0;
-        XGetInputFocus(x, &focused, &revert);
-        return focused;
-    }
-
-    void key(KeySym symbol, bool control = false) { test::fakeKey(x, symbol, control); }
     void type(const std::string& text) {
         for (const char c : text)
             key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
@@ -143,19 +108,11 @@ class TextFieldXTest : public ::testing::Test {
 
     // Clicks at a point of the editor window.
     void clickAt(int wx, int wy) {
-        int rx = 0, ry = 0;
-        ::Window child = None;
-        XTranslateCoordinates(x, window->nativeWindow(), DefaultRootWindow(x), wx, wy, &rx, &ry,
-                              &child);
-        XTestFakeMotionEvent(x, DefaultScreen(x), rx, ry, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
+        pointerTo(window->nativeWindow(), wx, wy);
+        click();
         pumpFor(20);
     }
 
-    test::VirtualDisplay server;
-    Display* x = nullptr;
     ::Window host = None;
     ::Window other = None;
     std::unique_ptr<FieldWindow> window;
@@ -164,12 +121,12 @@ class TextFieldXTest : public ::testing::Test {
 TEST_F(TextFieldXTest, OpenTakesTheFocusAndCloseGivesItBack) {
     editor::TextField& field = window->field;
     clickAt(60, 30); // into the field, closed
-    EXPECT_EQ(focus(), other) << "the window took the focus without a field opening";
+    EXPECT_EQ(inputFocus(), other) << "the window took the focus without a field opening";
     EXPECT_FALSE(field.hasKeyboard());
 
     field.open("");
     EXPECT_TRUE(field.hasKeyboard());
-    EXPECT_EQ(focus(), window->nativeWindow());
+    EXPECT_EQ(inputFocus(), window->nativeWindow());
     type(">R L R R K");
     ASSERT_TRUE(waitFor([&] { return field.text() == ">R L R R K"; })) << field.text();
     key(XK_BackSpace);
@@ -183,7 +140,7 @@ TEST_F(TextFieldXTest, OpenTakesTheFocusAndCloseGivesItBack) {
     key(XK_Return); // the test's onEnter closes the field
     ASSERT_TRUE(waitFor([&] { return !field.isOpen(); }));
     EXPECT_FALSE(field.hasKeyboard());
-    EXPECT_EQ(focus(), other);
+    EXPECT_EQ(inputFocus(), other);
     type("R");
     pumpFor(50);
     EXPECT_EQ(field.text(), "L") << "keys went on to the field after it closed";
@@ -225,17 +182,17 @@ TEST_F(TextFieldXTest, TheHoldEndsWhenTheFocusMovesOnOrTheFieldHides) {
     XSync(x, False);
     ASSERT_TRUE(waitFor([&] { return !field.hasKeyboard(); }));
     EXPECT_EQ(losses, 1);
-    EXPECT_EQ(focus(), other);
+    EXPECT_EQ(inputFocus(), other);
     EXPECT_TRUE(field.isOpen());
 
     clickAt(60, 30);
     EXPECT_TRUE(field.hasKeyboard());
-    EXPECT_EQ(focus(), window->nativeWindow());
+    EXPECT_EQ(inputFocus(), window->nativeWindow());
 
     field.setVisible(false);
     ASSERT_TRUE(waitFor([&] { return !field.hasKeyboard(); }));
     EXPECT_EQ(losses, 2);
-    EXPECT_EQ(focus(), other);
+    EXPECT_EQ(inputFocus(), other);
 }
 
 // The window that had the focus is gone by the time the field closes: the host's window gets it.
@@ -246,7 +203,7 @@ TEST_F(TextFieldXTest, AVanishedFocusOwnerLeavesTheFocusWithTheHost) {
     pumpFor(20);
     EXPECT_TRUE(window->field.hasKeyboard());
     window->field.close();
-    EXPECT_EQ(focus(), host);
+    EXPECT_EQ(inputFocus(), host);
 }
 
 // Another program owns the CLIPBOARD and answers with this text, or never answers.

@@ -1,8 +1,7 @@
 // plok-shot and plok-host --gui run as a user runs them: the offscreen picture, the editor in
 // plok-host's window under Xvfb, and the two compared.
 #include "support/process.h"
-#include "ui/fake_keys.h"
-#include "ui/virtual_display.h"
+#include "ui/x_server_test.h"
 
 #include <gtest/gtest.h>
 
@@ -62,20 +61,23 @@ int differentPixels(const Png& a, const Png& b) {
     return different;
 }
 
+// A folder of the test's own, removed with all it holds when the test ends.
+struct ScratchFolder {
+    ScratchFolder() { fs::create_directories(path); }
+    ~ScratchFolder() { fs::remove_all(path); }
+    const fs::path path =
+        fs::temp_directory_path() / ("plok-tools-test-" + std::to_string(getpid()));
+};
+
+test::ProcessResult shot(std::vector<std::string> args) {
+    args.insert(args.begin(), PLOK_SHOT);
+    return runProcess(args);
+}
+
 class Tools : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-tools-test-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    test::ProcessResult shot(std::vector<std::string> args) {
-        args.insert(args.begin(), PLOK_SHOT);
-        return runProcess(args);
-    }
-
-    fs::path folder;
+    ScratchFolder scratch;
+    const fs::path& folder = scratch.path;
 };
 
 TEST_F(Tools, PlokShotDrawsTheEditorAtAnyWidthWithTheHeightAt068) {
@@ -147,20 +149,16 @@ TEST_F(Tools, PlokHostWithoutCallbacksStillExports) {
 }
 
 // plok-host --gui under a private X server, with the pointer out of its window's way.
-class LiveHost : public Tools {
+class LiveHost : public test::XServerTest {
   protected:
     void SetUp() override {
-        Tools::SetUp();
-        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-        x = XOpenDisplay(server.name().c_str());
-        ASSERT_NE(x, nullptr);
-        XWarpPointer(x, 0, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010);
-        XSync(x, False);
+        XServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        pointerTo(1270, 1010);
     }
-    void TearDown() override {
-        if (x) XCloseDisplay(x);
-        Tools::TearDown();
-    }
+
+    // plok-host runs in a process of its own: the test only waits.
+    void pump() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
     // The top-level window with this name, 0 when there is none yet.
     ::Window windowNamed(const char* name) {
@@ -177,15 +175,6 @@ class LiveHost : public Tools {
         }
         if (children) XFree(children);
         return found;
-    }
-
-    bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
     }
 
     // plok-host started with argv, running on while the test drives its window; its standard
@@ -208,20 +197,15 @@ class LiveHost : public Tools {
 
     // A click without movement at (wx, wy) of the window.
     void clickAt(::Window window, int wx, int wy) {
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), wx, wy, &rootX, &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
+        pointerTo(window, wx, wy);
+        click();
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the editor takes the focus
     }
 
     // A key typed by the user, with a moment for the editor to take it.
-    void key(KeySym symbol, bool control = false) {
-        test::fakeKey(x, symbol, control);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    void press(KeySym symbol, bool control = false) {
+        key(symbol, control);
+        pump();
     }
 
     static std::string contents(const fs::path& path) {
@@ -244,7 +228,7 @@ class LiveHost : public Tools {
     // Whether pid ended on its own with status 0 (it is killed after the wait otherwise).
     bool endsCleanly(pid_t pid) {
         int status = -1;
-        const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10.0);
         if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -252,8 +236,8 @@ class LiveHost : public Tools {
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    test::VirtualDisplay server;
-    Display* x = nullptr;
+    ScratchFolder scratch;
+    const fs::path& folder = scratch.path;
 };
 
 TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
@@ -283,7 +267,7 @@ TEST_F(LiveHost, TheWindowFollowsItsUsersResizingAndClosingItEndsTheRun) {
     const pid_t pid = spawn(argv);
 
     ::Window window = 0;
-    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }, 10.0));
     if (window) {
         XResizeWindow(x, window, 1100, 748); // as a user drags its corner
         XSync(x, False);
@@ -307,19 +291,19 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     const pid_t pid = spawn(argv);
 
     ::Window window = 0;
-    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }, 10.0));
     if (window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
         clickAt(window, 102, 128);
-        key(XK_a, true);
+        press(XK_a, true);
         for (const char c : std::string(">R L R R K"))
-            key(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
+            press(c == ' ' ? XK_space : c == '>' ? XK_greater : KeySym(c));
         // One more step per beat: the stepper counts for the text being typed, which keeps
         // the keyboard.
         clickAt(window, 16 + 476 - 120, 66 + 16);
-        key(XK_space);
-        key(XK_L);
-        key(XK_Return);
+        press(XK_space);
+        press(XK_L);
+        press(XK_Return);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         closeWindow(window);
     }
@@ -338,13 +322,13 @@ TEST_F(LiveHost, TheKeyboardSetsAKnobAndTheSpaceBarReachesTheHost) {
         spawn({PLOK_HOST, PLOK_CLAP, "--gui", "--log-keys", "--save-state", state}, errors);
 
     ::Window window = 0;
-    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }));
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }, 10.0));
     if (window) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
         clickAt(window, 368, 564);
         for (int i = 0; i < 3; ++i)
-            key(XK_Right);
-        key(XK_space);
+            press(XK_Right);
+        press(XK_space);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         closeWindow(window);
     }

@@ -1,11 +1,10 @@
 // The X11 window under a private Xvfb server: embedded in a parent window made by the test,
 // resized the way a host resizes it, driven by synthetic pointer events (XTest), and compared
 // with its offscreen render.
-#include "fake_keys.h"
 #include "recorder.h"
 #include "ui/image.h"
 #include "ui/window.h"
-#include "virtual_display.h"
+#include "x_server_test.h"
 
 #include <gtest/gtest.h>
 
@@ -48,66 +47,31 @@ class SplitWindow : public ui::Window {
     Recorder hidden{0xFFFF0000};
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::XServerTest {
   protected:
     void SetUp() override {
-        if (server.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-        x = XOpenDisplay(server.name().c_str());
-        ASSERT_NE(x, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
-        XTestFakeMotionEvent(x, DefaultScreen(x), 0, 0, CurrentTime); // away from the window
-        parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 40, 30, 1100, 900, 0, 0, 0);
-        XMapWindow(x, parent);
-        XSync(x, False);
+        XServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        pointerTo(0, 0); // away from the window
+        parent = makeWindow(40, 30, 1100, 900);
         window = std::make_unique<SplitWindow>();
         window->setWindowDimensions(1000, 680);
         ASSERT_TRUE(window->show(parent));
-        waitFor([&] { return isViewable(); });
+        ASSERT_TRUE(waitFor([&] { return isViewable(); }));
     }
 
-    void TearDown() override {
-        window.reset();
-        if (x) XCloseDisplay(x);
-    }
-
-    bool isViewable() {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(x, window->nativeWindow(), &attributes) &&
-               attributes.map_state == IsViewable;
-    }
-
-    // Runs the window's event handling and display frames until the condition holds.
-    void waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition() && std::chrono::steady_clock::now() < deadline) {
-            window->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+    // Runs the window's event handling and display frames.
+    void pump() override {
         window->tick();
-        ASSERT_TRUE(condition());
+        XServerTest::pump();
     }
 
-    // Pointer actions at window coordinates in native pixels.
-    void moveTo(int wx, int wy) {
-        int sx = 0, sy = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x, window->nativeWindow(), DefaultRootWindow(x), wx, wy, &sx, &sy,
-                              &child);
-        XTestFakeMotionEvent(x, DefaultScreen(x), sx, sy, CurrentTime);
-        XSync(x, False);
-    }
-    void button(unsigned number, bool press) {
-        XTestFakeButtonEvent(x, number, press, CurrentTime);
-        XSync(x, False);
-    }
-    void click(unsigned number = 1) {
-        button(number, true);
-        button(number, false);
-    }
+    using XServerTest::isViewable;
+    bool isViewable() { return isViewable(window->nativeWindow()); }
 
-    test::VirtualDisplay server;
-    Display* x = nullptr;
+    // The pointer at window coordinates in native pixels.
+    void moveTo(int wx, int wy) { pointerTo(window->nativeWindow(), wx, wy); }
+
     ::Window parent = 0;
     std::unique_ptr<SplitWindow> window;
 };
@@ -139,11 +103,11 @@ TEST_F(WindowTest, HostDrivenResizingKeepsTheAspectRatio) {
     EXPECT_EQ(window->nativeWidth(), 800);
     EXPECT_EQ(window->nativeHeight(), 544);
     EXPECT_FLOAT_EQ(window->right.bounds().x, 400);
-    waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         XWindowAttributes a{};
         XGetWindowAttributes(x, window->nativeWindow(), &a);
         return a.width == 800 && a.height == 544;
-    });
+    }));
 
     int notified = 0;
     window->onContentsResized = [&] { ++notified; };
@@ -164,22 +128,22 @@ TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
     int w = 500, h = 400;
     window->adjustWindowDimensions(w, h, true, true); // 500 x 340: each half is 250 wide
     window->setNativeWindowSize(w, h);
-    waitFor([&] { return window->right.bounds().x == 250; });
+    ASSERT_TRUE(waitFor([&] { return window->right.bounds().x == 250; }));
     const Recorder& left = window->left;
     const Recorder& right = window->right;
 
     moveTo(100, 120);
-    waitFor([&] { return !heardAs(left, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(left, "move").empty(); }));
     EXPECT_EQ(left.heard.front().what, "enter");
     EXPECT_FLOAT_EQ(heardAs(left, "move").back().position.x, 100);
     EXPECT_FLOAT_EQ(heardAs(left, "move").back().position.y, 120);
 
     click();
     click();
-    waitFor([&] { return heardAs(left, "up").size() == 2; });
+    ASSERT_TRUE(waitFor([&] { return heardAs(left, "up").size() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
     click();
-    waitFor([&] { return heardAs(left, "up").size() == 3; });
+    ASSERT_TRUE(waitFor([&] { return heardAs(left, "up").size() == 3; }));
     const auto downs = heardAs(left, "down");
     ASSERT_EQ(downs.size(), 3u);
     EXPECT_EQ(downs[0].repeatClickCount, 1);
@@ -188,7 +152,7 @@ TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
     EXPECT_FLOAT_EQ(downs[2].position.x, 100);
 
     moveTo(300, 50); // into the right half, under its hidden child
-    waitFor([&] { return !heardAs(right, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(right, "move").empty(); }));
     EXPECT_EQ(left.heard.back().what, "exit");
     EXPECT_EQ(right.heard.front().what, "enter");
     EXPECT_FLOAT_EQ(heardAs(right, "move").back().position.x, 50);
@@ -196,7 +160,7 @@ TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
 
     click(4); // the wheel turned away from the user, then towards
     click(5);
-    waitFor([&] { return heardAs(right, "wheel").size() == 2; });
+    ASSERT_TRUE(waitFor([&] { return heardAs(right, "wheel").size() == 2; }));
     EXPECT_FLOAT_EQ(heardAs(right, "wheel")[0].wheelDeltaY, 1.0f);
     EXPECT_FLOAT_EQ(heardAs(right, "wheel")[1].wheelDeltaY, -1.0f);
     EXPECT_TRUE(heardAs(right, "down").empty()); // wheel notches are not clicks
@@ -208,7 +172,7 @@ TEST_F(WindowTest, PointerEventsArriveAtTheRightFrames) {
     button(1, false);
     XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_Shift_L), False, CurrentTime);
     XSync(x, False);
-    waitFor([&] { return right.heard.back().what == "exit"; });
+    ASSERT_TRUE(waitFor([&] { return right.heard.back().what == "exit"; }));
     ASSERT_EQ(heardAs(right, "drag").size(), 1u);
     const ui::MouseEvent drag = heardAs(right, "drag")[0];
     EXPECT_FLOAT_EQ(drag.position.x, -50);
@@ -226,7 +190,7 @@ TEST_F(WindowTest, AReleaseTakenByAnotherEventLoopEndsThePress) {
     const Recorder& left = window->left;
     moveTo(100, 120);
     button(1, true);
-    waitFor([&] { return !heardAs(left, "down").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(left, "down").empty(); }));
     button(1, false);
     XEvent release{};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -239,7 +203,7 @@ TEST_F(WindowTest, AReleaseTakenByAnotherEventLoopEndsThePress) {
     ASSERT_TRUE(taken);
 
     moveTo(700, 50); // over the right half
-    waitFor([&] { return !heardAs(window->right, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(window->right, "move").empty(); }));
     EXPECT_TRUE(heardAs(left, "drag").empty());
     ASSERT_EQ(heardAs(left, "up").size(), 1u);
     EXPECT_EQ(left.heard.back().what, "exit");
@@ -249,21 +213,20 @@ TEST_F(WindowTest, AReleaseTakenByAnotherEventLoopEndsThePress) {
 TEST_F(WindowTest, KeysGoToTheFrameUnderThePointerThenUpItsParents) {
     Recorder& left = window->left;
     moveTo(100, 120);
-    waitFor([&] { return !heardAs(left, "move").empty(); });
-    const auto press = [&](KeySym key) { test::fakeKey(x, key); };
-    press(XK_Escape);
-    press(XK_Left);
-    press(XK_a);
-    waitFor([&] { return left.keys.size() == 3; });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(left, "move").empty(); }));
+    key(XK_Escape);
+    key(XK_Left);
+    key(XK_a);
+    ASSERT_TRUE(waitFor([&] { return left.keys.size() == 3; }));
     EXPECT_EQ(left.keys[0].key, ui::Key::kEscape);
     EXPECT_EQ(left.keys[1].key, ui::Key::kLeft);
     EXPECT_EQ(left.keys[2].key, ui::Key::kOther);
 
     moveTo(700, 50); // the right half: its hidden child must not hear it
-    waitFor([&] { return !heardAs(window->right, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(window->right, "move").empty(); }));
     window->right.takesKeys = true;
-    press(XK_Down);
-    waitFor([&] { return window->right.keys.size() == 1; });
+    key(XK_Down);
+    ASSERT_TRUE(waitFor([&] { return window->right.keys.size() == 1; }));
     EXPECT_EQ(window->right.keys[0].key, ui::Key::kDown);
     EXPECT_TRUE(window->hidden.keys.empty());
     EXPECT_EQ(left.keys.size(), 3u);
@@ -292,7 +255,7 @@ TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
     Recorder& left = window->left;
     left.takesKeys = true;
     moveTo(100, 120);
-    waitFor([&] { return !heardAs(left, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(left, "move").empty(); }));
     struct Case {
         KeySym symbol;
         KeyCode code; // 0: the keyboard's own key for the symbol
@@ -336,7 +299,7 @@ TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
         if (c.shift) XTestFakeKeyEvent(x, shift, False, CurrentTime);
         XSync(x, False);
     }
-    waitFor([&] { return left.keys.size() == std::size(cases); });
+    ASSERT_TRUE(waitFor([&] { return left.keys.size() == std::size(cases); }));
     ASSERT_EQ(left.keys.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -347,32 +310,23 @@ TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
     }
 }
 
-::Window inputFocus(Display* display) {
-    ::Window focus = None;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    return focus;
-}
-
 // The server starts with the focus following the pointer (PointerRoot). The window takes it
 // only for a frame that asks, keeps it while the pointer moves, and gives PointerRoot back.
 TEST_F(WindowTest, TheKeyboardIsTakenOnlyForAFrameThatAsksAndGivenBack) {
     Recorder& left = window->left;
     moveTo(100, 120);
     click();
-    waitFor([&] { return heardAs(left, "up").size() == 1; });
-    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot)) << "taken on a click beside every control";
+    ASSERT_TRUE(waitFor([&] { return heardAs(left, "up").size() == 1; }));
+    EXPECT_EQ(inputFocus(), ::Window(PointerRoot)) << "taken on a click beside every control";
 
     EXPECT_FALSE(window->hidden.takeKeyboard()) << "a hidden frame cannot hold the keyboard";
     ASSERT_TRUE(left.takeKeyboard());
     EXPECT_TRUE(left.hasKeyboard());
-    EXPECT_EQ(inputFocus(x), window->nativeWindow());
+    EXPECT_EQ(inputFocus(), window->nativeWindow());
     moveTo(700, 50); // over the right half, which takes keys too
     window->right.takesKeys = true;
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_b), True, CurrentTime);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_b), False, CurrentTime);
-    XSync(x, False);
-    waitFor([&] { return left.keys.size() == 1; });
+    key(XK_b);
+    ASSERT_TRUE(waitFor([&] { return left.keys.size() == 1; }));
     ASSERT_EQ(left.keys.size(), 1u);
     EXPECT_EQ(left.keys[0].text, "b");
     EXPECT_TRUE(window->right.keys.empty());
@@ -385,7 +339,7 @@ TEST_F(WindowTest, TheKeyboardIsTakenOnlyForAFrameThatAsksAndGivenBack) {
     window->right.releaseKeyboard();
     EXPECT_EQ(window->right.keyboardLosses, 0);
     EXPECT_FALSE(window->right.hasKeyboard());
-    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+    EXPECT_EQ(inputFocus(), ::Window(PointerRoot));
 }
 
 // Only a click on a frame that accepts the focus takes it (the window takes the X focus with
@@ -399,15 +353,13 @@ TEST_F(WindowTest, AClickOnAControlTakesTheFocusAndUnusedKeysGoOnToTheHostsWindo
     XSync(x, False);
     moveTo(700, 120);
     click();
-    waitFor([&] { return right.hasFocus(); });
-    EXPECT_EQ(inputFocus(x), window->nativeWindow());
+    ASSERT_TRUE(waitFor([&] { return right.hasFocus(); }));
+    EXPECT_EQ(inputFocus(), window->nativeWindow());
     EXPECT_FALSE(right.focusVisible()) << "shown before a key was used";
 
     moveTo(100, 120); // over the left half, which does not get the key
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_space), True, CurrentTime);
-    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XK_space), False, CurrentTime);
-    XSync(x, False);
-    waitFor([&] { return right.keys.size() == 1; });
+    key(XK_space);
+    ASSERT_TRUE(waitFor([&] { return right.keys.size() == 1; }));
     EXPECT_TRUE(window->left.keys.empty());
     EXPECT_TRUE(right.focusVisible());
     XEvent passed{};
@@ -422,10 +374,10 @@ TEST_F(WindowTest, AClickOnAControlTakesTheFocusAndUnusedKeysGoOnToTheHostsWindo
 
     right.releaseFocus();
     EXPECT_EQ(window->focusedFrame(), nullptr);
-    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+    EXPECT_EQ(inputFocus(), ::Window(PointerRoot));
     click(); // beside every control: nothing is taken
-    waitFor([&] { return heardAs(window->left, "up").size() == 1; });
-    EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+    ASSERT_TRUE(waitFor([&] { return heardAs(window->left, "up").size() == 1; }));
+    EXPECT_EQ(inputFocus(), ::Window(PointerRoot));
 }
 
 // However the hold ends without releaseKeyboard, the focus goes back; the holder hears it,
@@ -445,7 +397,7 @@ TEST_F(WindowTest, TheHoldEndsWhenTheWindowHidesOrClosesOrTheFrameGoes) {
          [&] {
              moveTo(700, 120);
              click();
-             waitFor([&] { return !heardAs(window->right, "up").empty(); });
+             ASSERT_TRUE(waitFor([&] { return !heardAs(window->right, "up").empty(); }));
          },
          1},
     };
@@ -454,14 +406,14 @@ TEST_F(WindowTest, TheHoldEndsWhenTheWindowHidesOrClosesOrTheFrameGoes) {
         window = std::make_unique<SplitWindow>();
         window->setWindowDimensions(1000, 680);
         ASSERT_TRUE(window->show(parent));
-        waitFor([&] { return isViewable(); });
+        ASSERT_TRUE(waitFor([&] { return isViewable(); }));
         ASSERT_TRUE(window->left.takeKeyboard());
         c.end();
         window->tick();
         EXPECT_FALSE(window->left.hasKeyboard());
         EXPECT_EQ(window->keyboardHolder(), nullptr);
         EXPECT_EQ(window->left.keyboardLosses, c.losses);
-        EXPECT_EQ(inputFocus(x), ::Window(PointerRoot));
+        EXPECT_EQ(inputFocus(), ::Window(PointerRoot));
     }
 }
 
@@ -475,7 +427,7 @@ TEST_F(WindowTest, EveryDisplayFrameTicksTheShowingFramesOnly) {
 }
 
 TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
-    waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
+    ASSERT_TRUE(waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; }));
     const int w = window->nativeWidth(), h = window->nativeHeight();
     XImage* shot =
         XGetImage(x, window->nativeWindow(), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
@@ -491,7 +443,7 @@ TEST_F(WindowTest, TheScreenMatchesTheOffscreenRender) {
 }
 
 TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
-    waitFor([&] { return window->left.draws > 0; });
+    ASSERT_TRUE(waitFor([&] { return window->left.draws > 0; }));
     const int leftDraws = window->left.draws, rightDraws = window->right.draws;
     EXPECT_FALSE(window->tick()) << "nothing painted";
     EXPECT_EQ(window->left.draws, leftDraws); // nothing asked, nothing drawn
@@ -511,7 +463,7 @@ TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
 // A host ticks the window about 60 times a second whatever happens: a display frame with
 // nothing to do must cost no drawing and no request to the X server.
 TEST_F(WindowTest, AStillWindowSendsTheServerNothing) {
-    waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; });
+    ASSERT_TRUE(waitFor([&] { return window->left.draws > 0 && window->right.draws > 0; }));
     for (int i = 0; i < 3; ++i) // whatever the first frames left to do
         window->tick();
     const unsigned long request = XNextRequest(window->display());
@@ -538,18 +490,18 @@ TEST_F(WindowTest, FollowsTheDisplayScaleOfTheServer) {
     EXPECT_EQ(window->nativeHeight(), 400);
     EXPECT_FLOAT_EQ(window->width(), 300);
     ASSERT_TRUE(window->show(parent));
-    waitFor([&] { return isViewable(); });
+    ASSERT_TRUE(waitFor([&] { return isViewable(); }));
     moveTo(200, 100); // native pixels: logical (100, 50)
-    waitFor([&] { return !heardAs(window->left, "move").empty(); });
+    ASSERT_TRUE(waitFor([&] { return !heardAs(window->left, "move").empty(); }));
     EXPECT_FLOAT_EQ(heardAs(window->left, "move").back().position.x, 100);
     EXPECT_FLOAT_EQ(heardAs(window->left, "move").back().position.y, 50);
 }
 
 TEST_F(WindowTest, HidingUnmapsAndShowingMapsAgain) {
     window->setMapped(false);
-    waitFor([&] { return !isViewable(); });
+    ASSERT_TRUE(waitFor([&] { return !isViewable(); }));
     window->setMapped(true);
-    waitFor([&] { return isViewable(); });
+    ASSERT_TRUE(waitFor([&] { return isViewable(); }));
 }
 
 int hostErrors = 0;
@@ -582,7 +534,7 @@ TEST_F(WindowTest, ErrorsOnAVanishedWindowNeverReachTheProcesssHandler) {
 TEST_F(WindowTest, ClosesAndSurvivesItsParentGoingFirst) {
     XDestroyWindow(x, parent); // a host may destroy its window before closing the editor
     XSync(x, False);
-    waitFor([&] { return !window->isShown(); });
+    ASSERT_TRUE(waitFor([&] { return !window->isShown(); }));
     window->close();
     EXPECT_FALSE(window->show(0xDEAD)); // no such parent
     EXPECT_TRUE(window->show(0));       // top-level

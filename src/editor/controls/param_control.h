@@ -32,7 +32,6 @@ class ParamControl : public ui::Frame {
     // waiting for its end.
     ~ParamControl() override;
 
-    std::uint32_t paramId() const { return id_; }
     const ParamDesc& desc() const { return desc_; }
 
     std::function<bool()> enabled;
