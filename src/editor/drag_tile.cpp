@@ -96,7 +96,7 @@ void DragTile::draw(ui::Canvas& canvas) {
         canvas.roundedRectangle(8 * d, 8 * d, w - 16 * d, y0 - 11 * d, 7.5f * d);
         canvas.setColor(look::kOnAccent);
         for (std::size_t i = 0; i < saved.size(); ++i)
-            canvas.text(saved[i], look::monoFont(8.5f * d), ui::Justification::Centre, 10 * d,
+            canvas.text(saved[i], look::monoFont(9.5f * d), ui::Justification::Centre, 10 * d,
                         (12 + 11 * float(i)) * d, w - 20 * d, 11 * d);
     } else if (statusFrames_ >= 1) {
         canvas.setColor(look::kYellow);
@@ -113,7 +113,7 @@ void DragTile::draw(ui::Canvas& canvas) {
 
 std::vector<std::string> DragTile::savedLines() const {
     if (status_ != "SAVED" || (statusFrames_ == 0 && !pointedSinceSave_)) return {};
-    const ui::Font font = look::monoFont(8.5f * unit());
+    const ui::Font font = look::monoFont(9.5f * unit());
     const float room = width() - 20 * unit();
     std::vector<std::string> lines = breakAfter(savedName_, "-_.", font, room);
     lines.insert(lines.begin(), "SAVED");
