@@ -87,7 +87,8 @@ class RudimentCard : public ui::Frame {
     std::int32_t shownPerBeat() const;
     // What the field's text makes with the typed steps per beat: preview or error.
     void evaluate(const std::string& text);
-    // Enter or a click elsewhere: keeps a text that parses (and was changed) and closes.
+    // Enter or a click elsewhere: keeps a text that parses (and was changed) and closes; on
+    // Enter a text that does not parse stays open, refused.
     void keep();
     void finishEditing();
 

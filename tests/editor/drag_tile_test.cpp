@@ -279,7 +279,7 @@ TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
         EXPECT_EQ(lines[0], "SAVED");
         EXPECT_EQ(joined(lines, 1, lines.size()), name) << "not pointed at: the name alone";
         const ui::Image image = ui::renderToImage(tile, int(kWidth * scale), int(kHeight * scale));
-        EXPECT_TRUE(isColor(image.pixel(int(20 * scale), int(40 * scale)), look::kYellow))
+        EXPECT_TRUE(isColor(image.pixel(int(9 * scale), int(40 * scale)), look::kYellow))
             << "over the cartridge";
 
         while (tile.statusFrames() > 0)

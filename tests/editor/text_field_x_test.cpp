@@ -7,7 +7,10 @@
 #include "../ui/virtual_display.h"
 #include "dragout/clipboard_owner.h"
 #include "editor/controls/text_field.h"
+#include "editor/rudiment_card.h"
+#include "engine/params.h"
 #include "ui/window.h"
+#include "widget_bench.h"
 
 #include <gtest/gtest.h>
 
@@ -143,15 +146,18 @@ class TextFieldXTest : public ::testing::Test {
 
     // Clicks at a point of the editor window.
     void clickAt(int wx, int wy) {
+        clickIn(window->nativeWindow(), wx, wy);
+        pumpFor(20);
+    }
+    // Clicks at a point of a window, without running the editor.
+    void clickIn(::Window in, int wx, int wy) {
         int rx = 0, ry = 0;
         ::Window child = None;
-        XTranslateCoordinates(x, window->nativeWindow(), DefaultRootWindow(x), wx, wy, &rx, &ry,
-                              &child);
+        XTranslateCoordinates(x, in, DefaultRootWindow(x), wx, wy, &rx, &ry, &child);
         XTestFakeMotionEvent(x, DefaultScreen(x), rx, ry, CurrentTime);
         XTestFakeButtonEvent(x, 1, True, CurrentTime);
         XTestFakeButtonEvent(x, 1, False, CurrentTime);
         XSync(x, False);
-        pumpFor(20);
     }
 
     test::VirtualDisplay server;
@@ -247,6 +253,56 @@ TEST_F(TextFieldXTest, AVanishedFocusOwnerLeavesTheFocusWithTheHost) {
     EXPECT_TRUE(window->field.hasKeyboard());
     window->field.close();
     EXPECT_EQ(focus(), host);
+}
+
+// The editor: card A above a plain frame to click instead.
+class CardWindow : public ui::Window {
+  public:
+    CardWindow() {
+        addChild(&card);
+        addChild(&elsewhere);
+        setWindowDimensions(500, 200);
+    }
+    void resized() override {
+        card.setBounds(0, 0, 476, 84);
+        elsewhere.setBounds(0, 100, 476, 84);
+    }
+    editor::WidgetBench bench;
+    editor::RudimentCard card{"A", kParamRudimentA, bench.ctx};
+    ui::Frame elsewhere;
+};
+
+// A click elsewhere after a text that does not parse closes the card's field and gives the
+// keyboard back: the card never stays open without it.
+TEST_F(TextFieldXTest, AClickBesideACardWithAnErrorClosesItsField) {
+    window.reset();
+    CardWindow cards;
+    ASSERT_TRUE(cards.show(host));
+    ASSERT_TRUE(waitFor([&] {
+        cards.tick();
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(x, cards.nativeWindow(), &attributes) &&
+               attributes.map_state == IsViewable;
+    }));
+    const auto pumpUntil = [&](const std::function<bool()>& condition) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (!condition() && Clock::now() < deadline) {
+            cards.tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    };
+    clickIn(cards.nativeWindow(), 100, 62); // the notation line
+    ASSERT_TRUE(pumpUntil([&] { return cards.card.field().hasKeyboard(); }));
+    key(XK_a, true);
+    type("R L X");
+    ASSERT_TRUE(pumpUntil([&] { return cards.card.field().text() == "R L X"; }));
+
+    clickIn(cards.nativeWindow(), 100, 140);
+    EXPECT_TRUE(pumpUntil([&] { return !cards.card.isEditing(); }));
+    EXPECT_FALSE(cards.card.field().hasKeyboard());
+    EXPECT_FALSE(cards.bench.customs.a.active) << "the text with an error is not kept";
+    EXPECT_TRUE(pumpUntil([&] { return focus() == other; })) << "the keyboard went back";
 }
 
 // Another program owns the CLIPBOARD and answers with this text, or never answers.
