@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace plok::editor {
 namespace {
@@ -22,6 +24,36 @@ constexpr Ink kMiniatureInk{look::kOnAccent,
                             look::kMiniatureLane,
                             look::kMiniatureTick,
                             false};
+
+// The text broken after its separators into lines that each fit width; a piece wider than the
+// width is broken where it must.
+std::vector<std::string> breakAfter(const std::string& text, const char* separators,
+                                    const ui::Font& font, float width) {
+    std::vector<std::string> lines{""};
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = std::min(text.find_first_of(separators, from), text.size() - 1);
+        const std::string piece = text.substr(from, end + 1 - from);
+        from = end + 1;
+        if (!lines.back().empty() && font.nativeStringWidth(lines.back() + piece) > width)
+            lines.emplace_back();
+        for (const char c : piece) {
+            if (!lines.back().empty() && font.nativeStringWidth(lines.back() + c) > width)
+                lines.emplace_back();
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+// The folder with the home folder written as "~", as a shell would.
+std::string shortFolder(const std::filesystem::path& folder) {
+    const char* home = std::getenv("HOME");
+    const std::string text = folder.string();
+    if (!home || !*home || text.rfind(home, 0) != 0) return text;
+    const std::string rest = text.substr(std::strlen(home));
+    return rest.empty() || rest[0] == '/' ? "~" + rest : text;
+}
 
 ui::Window* windowOf(ui::Frame& frame) {
     ui::Frame* root = &frame;
@@ -55,20 +87,49 @@ void DragTile::draw(ui::Canvas& canvas) {
                 16 * d);
     drawLoopRow(canvas, y0);
 
-    if (statusFrames_ == 0 && hovered()) {
+    const std::vector<std::string> saved = savedLines();
+    if (statusFrames_ == 0 && hovered() && saved.empty()) {
         canvas.setColor(look::kDim);
         canvas.text("click saves to Documents", look::monoFont(8.5f * d), ui::Justification::Centre,
                     0, y0 - 16 * d, w, 12 * d);
     }
-    if (statusFrames_ >= 1) {
+    if (!saved.empty()) {
+        canvas.setColor(look::kYellow);
+        canvas.roundedRectangle(8 * d, 8 * d, w - 16 * d, y0 - 11 * d, 7.5f * d);
+        canvas.setColor(look::kOnAccent);
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            canvas.text(saved[i], look::monoFont(9.5f * d), ui::Justification::Centre, 10 * d,
+                        (12 + 11 * float(i)) * d, w - 20 * d, 11 * d);
+    } else if (statusFrames_ >= 1) {
         canvas.setColor(look::kYellow);
         canvas.roundedRectangle(10 * d, y0 - 18 * d, w - 20 * d, 15 * d, 7.5f * d);
         canvas.setColor(look::kOnAccent);
         canvas.text(status_, look::monoFont(8.5f * d), ui::Justification::Centre, 10 * d,
                     y0 - 18 * d, w - 20 * d, 15 * d);
+    }
+    if (statusFrames_ >= 1) {
         --statusFrames_; // the pill counts drawn frames
         redraw();
     }
+}
+
+std::vector<std::string> DragTile::savedLines() const {
+    if (status_ != "SAVED" || (statusFrames_ == 0 && !pointedSinceSave_)) return {};
+    const ui::Font font = look::monoFont(9.5f * unit());
+    const float room = width() - 20 * unit();
+    std::vector<std::string> lines = breakAfter(savedName_, "-_.", font, room);
+    lines.insert(lines.begin(), "SAVED");
+    if (!hovered()) return lines;
+    lines.push_back("IN");
+    for (const std::string& line : breakAfter(savedFolder_, "/", font, room))
+        lines.push_back(line);
+    lines.resize(std::min<std::size_t>(lines.size(), 9)); // the panel's room
+    return lines;
+}
+
+void DragTile::hoverChanged() {
+    if (!hovered()) pointedSinceSave_ = false;
+    redraw();
 }
 
 void DragTile::drawMiniature(ui::Canvas& canvas, float left, float top) {
@@ -136,7 +197,10 @@ void DragTile::mouseUp(const ui::MouseEvent&) {
 
 void DragTile::save() {
     ctx_.change(kParamExportMidi, 1.0);
+    savedName_ = fileStem(ctx_.settings()) + ".mid"; // as the export names it
+    savedFolder_ = shortFolder(files::exportFolder());
     showStatus("SAVED", kClickStatusFrames);
+    pointedSinceSave_ = hovered();
 }
 
 bool DragTile::keyDown(const ui::KeyEvent& event) {

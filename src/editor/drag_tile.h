@@ -5,6 +5,9 @@
 // cartridge in the middle shows the first loop in miniature. Focused, the arrow keys set Export
 // loops and Space or Enter saves as a click does; there is no drag from the keyboard.
 //
+// After a save, a panel over the cartridge names the file, and while the pointer is on the tile
+// also the folder; it stays while the pointer stays after the save.
+//
 // Main thread only. The drag itself runs on a thread of its own, on the display of the editor
 // window that holds the tile (found through the tile's parents when the drag starts); the tile
 // learns the drag's end in its frameTick, and ends a drag whose window was closed.
@@ -17,6 +20,7 @@
 #include "ui/frame.h"
 
 #include <string>
+#include <vector>
 
 namespace plok::editor {
 
@@ -34,6 +38,9 @@ class DragTile : public ui::Frame {
     // "DROPPED", "CANCELLED", "SAVED", or empty; shown while statusFrames() is above 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
+    // The lines of the panel shown after a save ("SAVED", the file's name, and while the pointer
+    // is on the tile "IN" and its folder), each fitting the panel; empty while it is not shown.
+    std::vector<std::string> savedLines() const;
     bool isDragging() const { return dragSource_.isDragging(); }
 
     void draw(ui::Canvas& canvas) override;
@@ -55,6 +62,7 @@ class DragTile : public ui::Frame {
     void changeLoops(int delta);
     void save();
     void showStatus(const char* text, int frames);
+    void hoverChanged() override;
     float unit() const { return ctx_.unit; }
 
     Ctx& ctx_;
@@ -66,6 +74,9 @@ class DragTile : public ui::Frame {
     ui::Point pressedAt_; // window position of the press
     std::string status_;
     int statusFrames_ = 0;
+    std::string savedName_; // the last file saved, and its folder
+    std::string savedFolder_;
+    bool pointedSinceSave_ = false; // the pointer has stayed on the tile since the save
 };
 
 } // namespace plok::editor

@@ -174,8 +174,9 @@ void PatternView::drawPattern(ui::Canvas& canvas, const Settings& settings,
     format(pattern_, notation, sizeof notation);
     const ui::Font notationFont = look::monoFont(10.5f * u);
     canvas.setColor(kDim);
-    canvas.text(fitNotation(notation, notationFont, w - 440.0f * u), notationFont,
-                Justification::Left, 16.0f * u, h - 28.0f * u, w - 440.0f * u, 14.0f * u);
+    canvas.text(look::notationGlyphs(fitNotation(notation, notationFont, w - 440.0f * u)),
+                notationFont, Justification::Left, 16.0f * u, h - 28.0f * u, w - 440.0f * u,
+                14.0f * u);
 
     drawHints(canvas, settings.blend, running);
 }

@@ -37,9 +37,13 @@ RudimentCard::RudimentCard(const char* badge, std::uint32_t param, Ctx& ctx)
     };
     field_.onEnter = [this] { keep(); };
     field_.onEscape = [this] { cancelEditing(); };
-    // A click elsewhere keeps the text, but a click on the stepper steps the text being typed.
+    // A click elsewhere keeps a text that parses and drops one that does not, but a click on
+    // the stepper steps the text being typed.
     field_.onKeyboardLost = [this] {
-        if (zone_ != kFewer && zone_ != kMore) keep();
+        if (zone_ == kFewer || zone_ == kMore) return;
+        if (typed_.active) return keep();
+        droppedOn_ = shownName();
+        cancelEditing();
     };
     field_.onNote = [this](const std::string& note) {
         note_ = note;
@@ -100,6 +104,26 @@ void RudimentCard::finishEditing() {
     redraw();
 }
 
+const char* RudimentCard::shownName() const {
+    const CustomRudiment& custom = ctx_.custom(param_);
+    const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
+    return custom.active ? custom.text : kLibrary[index].name;
+}
+
+std::vector<std::string> RudimentCard::problemLines() const {
+    if (!isEditing() || (typed_.active && note_.empty())) return {};
+    // As the plok tool says it.
+    std::string why =
+        typed_.active ? note_ : "error at " + std::to_string(error_.offset) + ": " + error_.message;
+    if (refused_) why = "NOT KEPT: " + why;
+    return wrap(why, monoFont(9.5f * height() / 84.0f), headerWidth(), 3);
+}
+
+float RudimentCard::headerWidth() const {
+    const float g = height() / 84.0f;
+    return width() - (showsStepper() ? kStepperRight + kStepperWidth : 168.0f) * g - 56.0f * g;
+}
+
 bool RudimentCard::active() const {
     if (param_ == kParamRudimentA) return true;
     const long blend = std::lround(ctx_.value(kParamBlend));
@@ -120,7 +144,7 @@ void RudimentCard::draw(ui::Canvas& canvas) {
     const float h = height();
     const CustomRudiment& custom = ctx_.custom(param_);
     const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
-    const char* name = custom.active ? custom.text : kLibrary[index].name;
+    const char* name = shownName();
     const char* notation = custom.active ? custom.text : kLibrary[index].notation;
     const bool on = active();
     const std::uint32_t accent = on ? kTeal : kMuted;
@@ -132,42 +156,37 @@ void RudimentCard::draw(ui::Canvas& canvas) {
     canvas.circleBorder(12.0f * g, h / 2.0f - 15.0f * g, 30.0f * g, 1.5f * g);
     canvas.text(badge_, monoFont(14.0f * g), Justification::Centre, 12.0f * g, h / 2.0f - 15.0f * g,
                 30.0f * g, 30.0f * g);
-    drawHeader(canvas, g, on);
+    const std::vector<std::string> problem = problemLines();
+    drawHeader(canvas, g, on, problem);
 
-    // An own notation reads in the mono font, where l and I never look alike.
+    // An own notation reads as notation: mono, with signs that never look alike.
     const ui::Font nameFont = custom.active ? monoFont(18.0f * g) : displayFont(20.0f * g);
+    const std::string fitted = fit(name, nameFont, textWidth);
     canvas.setColor(!on ? kMuted : zone_ == kBody || zone_ == kBrowse ? kTeal : kInk);
-    if (refused_ && isEditing()) {
-        // Enter or a click elsewhere asked to keep a text that does not parse.
-        canvas.setColor(kError);
-        canvas.text("NOT KEPT: THE NOTATION HAS AN ERROR", monoFont(11.0f * g), Justification::Left,
+    if (problem.empty()) // else the lines saying why take the name's place
+        canvas.text(custom.active ? notationGlyphs(fitted) : fitted, nameFont, Justification::Left,
                     56.0f * g, 24.0f * g, textWidth, 26.0f * g);
-    } else {
-        canvas.text(fit(name, nameFont, textWidth), nameFont, Justification::Left, 56.0f * g,
-                    24.0f * g, textWidth, 26.0f * g);
-    }
 
     const ui::Font notationFont = monoFont(10.5f * g);
     const ui::Rect line = notationLine();
     canvas.setColor(!on ? kMuted : zone_ == kNotation ? kTeal : kDim);
     if (!isEditing())
-        canvas.text(fit(notation, notationFont, line.width), notationFont, Justification::Left,
-                    line.x, line.y, line.width, line.height);
+        canvas.text(notationGlyphs(fit(notation, notationFont, line.width)), notationFont,
+                    Justification::Left, line.x, line.y, line.width, line.height);
     drawButtons(canvas, g);
 }
 
-void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on) {
+void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on,
+                              const std::vector<std::string>& problem) {
     const float w = width();
     const int index = std::clamp(int(std::lround(ctx_.value(param_))), 0, kLibrarySize - 1);
     const Rudiment& entry = kLibrary[index];
-    char header[160];
+    char header[160] = "";
     std::uint32_t color = on ? kDim : kMuted;
-    if (isEditing() && !typed_.active) {
-        // As the plok tool says it.
-        std::snprintf(header, sizeof header, "error at %d: %s", error_.offset, error_.message);
+    if (!problem.empty()) {
         color = kError;
-    } else if (isEditing() && !note_.empty()) {
-        std::snprintf(header, sizeof header, "%s", note_.c_str());
+    } else if (!isEditing() && !droppedOn_.empty() && droppedOn_ == shownName()) {
+        std::snprintf(header, sizeof header, "TYPING NOT KEPT: IT HAD AN ERROR");
         color = kError;
     } else if (isEditing() || ctx_.custom(param_).active) {
         std::snprintf(header, sizeof header, "CUSTOM");
@@ -176,11 +195,12 @@ void RudimentCard::drawHeader(ui::Canvas& canvas, float g, bool on) {
                       entry.attested ? "" : "  RECONSTRUCTED");
     }
     const ui::Font headerFont = monoFont(9.5f * g);
-    const float headerWidth =
-        w - (showsStepper() ? kStepperRight + kStepperWidth : 168.0f) * g - 56.0f * g;
+    const std::vector<std::string> lines =
+        problem.empty() ? std::vector{fit(header, headerFont, headerWidth())} : problem;
     canvas.setColor(color);
-    canvas.text(fit(header, headerFont, headerWidth), headerFont, Justification::Left, 56.0f * g,
-                10.0f * g, headerWidth, 12.0f * g);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        canvas.text(lines[i], headerFont, Justification::Left, 56.0f * g,
+                    (10.0f + 12.0f * float(i)) * g, headerWidth(), 12.0f * g);
     if (showsStepper()) drawStepper(canvas, g);
     if (on) return;
     const bool chop = std::lround(ctx_.value(kParamBlend)) == kBlendChop;
@@ -266,6 +286,7 @@ void RudimentCard::stepPerBeat(int n) {
 
 void RudimentCard::step(int n) {
     cancelEditing();
+    droppedOn_.clear();
     const long index = std::lround(ctx_.value(param_));
     ctx_.clearCustom(param_);
     ctx_.change(param_, double(((index + n) % kLibrarySize + kLibrarySize) % kLibrarySize));
@@ -326,6 +347,7 @@ std::string RudimentCard::keyHint() const {
 }
 
 void RudimentCard::press(Zone zone) {
+    droppedOn_.clear();
     switch (zone) {
     case kFewer:
         stepPerBeat(-1);

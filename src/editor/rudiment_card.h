@@ -5,9 +5,11 @@
 //
 // A click on the notation line of a card that plays opens it for typing: a text field holding
 // the notation, which takes the keyboard. While the text parses it is previewed (onTyped); while
-// it does not, the field marks where and the header says why. Enter, or a click elsewhere, keeps
-// a text that parses as the card's own rudiment; Escape keeps nothing. A text that does not
-// parse is never kept: the field stays open.
+// it does not, the field marks where and the header says why, in as many lines as it takes.
+// Enter, or a click elsewhere, keeps a text that parses as the card's own rudiment; Escape keeps
+// nothing. A text that does not parse is never kept: on Enter the field stays open and says so;
+// a click elsewhere closes it, and the header says the typing was not kept until the card is
+// used again or plays something else. The card shows either the open field or what plays.
 //
 // The card's focus stops are its browse, previous and next buttons and (while the card plays)
 // its notation line; Space or Enter presses the focused one, as a click does. A click on the
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plok::editor {
 
@@ -50,6 +53,9 @@ class RudimentCard : public ui::Frame {
     TextField& field() { return field_; }
     // Whether the notation line opens for typing: only on a card that plays.
     bool active() const;
+    // Why the text being typed is not kept (the parser's message, or a refused key), broken into
+    // the lines that the header and name lines make room for; empty while there is nothing to say.
+    std::vector<std::string> problemLines() const;
 
     void draw(ui::Canvas& canvas) override;
     void hoverChanged() override;
@@ -70,7 +76,9 @@ class RudimentCard : public ui::Frame {
     ui::Rect notationLine() const;
     void press(Zone zone);
     bool showsStepper() const;
-    void drawHeader(ui::Canvas& canvas, float g, bool on);
+    void drawHeader(ui::Canvas& canvas, float g, bool on, const std::vector<std::string>& problem);
+    const char* shownName() const; // of what plays
+    float headerWidth() const;
     void drawStepper(ui::Canvas& canvas, float g);
     void drawButtons(ui::Canvas& canvas, float g);
     // Steps the steps per beat of the own rudiment, or of the text being typed, by n, within 1
@@ -79,7 +87,8 @@ class RudimentCard : public ui::Frame {
     std::int32_t shownPerBeat() const;
     // What the field's text makes with the typed steps per beat: preview or error.
     void evaluate(const std::string& text);
-    // Enter or a click elsewhere: keeps a text that parses (and was changed) and closes.
+    // Enter or a click elsewhere: keeps a text that parses (and was changed) and closes; on
+    // Enter a text that does not parse stays open, refused.
     void keep();
     void finishEditing();
 
@@ -95,6 +104,7 @@ class RudimentCard : public ui::Frame {
     bool changed_ = false;          // typed or stepped since the field opened
     bool refused_ = false;          // keeping was asked for a text that does not parse
     std::string note_;              // the field's last refusal, until the next change
+    std::string droppedOn_; // the name shown when a text with an error was dropped, until used
 };
 
 } // namespace plok::editor

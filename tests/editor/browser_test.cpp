@@ -3,7 +3,9 @@
 #include "editor/browser.h"
 #include "editor/rudiment_card.h"
 
+#include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/text_fit.h"
 #include "engine/library.h"
 #include "pixels.h"
 #include "ui/canvas.h"
@@ -11,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace plok::editor {
@@ -430,6 +435,142 @@ TEST_F(TypingTest, TheStepperSetsTheStepsPerBeatOfTheTypedText) {
     a.mouseDown(at(476 - 112 - 96 + 8, 16)); // fewer
     press(ui::Key::kEnter);
     EXPECT_EQ(bench.customs.a.pattern.perBeat, 4);
+}
+
+// A click elsewhere (the field loses the keyboard) keeps a text that parses and drops one that
+// does not: the card then shows what plays, with a notice in the header until it is used.
+TEST_F(TypingTest, AClickElsewhereNeverLeavesAnErrorOnTheCard) {
+    bench.setValue(kParamRudimentA, 15);
+    a.mouseDown(notation);
+    selectAll();
+    type("R L X");
+    a.field().keyboardLost();
+    EXPECT_FALSE(a.isEditing()) << "no field left open without the keyboard";
+    EXPECT_FALSE(bench.customs.a.active);
+    EXPECT_EQ(previews.back(), -1);
+    const ui::Image dropped = ui::renderToImage(a, 476, 84);
+    EXPECT_GT(inkPixels(dropped, 56, 8, 200, 14, look::kError, 40), 0) << "the header says so";
+    EXPECT_EQ(inkPixels(dropped, 56, 24, 300, 50, look::kError, 40), 0)
+        << "name and notation show what plays";
+    EXPECT_GT(drawnPixels(dropped, 56, 24, 300, 26), 0) << "the library name";
+
+    a.mouseDown(at(476 - 20, 42)); // next: the card is used
+    EXPECT_EQ(inkPixels(ui::renderToImage(a, 476, 84), 56, 8, 200, 14, look::kError, 40), 0);
+
+    a.mouseDown(notation);
+    selectAll();
+    type("R lR");
+    a.field().keyboardLost();
+    EXPECT_FALSE(a.isEditing());
+    EXPECT_STREQ(bench.customs.a.text, "R lR") << "a text that parses is kept";
+}
+
+// Every message the parser gives while typing fits the card whole, at every size the editor
+// takes: broken on spaces into the header and name lines, no word cut, no "...".
+TEST_F(TypingTest, TheParsersMessageWrapsWholeAtEverySize) {
+    const std::string longStart(100, 'R'); // a three-digit offset
+    const std::string bad[] = {
+        "R X",           "L +R", "R+",   "~R", "Rl",
+        "RRRRRRRRRRRRR", "R >",  "R ()", "",   "R " + std::string(126, 'R') + " R X",
+    };
+    for (const float scale : {0.5f, 1.0f, 2.0f}) {
+        bench.ctx.unit = scale;
+        a.setBounds(0, 0, 476 * scale, 84 * scale);
+        const ui::Font font = look::monoFont(9.5f * scale);
+        const float room = (476 - 112 - 96 - 56) * scale; // left of the stepper
+        for (const std::string& text : bad) {
+            for (const bool enter : {false, true}) {
+                CustomRudiment custom;
+                ParseError error;
+                ASSERT_FALSE(makeCustom(text.c_str(), 4, custom, error)) << text;
+                std::string expected =
+                    "error at " + std::to_string(error.offset) + ": " + error.message;
+                if (enter) expected = "NOT KEPT: " + expected;
+                a.mouseDown(at(100 * scale, 62 * scale));
+                selectAll();
+                press(ui::Key::kBackspace);
+                type(text);
+                if (enter) press(ui::Key::kEnter);
+                const std::vector<std::string> lines = a.problemLines();
+                std::string joined;
+                for (const std::string& line : lines) {
+                    joined += (joined.empty() ? "" : " ") + line;
+                    EXPECT_LE(font.nativeStringWidth(line), room) << line;
+                }
+                EXPECT_EQ(joined, expected) << scale;
+                EXPECT_LE(lines.size(), 3u) << expected;
+                a.cancelEditing();
+            }
+        }
+    }
+}
+
+// The parser's messages that no text of at most 256 bytes reaches fit the smallest card too.
+TEST(CardMessages, TheUntypableMessagesFitTheSmallestCardWhole) {
+    const ui::Font font = look::monoFont(9.5f * 0.5f);
+    for (const char* message : {"too many sub-positions in one slot",
+                                "pattern longer than 256 slots", "longer than 256 bytes"}) {
+        const std::string text = std::string("NOT KEPT: error at 256: ") + message;
+        const std::vector<std::string> lines = look::wrap(text, font, 212 * 0.5f, 3);
+        ASSERT_LE(lines.size(), 3u);
+        EXPECT_EQ(lines.back().find("..."), std::string::npos) << text;
+    }
+}
+
+// The wrap: whole words, the last line giving up words for "...", a long word alone.
+TEST(TextWrap, BreaksOnSpacesAndNeverCutsAWord) {
+    const ui::Font font = look::monoFont(10.0f); // 6 units a character
+    struct Case {
+        const char* text;
+        float width;
+        int maxLines;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one two three", 60.0f, 3, {"one two", "three"}},
+        {"one two three four five", 48.0f, 2, {"one two", "three ..."}},
+        {"unbreakable word", 30.0f, 3, {"unbreakable", "word"}},
+        {"  spaced   out  ", 100.0f, 3, {"spaced out"}},
+        {"", 100.0f, 3, {}},
+        {"one two", 100.0f, 0, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(look::wrap(c.text, font, c.width, c.maxLines), c.lines) << c.text;
+}
+
+// The notation's signs look unlike what a reader could take them for, at the sizes the card
+// draws its name (18 units) and notation (10.5 units) lines, from the smallest editor to twice
+// the default: the grace l is never the digit 1 (or the bar line, or a capital I). Differing
+// pixels, summed, against the ink of the two glyphs.
+TEST_F(CardTest, TheGraceLReadsAsAnLAtEverySize) {
+    const auto render = [this](const char* text, float scale) {
+        std::snprintf(bench.customs.a.text, sizeof bench.customs.a.text, "%s", text);
+        bench.customs.a.active = true; // drawn as it is, parsed or not
+        return ui::renderToImage(a, int(476 * scale), int(84 * scale));
+    };
+    for (const float scale : {0.5f, 1.0f, 2.0f}) {
+        bench.ctx.unit = scale;
+        a.setBounds(0, 0, 476 * scale, 84 * scale);
+        const ui::Image grace = render("l", scale);
+        for (const char* other : {"1", "|", "I"}) {
+            const ui::Image look = render(other, scale);
+            for (const ui::Rect line : {ui::Rect{56, 24, 20, 26}, ui::Rect{56, 54, 14, 16}}) {
+                const int x = int(line.x * scale), y = int(line.y * scale);
+                const int w = int(line.width * scale), h = int(line.height * scale);
+                int differ = 0, ink = 0;
+                for (int py = y; py < y + h; ++py)
+                    for (int px = x; px < x + w; ++px) {
+                        const int p = int(grace.pixel(px, py) >> 8 & 0xFF);
+                        const int q = int(look.pixel(px, py) >> 8 & 0xFF);
+                        differ += std::abs(p - q);
+                        ink += std::max(0, std::max(p, q) - 0x40);
+                    }
+                // As drawn in the font, l and 1 differ by 31 % to 71 % of their ink.
+                EXPECT_GT(differ * 4, ink * 3)
+                    << "l against " << other << " at " << scale << " in the line at " << line.y;
+            }
+        }
+    }
 }
 
 TEST_F(TypingTest, ASilentCardBOpensNoField) {

@@ -5,6 +5,7 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "engine/export.h"
+#include "engine/library.h"
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "files/export_files.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +249,66 @@ TEST_F(DragTileTest, HoverLightsTheTitleAndShowsTheHint) {
     EXPECT_EQ(title(), std::pair(true, true));
     pointer.leave();
     EXPECT_EQ(title(), std::pair(false, false));
+}
+
+// After a save the panel over the cartridge names the file, and the folder while the pointer is
+// on the tile ("~" for the home folder); it stays while the pointer stays, and every line fits
+// the panel down to the smallest editor.
+TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
+    const std::string home = folder.string();
+    const char* oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("PLOK_EXPORT_DIR", (folder / "a-folder-with-a-rather-long-name" / "PLOK").c_str(), 1);
+    applyParam(harness.params, kParamBlend, kBlendChimera);
+    applyParam(harness.params, kParamMutate, 0.2);
+    const std::string name = fileStem(harness.params.settings()) + ".mid";
+    const auto joined = [](const std::vector<std::string>& lines, std::size_t from,
+                           std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i)
+            text += lines[i];
+        return text;
+    };
+    for (const float scale : {1.0f, 0.5f}) {
+        harness.ctx.unit = scale;
+        tile.setBounds(0, 0, kWidth * scale, kHeight * scale);
+        tile.mouseDown(at(67 * scale, 40 * scale));
+        tile.mouseUp(at(67 * scale, 40 * scale));
+        std::vector<std::string> lines = tile.savedLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "SAVED");
+        EXPECT_EQ(joined(lines, 1, lines.size()), name) << "not pointed at: the name alone";
+        const ui::Image image = ui::renderToImage(tile, int(kWidth * scale), int(kHeight * scale));
+        EXPECT_TRUE(isColor(image.pixel(int(9 * scale), int(40 * scale)), look::kYellow))
+            << "over the cartridge";
+
+        while (tile.statusFrames() > 0)
+            ui::renderToImage(tile, int(kWidth * scale), int(kHeight * scale));
+        EXPECT_TRUE(tile.savedLines().empty()) << "saved from the keyboard: for a while";
+
+        ui::MouseRouter pointer(tile);
+        pointer.move({67 * scale, 40 * scale}, false);
+        tile.mouseDown(at(67 * scale, 40 * scale));
+        tile.mouseUp(at(67 * scale, 40 * scale));
+        lines = tile.savedLines();
+        const auto in = std::find(lines.begin(), lines.end(), "IN");
+        ASSERT_NE(in, lines.end());
+        const std::size_t at = std::size_t(in - lines.begin());
+        EXPECT_EQ(joined(lines, 1, at), name);
+        EXPECT_EQ(joined(lines, at + 1, lines.size()), "~/a-folder-with-a-rather-long-name/PLOK");
+        const ui::Font font = look::monoFont(9.5f * scale);
+        for (const std::string& line : lines)
+            EXPECT_LE(font.nativeStringWidth(line), (kWidth - 20) * scale) << line;
+
+        while (tile.statusFrames() > 0)
+            ui::renderToImage(tile, int(kWidth * scale), int(kHeight * scale));
+        EXPECT_FALSE(tile.savedLines().empty()) << "the pointer stayed";
+        pointer.leave();
+        EXPECT_TRUE(tile.savedLines().empty());
+    }
+    setenv("HOME", keptHome.c_str(), 1);
+    unsetenv("PLOK_EXPORT_DIR");
 }
 
 // The cartridge shows loop 0 of the current settings in miniature, in the on-accent ink.

@@ -6,7 +6,10 @@
 #include "../ui/x_server_test.h"
 #include "dragout/clipboard_owner.h"
 #include "editor/controls/text_field.h"
+#include "editor/rudiment_card.h"
+#include "engine/params.h"
 #include "ui/window.h"
+#include "widget_bench.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +100,7 @@ class TextFieldXTest : public test::XServerTest {
     }
 
     void pump() override {
-        window->tick();
+        if (window) window->tick();
         XServerTest::pump();
     }
 
@@ -108,9 +111,13 @@ class TextFieldXTest : public test::XServerTest {
 
     // Clicks at a point of the editor window.
     void clickAt(int wx, int wy) {
-        pointerTo(window->nativeWindow(), wx, wy);
-        click();
+        clickIn(window->nativeWindow(), wx, wy);
         pumpFor(20);
+    }
+    // Clicks at a point of a window, without running the editor.
+    void clickIn(::Window in, int wx, int wy) {
+        pointerTo(in, wx, wy);
+        click();
     }
 
     ::Window host = None;
@@ -204,6 +211,54 @@ TEST_F(TextFieldXTest, AVanishedFocusOwnerLeavesTheFocusWithTheHost) {
     EXPECT_TRUE(window->field.hasKeyboard());
     window->field.close();
     EXPECT_EQ(inputFocus(), host);
+}
+
+// The editor: card A above a plain frame to click instead.
+class CardWindow : public ui::Window {
+  public:
+    CardWindow() {
+        addChild(&card);
+        addChild(&elsewhere);
+        setWindowDimensions(500, 200);
+    }
+    void resized() override {
+        card.setBounds(0, 0, 476, 84);
+        elsewhere.setBounds(0, 100, 476, 84);
+    }
+    editor::WidgetBench bench;
+    editor::RudimentCard card{"A", kParamRudimentA, bench.ctx};
+    ui::Frame elsewhere;
+};
+
+// A click elsewhere after a text that does not parse closes the card's field and gives the
+// keyboard back: the card never stays open without it.
+TEST_F(TextFieldXTest, AClickBesideACardWithAnErrorClosesItsField) {
+    window.reset();
+    CardWindow cards;
+    ASSERT_TRUE(cards.show(host));
+    ASSERT_TRUE(waitFor([&] {
+        cards.tick();
+        return isViewable(cards.nativeWindow());
+    }));
+    const auto pumpUntil = [&](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline) {
+            cards.tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    };
+    clickIn(cards.nativeWindow(), 100, 62); // the notation line
+    ASSERT_TRUE(pumpUntil([&] { return cards.card.field().hasKeyboard(); }));
+    key(XK_a, true);
+    type("R L X");
+    ASSERT_TRUE(pumpUntil([&] { return cards.card.field().text() == "R L X"; }));
+
+    clickIn(cards.nativeWindow(), 100, 140);
+    EXPECT_TRUE(pumpUntil([&] { return !cards.card.isEditing(); }));
+    EXPECT_FALSE(cards.card.field().hasKeyboard());
+    EXPECT_FALSE(cards.bench.customs.a.active) << "the text with an error is not kept";
+    EXPECT_TRUE(pumpUntil([&] { return inputFocus() == other; })) << "the keyboard went back";
 }
 
 // Another program owns the CLIPBOARD and answers with this text, or never answers.

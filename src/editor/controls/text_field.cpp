@@ -85,7 +85,8 @@ void TextField::draw(ui::Canvas& canvas) {
     }
     const ui::Font font = fontFor(h);
     canvas.setColor(kInk);
-    canvas.text(text_, font, ui::Justification::Left, left, 0.0f, xOf(text_.size()) + h, h);
+    canvas.text(notationGlyphs(text_), font, ui::Justification::Left, left, 0.0f,
+                xOf(text_.size()) + h, h);
     if (errorOffset_ >= 0) {
         const std::size_t at = std::min(std::size_t(errorOffset_), text_.size());
         const float x = xOf(at);

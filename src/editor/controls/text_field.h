@@ -9,10 +9,10 @@
 // the focus went elsewhere) and gives it back in close(). Enter and Escape only call back: the
 // owner decides whether the field closes.
 //
-// The text is drawn in the mono font at kFontPerHeight x the field's height, centred on its
-// capitals as Canvas::text centres it, from kInsetPerHeight x the height in from the left edge:
-// a field set to aroundLine(box) draws its text exactly where Canvas::text draws a line into box
-// in that font.
+// The text is drawn as notation (look::notationGlyphs) in the mono font at kFontPerHeight x the
+// field's height, centred on its capitals as Canvas::text centres it, from kInsetPerHeight x the
+// height in from the left edge: a field set to aroundLine(box) draws its text exactly where
+// Canvas::text draws a line into box in that font.
 //
 // Main thread only.
 #pragma once
