@@ -2,18 +2,18 @@
 // a DAW does, drives it offline block by block with a transport or a held key, prints or saves
 // what it played, and checks every answer of the plug-in it can. Exit status: 0 when all went
 // well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
-#include "blocks.h"
-#include "checks.h"
-#include "event_lists.h"
 #include "files/user_files.h"
-#include "gui.h"
-#include "host.h"
-#include "jack_host.h"
-#include "options.h"
+#include "plok-host/blocks.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/gui.h"
+#include "plok-host/host.h"
+#include "plok-host/jack_host.h"
+#include "plok-host/options.h"
+#include "plok-host/plugin_library.h"
+#include "plok-host/report.h"
+#include "plok-host/settings.h"
 #include "plok/number_text.h"
-#include "plugin_library.h"
-#include "report.h"
-#include "settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "plok-host/options.h"
 
 #include "engine/smf.h"
 #include "plok/options.h"

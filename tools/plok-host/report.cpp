@@ -1,11 +1,11 @@
-#include "report.h"
+#include "plok-host/report.h"
 
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "files/user_files.h"
-#include "note_output.h"
+#include "plok-host/note_output.h"
+#include "plok-host/settings.h"
 #include "plok/number_text.h"
-#include "settings.h"
 
 #include <cerrno>
 #include <cstdio>
