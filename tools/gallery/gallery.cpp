@@ -1,4 +1,4 @@
-#include "gallery.h"
+#include "gallery/gallery.h"
 
 #include "editor/look/faces.h"
 #include "editor/look/fonts.h"

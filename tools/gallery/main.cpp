@@ -3,7 +3,7 @@
 //   plok-gallery OUT.png     renders the 1000 x 680 page offscreen (no display needed)
 //   plok-gallery --window    shows the page in a window until it is closed
 //   plok-gallery --help | --version
-#include "gallery.h"
+#include "gallery/gallery.h"
 #include "plok/standard_options.h"
 
 #include "ui/image.h"
