@@ -8,10 +8,10 @@
 #include "../tests/ui/virtual_display.h"
 #include "editor/face.h"
 #include "engine/params.h"
-#include "event_lists.h"
-#include "gui.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/gui.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 #include "ui/image.h"
 
 #include <benchmark/benchmark.h>

@@ -6,10 +6,10 @@
 // shows what the machine itself allows: the xruns and worst times it causes alone.
 #include "../tests/tools/jack_server.h"
 #include "engine/params.h"
-#include "event_lists.h"
-#include "host.h"
-#include "jack_host.h"
-#include "plugin_library.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
+#include "plok-host/jack_host.h"
+#include "plok-host/plugin_library.h"
 
 #include <benchmark/benchmark.h>
 #include <jack/transport.h>

@@ -8,9 +8,9 @@
 // blends that line both up), run through every blend, with every transform on, Evolve, Drift,
 // buzzes of 12 bounces, both humanisations, swing and the grace gap at their largest.
 #include "engine/params.h"
-#include "event_lists.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // What a host does when it scans its plug-in folders: load the built plok.clap through dlopen
 // with RTLD_NOW, initialise its entry, read every descriptor of its factory, then deinit and
 // close it. Hosts expect this to take well under 100 ms.
-#include "plugin_library.h"
+#include "plok-host/plugin_library.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,9 +8,9 @@
 // every valid incoming note passed through in Transport mode, and every note the plug-in
 // generates ended by exactly one note-off no later than its gate (or earlier, by a retrigger,
 // a transport stop or a reset). At the end a reset and one more block end every note.
-#include "checks.h"
-#include "event_lists.h"
-#include "host.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
 
 #include "engine/params.h"
 #include "plugin/entry.h"

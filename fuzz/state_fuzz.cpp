@@ -5,6 +5,7 @@
 #include "engine/params.h"
 #include "engine/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -58,11 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     plok::Params params;
     plok::applyParam(params, plok::kParamExportMidi, 1);
     plok::applyParam(params, plok::kParamGate, 123.25);
-    const bool loaded = plok::loadState(params, customs, input.data(), input.size());
+    const plok::StateLoad load = plok::loadState(params, customs, input.data(), input.size());
     checkInvariant(params);
     checkCustom(customs.a);
     checkCustom(customs.b);
-    if (!loaded) {
+    // Every skipped custom line that is told has a line after the header and a reason.
+    for (std::int32_t i = 0; i < std::min(load.skippedCount, plok::StateLoad::kMaxTold); ++i) {
+        const plok::SkippedCustomLine& skipped = load.skipped[i];
+        check(skipped.line >= 2 && skipped.reason[0] != '\0' &&
+              std::memchr(skipped.reason, '\0', sizeof skipped.reason));
+    }
+    if (!load.loaded) {
         check(params.get(plok::kParamExportMidi) == 1 && params.get(plok::kParamGate) == 123.25);
         return 0;
     }
@@ -72,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const std::size_t length = plok::writeState(params, customs, text, sizeof text);
     check(length > 0);
     plok::Params again;
-    check(plok::loadState(again, customsAgain, text, length));
+    const plok::StateLoad reload = plok::loadState(again, customsAgain, text, length);
+    check(reload.loaded && reload.skippedCount == 0); // a saved state loads whole
     for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
         check(sameBits(params.get(id), again.get(id)));
     check(sameCustom(customs.a, customsAgain.a) && sameCustom(customs.b, customsAgain.b));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the include rules that src/README.md's table states: every file of src/ and tools/
 # includes only its own folder and the layers its row names, and a layer whose row says "the C++
-# standard library only" includes no system header. Prints every broken rule as
+# standard library only" includes no system header. A tool's files name the tool's folder even
+# for a header beside them ("plok-host/host.h"). Prints every broken rule as
 # FILE:LINE: MESSAGE and exits 1 when there is one. tests/, bench/ and fuzz/ are not checked:
 # they may include any layer.
 set -u
@@ -38,7 +39,11 @@ while IFS= read -r file; do
         path=${BASH_REMATCH[2]}
         top=${path%%/*}
         if [[ $quote == '"' && $path != */* && -f $(dirname "$file")/$path ]]; then
-            continue # beside the file
+            # Beside the file: a tool's headers are included through its folder, as the
+            # layers' are ("plok-host/host.h").
+            [[ $layer == tools ]] &&
+                broken "$file:$line" "includes \"$path\": name its folder, \"$(basename "$(dirname "$file")")/$path\""
+            continue
         fi
         if [[ $path == *..* ]]; then
             broken "$file:$line" "includes \"$path\" by a relative path: name the layer's folder"
@@ -46,7 +51,7 @@ while IFS= read -r file; do
             [[ $top == "$layer" || ${allows[$layer]:-} == *" $top "* ]] ||
                 broken "$file:$line" "includes \"$path\": $layer/ may not include $top/ ($rules)"
         elif [[ $layer == tools ]] && [[ -d tools/$top ]]; then
-            continue # a tool's own folder
+            continue # a tool's folder: its own, or another tool's shared headers (plok/)
         elif [[ $quote == '"' ]]; then
             broken "$file:$line" "includes \"$path\", which is in no layer of src/"
         elif [[ -n ${standardOnly[$layer]:-} ]] && [[ $path == */* || $path == *.* ]]; then

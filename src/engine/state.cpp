@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -143,25 +144,52 @@ char* writeCustom(char* p, char* end, char card, const CustomRudiment& custom) {
     return p;
 }
 
+// Whether the line from p to lineEnd is a custom line: its first word is "custom".
+bool isCustomLine(const char* p, const char* lineEnd) {
+    constexpr std::size_t kWord = kCustomTagSize - 1; // "custom" without its space
+    return startsWith(p, lineEnd, kCustomTag, kWord) && (p + kWord == lineEnd || isSpace(p[kWord]));
+}
+
+// Copies the texts in order into reason, as much as fits with its NUL.
+void writeReason(char (&reason)[sizeof SkippedCustomLine::reason],
+                 std::initializer_list<const char*> texts) {
+    std::size_t length = 0;
+    for (const char* text : texts)
+        for (; *text && length + 1 < sizeof reason; ++text)
+            reason[length++] = *text;
+    reason[length] = '\0';
+}
+
 // "custom CARD PERBEAT NOTATION" up to the line's end (a carriage return before the line feed
-// is not part of the notation). A line that makeCustom refuses leaves the card as it was.
-void readCustom(const char* p, const char* lineEnd, CustomRudiments& customs) {
-    if (!startsWith(p, lineEnd, kCustomTag, kCustomTagSize)) return;
+// is not part of the notation). A line that cannot be taken leaves the card as it was: false,
+// with reason saying why.
+bool readCustom(const char* p, const char* lineEnd, CustomRudiments& customs,
+                char (&reason)[sizeof SkippedCustomLine::reason]) {
+    if (!startsWith(p, lineEnd, kCustomTag, kCustomTagSize))
+        return writeReason(reason, {"no card a or b after \"custom \""}), false;
     p += kCustomTagSize;
-    if (lineEnd - p < 2 || (*p != 'a' && *p != 'b') || p[1] != ' ') return;
+    if (lineEnd - p < 2 || (*p != 'a' && *p != 'b') || p[1] != ' ')
+        return writeReason(reason, {"no card a or b after \"custom \""}), false;
     CustomRudiment& custom = *p == 'a' ? customs.a : customs.b;
     p += 2;
     std::int32_t perBeat = 0;
     const std::from_chars_result result = std::from_chars(p, lineEnd, perBeat);
-    if (result.ec != std::errc{} || result.ptr == lineEnd || *result.ptr != ' ') return;
+    if (result.ec != std::errc{} || result.ptr == lineEnd || *result.ptr != ' ')
+        return writeReason(reason, {"no steps per beat and notation after the card"}), false;
     p = result.ptr + 1;
     const char* end = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-    if (static_cast<std::size_t>(end - p) > kCustomTextMax) return;
+    if (static_cast<std::size_t>(end - p) > kCustomTextMax)
+        return writeReason(reason, {"the notation is longer than 256 bytes"}), false;
     char text[kCustomTextMax + 1];
     std::memcpy(text, p, static_cast<std::size_t>(end - p));
     text[end - p] = '\0';
     ParseError error;
-    makeCustom(text, perBeat, custom, error);
+    if (makeCustom(text, perBeat, custom, error)) return true;
+    if (error.offset < 0) return writeReason(reason, {error.message}), false;
+    char offset[12] = {};
+    std::to_chars(offset, offset + sizeof offset - 1, error.offset);
+    writeReason(reason, {"the notation has an error at ", offset, ": ", error.message});
+    return false;
 }
 
 } // namespace
@@ -189,19 +217,22 @@ std::size_t writeState(const Params& params, const CustomRudiments& customs, cha
     return length;
 }
 
-bool loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size) {
+StateLoad loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size) {
+    StateLoad load;
     size = std::min(size, kStateReadLimit);
     const char* const nul = static_cast<const char*>(std::memchr(data, '\0', size));
     const char* const end = nul ? nul : data + size;
     const char* const first = afterHeader(data, end);
-    if (!first) return false;
+    if (!first) return load;
+    load.loaded = true;
 
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         applyParam(params, id, kParamDescs[id].defaultValue);
     customs.a.active = false;
     customs.b.active = false;
 
-    for (const char* line = first; line < end;) {
+    std::int32_t number = 2; // the header is line 1
+    for (const char* line = first; line < end; ++number) {
         const char* p = line;
         std::uint32_t id = 0;
         double value = 0;
@@ -209,11 +240,19 @@ bool loadState(Params& params, CustomRudiments& customs, const char* data, std::
             id != kParamExportMidi)
             applyParam(params, id, value);
         const char* const feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
-        readCustom(line, feed ? feed : end, customs);
+        const char* const lineEnd = feed ? feed : end;
+        if (isCustomLine(line, lineEnd)) {
+            SkippedCustomLine skipped{number, {}};
+            if (!readCustom(line, lineEnd, customs, skipped.reason)) {
+                if (load.skippedCount < StateLoad::kMaxTold)
+                    load.skipped[load.skippedCount] = skipped;
+                ++load.skippedCount;
+            }
+        }
         if (!feed) break;
         line = feed + 1;
     }
-    return true;
+    return load;
 }
 
 } // namespace plok

@@ -22,6 +22,7 @@
 #include "engine/params.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace plok {
 
@@ -36,13 +37,30 @@ constexpr std::size_t kStateReadLimit = 4095;
 std::size_t writeState(const Params& params, const CustomRudiments& customs, char* buffer,
                        std::size_t size);
 
-// Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). False,
-// with params and customs unchanged, when it does not start with the header line "plok v1\n"
-// (a UTF-8 byte-order mark before it and carriage returns before line feeds are accepted).
-// Otherwise every parameter is reset to its default and both cards to their library rudiments,
-// then each line of an id up to 33 and a value is applied in order through applyParam, except
-// "Export MIDI", which is never loaded, and each custom line that makeCustom takes sets its
-// card; other lines are skipped. True.
-bool loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size);
+// A custom line (one whose first word is "custom") that loadState skipped, and why.
+struct SkippedCustomLine {
+    std::int32_t line = 0; // its line number in the text, the header being line 1
+    char reason[96] = {};  // one line, NUL-terminated, such as "steps per beat must be 1 to 64"
+};
+
+// What loadState did. The custom lines it skipped are told, so that a user whose own rudiment did
+// not come back learns why; any other line that is not a parameter's is skipped unsaid, as a
+// state from a newer PLOK may hold lines this one does not know.
+struct StateLoad {
+    static constexpr std::int32_t kMaxTold = 4;
+
+    bool loaded = false;                 // false: not a PLOK state, and nothing changed
+    std::int32_t skippedCount = 0;       // every custom line skipped
+    SkippedCustomLine skipped[kMaxTold]; // the first min(skippedCount, kMaxTold) of them
+};
+
+// Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). Not
+// loaded, with params and customs unchanged, when it does not start with the header line
+// "plok v1\n" (a UTF-8 byte-order mark before it and carriage returns before line feeds are
+// accepted). Otherwise every parameter is reset to its default and both cards to their library
+// rudiments, then each line of an id up to 33 and a value is applied in order through
+// applyParam, except "Export MIDI", which is never loaded, and each custom line that makeCustom
+// takes sets its card; other lines are skipped, the custom ones counted and told.
+StateLoad loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size);
 
 } // namespace plok

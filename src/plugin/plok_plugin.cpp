@@ -4,6 +4,7 @@
 #include "engine/state.h"
 #include "files/export_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -184,6 +185,28 @@ bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
     return true;
 }
 
+namespace {
+
+// A user whose own rudiment did not come back with the project learns why in the host's log.
+void logSkippedCustomLines(const HostProxy& host, const StateLoad& load) {
+    char message[256];
+    for (std::int32_t i = 0; i < std::min(load.skippedCount, StateLoad::kMaxTold); ++i) {
+        std::snprintf(message, sizeof message,
+                      "state line %d: the custom line is skipped, its card plays its library "
+                      "rudiment: %s",
+                      load.skipped[i].line, load.skipped[i].reason);
+        host.log(CLAP_LOG_WARNING, message);
+    }
+    if (load.skippedCount > StateLoad::kMaxTold) {
+        const std::int32_t more = load.skippedCount - StateLoad::kMaxTold;
+        std::snprintf(message, sizeof message, "state: %d more custom %s skipped", more,
+                      more == 1 ? "line is" : "lines are");
+        host.log(CLAP_LOG_WARNING, message);
+    }
+}
+
+} // namespace
+
 bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     char text[kStateReadLimit + 1] = {};
     std::size_t size = 0;
@@ -194,7 +217,9 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
         if (n < 0 || static_cast<std::uint64_t>(n) > kStateReadLimit - size) return false;
         size += static_cast<std::size_t>(n);
     }
-    if (!loadState(params_, customs_, text, size)) return false;
+    const StateLoad load = loadState(params_, customs_, text, size);
+    if (!load.loaded) return false;
+    logSkippedCustomLines(host(), load);
     player_.setCustoms(customs_);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);

@@ -1,11 +1,11 @@
 // The editor hosted as a DAW hosts it: the built plok.clap loaded through dlopen, its gui
 // extension called with windows of a private Xvfb server, the host's timers and descriptors
 // served by the test as a host's main loop serves them.
-#include "blocks.h"
 #include "editor/look/palette.h"
 #include "engine/params.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/blocks.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 #include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>

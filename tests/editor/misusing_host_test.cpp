@@ -4,10 +4,10 @@
 // plug-in destroyed with its editor shown. The built plok.clap through dlopen, windows of a
 // private Xvfb server. Each case runs in a child process of its own under a time limit, so a
 // crash, an exit from inside a library or a hang fails that case alone.
-#include "blocks.h"
 #include "engine/params.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/blocks.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 #include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>

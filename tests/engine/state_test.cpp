@@ -19,7 +19,7 @@ std::string saved(const Params& params, const CustomRudiments& customs = CustomR
 }
 
 bool load(Params& params, CustomRudiments& customs, const std::string& text) {
-    return loadState(params, customs, text.data(), text.size());
+    return loadState(params, customs, text.data(), text.size()).loaded;
 }
 
 bool load(Params& params, const std::string& text) {
@@ -127,7 +127,7 @@ TEST(State, BadHeadersLeaveTheStoreAlone) {
     }
     Params params;
     CustomRudiments customs;
-    EXPECT_FALSE(loadState(params, customs, "plok v1\n", 7)) << "only the given bytes count";
+    EXPECT_FALSE(loadState(params, customs, "plok v1\n", 7).loaded) << "only the given bytes count";
 }
 
 TEST(State, LoadAppliesTheLinesOverTheDefaults) {
@@ -286,36 +286,70 @@ TEST(State, OwnTextsOnSeveralLinesAreSavedOnOne) {
     EXPECT_NE(saved(Params(), c.rudiments).find("\ncustom a 4 R L R R\n"), std::string::npos);
 }
 
-// A custom line the loader cannot take leaves its card on the library rudiment; every other
-// line still loads.
-TEST(State, CustomLinesThatCannotBeTakenAreSkipped) {
+// A custom line the loader cannot take leaves its card on the library rudiment, and is told with
+// its line number and why; every other line still loads. A line whose first word is not "custom"
+// is another kind of line, skipped unsaid.
+TEST(State, CustomLinesThatCannotBeTakenAreSkippedAndTold) {
     std::string tooLongLine = "custom a 4 ";
     while (tooLongLine.size() < 11 + 256)
         tooLongLine += "- ";
     tooLongLine += "R";
-    const std::string cases[] = {
-        tooLongLine,       "custom a 4 R X",  "custom a 0 R L", "custom a 65 R L",
-        "custom a -4 R L", "custom a R L",    "custom a 4",     "custom a 4 ",
-        "custom c 4 R L",  "custom  a 4 R L", "Custom a 4 R L",
+    const char* const noCard = "no card a or b after \"custom \"";
+    const char* const noPerBeat = "no steps per beat and notation after the card";
+    const struct {
+        std::string line;
+        const char* reason; // null: not a custom line
+    } cases[] = {
+        {tooLongLine, "the notation is longer than 256 bytes"},
+        {"custom a 4 R X", "the notation has an error at 2: unknown character"},
+        {"custom a 0 R L", "steps per beat must be 1 to 64"},
+        {"custom a 65 R L", "steps per beat must be 1 to 64"},
+        {"custom a -4 R L", "steps per beat must be 1 to 64"},
+        {"custom a R L", noPerBeat},
+        {"custom a 4", noPerBeat},
+        {"custom a 4 ", "the notation has an error at 0: empty pattern"},
+        {"custom c 4 R L", noCard},
+        {"custom  a 4 R L", noCard},
+        {"custom\ta 4 R L", noCard},
+        {"custom", noCard},
+        {"Custom a 4 R L", nullptr},
+        {"customs a 4 R L", nullptr},
     };
-    for (const std::string& line : cases) {
+    for (const auto& [line, reason] : cases) {
         // Appended piece by piece: "..." + a string trips GCC 12's -Wrestrict in Release.
         std::string state = "plok v1\n0 7\n";
         state += line;
         state += "\n1 9\ncustom b 2 K K\n";
         Params params;
         Customs customs(nullptr, 4, "R", 4);
-        ASSERT_TRUE(load(params, customs.rudiments, state));
+        const StateLoad loaded = loadState(params, customs.rudiments, state.data(), state.size());
+        ASSERT_TRUE(loaded.loaded);
         EXPECT_FALSE(customs.rudiments.a.active) << line;
         EXPECT_EQ(params.get(kParamRudimentA), 7) << line;
         EXPECT_EQ(params.get(kParamRudimentB), 9) << line;
         EXPECT_STREQ(customs.rudiments.b.text, "K K") << line;
+        ASSERT_EQ(loaded.skippedCount, reason ? 1 : 0) << line;
+        if (!reason) continue;
+        EXPECT_EQ(loaded.skipped[0].line, 3) << line;
+        EXPECT_STREQ(loaded.skipped[0].reason, reason) << line;
     }
     Params params;
     Customs customs(nullptr, 4);
     ASSERT_TRUE(load(params, customs.rudiments, "plok v1\r\ncustom a 3 R L L\r\n"));
     EXPECT_STREQ(customs.rudiments.a.text, "R L L") << "the carriage return is not the text's";
     EXPECT_EQ(customs.rudiments.a.pattern.perBeat, 3);
+}
+
+// Past the first few, skipped custom lines are counted but not told.
+TEST(State, EverySkippedCustomLineIsCounted) {
+    std::string state = "plok v1\n";
+    for (int i = 0; i < StateLoad::kMaxTold + 3; ++i)
+        state += "custom a 0 R\n";
+    Params params;
+    CustomRudiments customs;
+    const StateLoad loaded = loadState(params, customs, state.data(), state.size());
+    EXPECT_EQ(loaded.skippedCount, StateLoad::kMaxTold + 3);
+    EXPECT_EQ(loaded.skipped[StateLoad::kMaxTold - 1].line, StateLoad::kMaxTold + 1);
 }
 
 TEST(State, AStateWithoutCustomLinesClearsTheCards) {

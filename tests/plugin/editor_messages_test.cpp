@@ -1,6 +1,6 @@
 // The editor's messages, tested in-process against the plug-in class itself (the editor is
 // compiled into the library and has no C entry of its own).
-#include "host.h"
+#include "plok-host/host.h"
 #include "plugin/entry.h"
 #include "plugin/plok_plugin.h"
 #include "plugin_fixture.h"

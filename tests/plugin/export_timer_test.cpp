@@ -2,8 +2,8 @@
 // timer that the plug-in registers at activate and unregisters at deactivate, even when the
 // host ignores request_callback. The built plok.clap, driven by a small fake host of its own.
 #include "engine/params.h"
-#include "event_lists.h"
-#include "plugin_library.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/plugin_library.h"
 
 #include <gtest/gtest.h>
 

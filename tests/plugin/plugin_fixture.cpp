@@ -1,6 +1,6 @@
 #include "plugin_fixture.h"
 
-#include "note_output.h"
+#include "plok-host/note_output.h"
 
 #include <cmath>
 #include <stdexcept>

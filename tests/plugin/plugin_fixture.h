@@ -2,11 +2,11 @@
 // helpers to build input events and transports and to collect what the plug-in played.
 #pragma once
 
-#include "checks.h"
 #include "engine/params.h"
-#include "event_lists.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 
 #include <cstdint>
 #include <memory>

@@ -54,6 +54,27 @@ TEST(State, SuccessfulLoadAsksTheHostToRescanValues) {
     EXPECT_TRUE(s.host.violations.empty());
 }
 
+// A project whose own rudiment does not come back: the state loads, and the host's log says
+// which line was skipped and why, once for each such line. A state that loads whole logs nothing.
+TEST(State, SkippedCustomLinesAreLoggedAsWarnings) {
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n0 3\ncustom a 4 R X\ncustom b 2 K\ncustom b 0 R\n"));
+    ASSERT_EQ(s.host.logs.size(), 2u);
+    EXPECT_EQ(s.host.logs[0].severity, CLAP_LOG_WARNING);
+    EXPECT_EQ(s.host.logs[0].message,
+              "state line 3: the custom line is skipped, its card plays its library rudiment: the "
+              "notation has an error at 2: unknown character");
+    EXPECT_EQ(s.host.logs[1].severity, CLAP_LOG_WARNING);
+    EXPECT_EQ(s.host.logs[1].message,
+              "state line 5: the custom line is skipped, its card plays its library rudiment: "
+              "steps per beat must be 1 to 64");
+    std::string saved;
+    ASSERT_TRUE(s.plugin->saveState(saved));
+    EXPECT_NE(saved.find("\ncustom b 2 K\n"), std::string::npos) << saved;
+    ASSERT_TRUE(s.plugin->loadState(saved));
+    EXPECT_EQ(s.host.logs.size(), 2u);
+}
+
 TEST(State, RefusedStatesChangeNothing) {
     Session s;
     s.set(kParamSeed, 77);

@@ -4,7 +4,7 @@
 // unsynchronised access between them makes ThreadSanitizer fail the run; the checks here make
 // sure each path really ran.
 #include "engine/params.h"
-#include "event_lists.h"
+#include "plok-host/event_lists.h"
 #include "plugin/entry.h"
 #include "plugin/plok_plugin.h"
 

@@ -1,5 +1,5 @@
-// Bad input to plok and plok-host: a clear message on standard error, the documented exit
-// status, and nothing printed or written that a script could take for a result.
+// Bad input to plok, plok-host and plok-shot: a clear message on standard error, the documented
+// exit status, and nothing printed or written that a script could take for a result.
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,18 @@ void expectRefused(const Case& c, const test::ProcessResult& result) {
 TEST(BadInput, PlokSaysWhatWentWrong) {
     const Case cases[] = {
         {{"pattern", "--loop", "x"},
-         "plok pattern: --loop needs a whole number (the loop to show), got \"x\"",
+         "plok pattern: --loop needs a whole number from 0 (the loop to show, 0 the first), got "
+         "\"x\"",
          2},
-        {{"pattern", "--loop"}, "--loop needs a whole number (the loop to show), got nothing", 2},
+        {{"pattern", "--loop"}, "--loop needs a whole number from 0", 2},
+        {{"pattern", "--loop", "-1"}, "--loop needs a whole number from 0", 2},
+        {{"pattern", "--per-beat-a", "8"},
+         "plok pattern: --per-beat-a sets the steps per beat of card A's own rudiment, and card A "
+         "has none: give --text-a NOTATION (or a --state that holds one)",
+         2},
+        {{"notes", "--text-a", "R", "--per-beat-b", "3"},
+         "--per-beat-b sets the steps per beat of card B's own rudiment, and card B has none",
+         2},
         {{"notes", "--bpm", "3.5"},
          "--bpm needs a tempo from 3.57628 (the slowest a MIDI file holds) to 1000, got \"3.5\"",
          2},
@@ -90,6 +99,13 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
         {{"--jack", "--events"}, "--events and -o are for offline runs, not --gui or --jack", 2},
         {{"--jack", "--hold", "38"}, "--jack takes its keys from plok:in, not --hold", 2},
         {{"--connect-out", "x:y"}, "--connect-in and --connect-out need --jack", 2},
+        {{"--jack", "--connect-out"},
+         "--connect-out needs a JACK port name that takes MIDI, such as system:midi_playback_1, "
+         "got nothing",
+         2},
+        {{"--jack", "--connect-in"},
+         "--connect-in needs a JACK port name that gives MIDI, such as system:midi_capture_1",
+         2},
         {{"--jack", "--screenshot", "a.png"}, "--screenshot needs --gui", 2},
         {{"--seconds", "1"}, "--seconds needs --gui or --jack", 2},
         {{"--log-keys"}, "--log-keys needs --gui, without --jack", 2},
@@ -99,6 +115,15 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), {PLOK_HOST, PLOK_CLAP});
         expectRefused(c, test::runProcess(args));
+    }
+}
+
+TEST(BadInput, PlokShotTakesOnlyTheWidthsTheEditorTakes) {
+    const char* const message = "plok-shot: --width needs a whole number of pixels from 500 (the "
+                                "editor's smallest) to 8192 (its largest), got ";
+    for (const char* width : {"20", "499", "8193", "1000.5"}) {
+        const Case c{{"out.png", "--width", width}, message, 2};
+        expectRefused(c, test::runProcess({PLOK_SHOT, "out.png", "--width", width}));
     }
 }
 

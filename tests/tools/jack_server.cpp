@@ -19,58 +19,6 @@ extern char** environ;
 
 namespace plok::test {
 
-BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv) {
-    static std::atomic<int> count{0};
-    errFile_ = (std::filesystem::temp_directory_path() /
-                ("plok-jack-test-" + std::to_string(getpid()) + "-" + std::to_string(++count)))
-                   .string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-BackgroundProcess::~BackgroundProcess() {
-    if (running()) {
-        signal(SIGKILL);
-        wait();
-    }
-    std::filesystem::remove(errFile_);
-}
-
-bool BackgroundProcess::running() {
-    if (pid_ < 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    pid_ = -1;
-    return false;
-}
-
-void BackgroundProcess::signal(int number) {
-    if (pid_ > 0) ::kill(pid_, number);
-}
-
-int BackgroundProcess::wait(std::chrono::seconds timeout) {
-    waitUntil([this] { return !running(); }, timeout);
-    return running() ? -1 : status_;
-}
-
-std::string BackgroundProcess::errorOutput() const {
-    std::ifstream file(errFile_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 bool usePrivateSharedMemory() {
     static const bool done = [] {
         if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return false;

@@ -1,33 +1,12 @@
-// A JACK server of a test's own on the dummy driver, and the programs a test starts beside it.
+// A JACK server of a test's own on the dummy driver.
 #pragma once
 
-#include <sys/types.h>
+#include "background_process.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 namespace plok::test {
-
-// A program running in the background, its standard error kept in a file.
-class BackgroundProcess {
-  public:
-    explicit BackgroundProcess(const std::vector<std::string>& argv);
-    ~BackgroundProcess(); // SIGKILL when still running
-    BackgroundProcess(const BackgroundProcess&) = delete;
-    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
-
-    bool running();
-    void signal(int number);
-    // Waits for the exit: its status, or -1 when it did not exit normally or in time.
-    int wait(std::chrono::seconds timeout = std::chrono::seconds(30));
-    std::string errorOutput() const;
-
-  private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    std::string errFile_;
-};
 
 // Once per test process, as root: a mount namespace of its own with a fresh /dev/shm, where
 // JACK keeps its registry and sockets, so that a killed server leaves nothing behind on the
@@ -58,19 +37,5 @@ class JackServer {
     BackgroundProcess process_;
     bool ready_ = false;
 };
-
-// Polls condition every 10 ms until it holds or the time-out passes.
-template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::seconds timeout = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        struct timespec pause {
-            0, 10'000'000
-        };
-        nanosleep(&pause, nullptr);
-    }
-    return true;
-}
 
 } // namespace plok::test

@@ -1,6 +1,6 @@
 // The one reading of a plug-in's note output that plok-host and the plug-in tests share.
-#include "event_lists.h"
-#include "note_output.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/note_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gallery.h"
+#include "gallery/gallery.h"
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"

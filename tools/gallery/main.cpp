@@ -2,7 +2,9 @@
 //
 //   plok-gallery OUT.png     renders the 1000 x 680 page offscreen (no display needed)
 //   plok-gallery --window    shows the page in a window until it is closed
-#include "gallery.h"
+//   plok-gallery --help | --version
+#include "gallery/gallery.h"
+#include "plok/standard_options.h"
 
 #include "ui/image.h"
 #include "ui/run_loop.h"
@@ -18,8 +20,14 @@ namespace {
 constexpr int kWidth = 1000;
 constexpr int kHeight = 680;
 
+void printUsage(std::FILE* to) {
+    std::fputs("usage: plok-gallery OUT.png | plok-gallery --window\n"
+               "       plok-gallery --help | --version\n",
+               to);
+}
+
 int usage() {
-    std::fputs("usage: plok-gallery OUT.png | plok-gallery --window\n", stderr);
+    printUsage(stderr);
     return 2;
 }
 
@@ -53,6 +61,9 @@ int renderPng(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (plok::cli::answerStandardOption(argc, argv, "plok-gallery", printUsage, status))
+        return status;
     if (argc != 2) return usage();
     const std::string argument = argv[1];
     if (argument == "--window") return showWindow();

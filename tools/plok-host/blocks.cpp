@@ -1,4 +1,4 @@
-#include "blocks.h"
+#include "plok-host/blocks.h"
 
 #include <cmath>
 

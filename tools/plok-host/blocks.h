@@ -3,7 +3,7 @@
 #pragma once
 
 #include "clap/clap.h"
-#include "event_lists.h"
+#include "plok-host/event_lists.h"
 
 #include <cstdint>
 

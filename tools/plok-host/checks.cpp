@@ -1,4 +1,4 @@
-#include "checks.h"
+#include "plok-host/checks.h"
 
 #include <algorithm>
 #include <cmath>

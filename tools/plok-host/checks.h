@@ -1,8 +1,8 @@
 // What a host can check of a plug-in's answers. Each check appends a line per problem found.
 #pragma once
 
-#include "event_lists.h"
-#include "plugin_library.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/plugin_library.h"
 
 #include <string>
 #include <vector>

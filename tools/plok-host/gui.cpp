@@ -1,7 +1,8 @@
-#include "gui.h"
+#include "plok-host/gui.h"
 
-#include "blocks.h"
-#include "main_loop.h"
+#include "plok-host/blocks.h"
+#include "plok-host/main_loop.h"
+#include "plok-host/signal_pipe.h"
 
 #include <cairo.h>
 #include <poll.h>
@@ -9,7 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
@@ -69,6 +73,42 @@ class AudioThread {
     Problems problems_;
 };
 
+// The sizes a window manager may give the editor's window, as the plug-in states them: the
+// aspect from its resize hints, and the smallest and largest size it adjusts any size to.
+XSizeHints editorSizes(const clap_plugin_t* plugin, const clap_plugin_gui_t& gui,
+                       const clap_gui_resize_hints_t& hints) {
+    XSizeHints x11{};
+    std::uint32_t minWidth = 1, minHeight = 1;
+    std::uint32_t maxWidth = std::numeric_limits<std::int32_t>::max(), maxHeight = maxWidth;
+    if (gui.adjust_size(plugin, &minWidth, &minHeight) &&
+        gui.adjust_size(plugin, &maxWidth, &maxHeight)) {
+        x11.flags |= PMinSize | PMaxSize;
+        x11.min_width = int(minWidth);
+        x11.min_height = int(minHeight);
+        x11.max_width = int(maxWidth);
+        x11.max_height = int(maxHeight);
+    }
+    if (hints.preserve_aspect_ratio && hints.aspect_ratio_width && hints.aspect_ratio_height) {
+        x11.flags |= PAspect;
+        x11.min_aspect.x = x11.max_aspect.x = int(hints.aspect_ratio_width);
+        x11.min_aspect.y = x11.max_aspect.y = int(hints.aspect_ratio_height);
+    }
+    return x11;
+}
+
+// A key press as a person names it: the modifiers held, then the key's own name ("Ctrl+z",
+// "Ctrl+Shift+z"). The keysym is that of the unshifted key, so Shift is named rather than shown
+// through the symbol.
+std::string keyName(const XKeyEvent& key) {
+    const char* symbol = XKeysymToString(XLookupKeysym(const_cast<XKeyEvent*>(&key), 0));
+    std::string name;
+    const std::pair<unsigned, const char*> modifiers[] = {
+        {ControlMask, "Ctrl+"}, {Mod1Mask, "Alt+"}, {ShiftMask, "Shift+"}, {Mod4Mask, "Super+"}};
+    for (const auto& [mask, prefix] : modifiers)
+        if (key.state & mask) name += prefix;
+    return name + (symbol ? symbol : "unknown");
+}
+
 // plok-host's own top-level window, which holds the editor.
 class HostWindow {
   public:
@@ -78,21 +118,14 @@ class HostWindow {
         XSync(display_, False);
     }
 
-    void create(std::uint32_t width, std::uint32_t height, const clap_gui_resize_hints_t* hints) {
+    void create(std::uint32_t width, std::uint32_t height, XSizeHints* sizes) {
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, width, height, 0,
                                       0, BlackPixel(display_, DefaultScreen(display_)));
         XSelectInput(display_, window_, StructureNotifyMask | KeyPressMask);
         deleteAtom_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
         XSetWMProtocols(display_, window_, &deleteAtom_, 1);
         XStoreName(display_, window_, "PLOK in plok-host");
-        if (hints && hints->preserve_aspect_ratio && hints->aspect_ratio_width &&
-            hints->aspect_ratio_height) {
-            XSizeHints size{};
-            size.flags = PAspect;
-            size.min_aspect.x = size.max_aspect.x = int(hints->aspect_ratio_width);
-            size.min_aspect.y = size.max_aspect.y = int(hints->aspect_ratio_height);
-            XSetWMNormalHints(display_, window_, &size);
-        }
+        if (sizes) XSetWMNormalHints(display_, window_, sizes);
     }
 
     void map() {
@@ -118,10 +151,8 @@ class HostWindow {
             if (event.type == ConfigureNotify)
                 resized(std::uint32_t(event.xconfigure.width),
                         std::uint32_t(event.xconfigure.height));
-            if (event.type == KeyPress && logKeys_) {
-                const char* name = XKeysymToString(XLookupKeysym(&event.xkey, 0));
-                std::fprintf(stderr, "plok-host: key %s\n", name ? name : "unknown");
-            }
+            if (event.type == KeyPress && logKeys_)
+                std::fprintf(stderr, "plok-host: key %s\n", keyName(event.xkey).c_str());
         }
         return true;
     }
@@ -212,8 +243,9 @@ std::unique_ptr<EditorWindow> EditorWindow::open(PluginInstance& instance, std::
     gui->get_size(plugin, &state->width, &state->height);
     clap_gui_resize_hints_t hints{};
     state->resizable = gui->can_resize(plugin) && gui->get_resize_hints(plugin, &hints);
+    XSizeHints sizes = editorSizes(plugin, *gui, hints);
     state->window = std::make_unique<HostWindow>(state->display, logKeys);
-    state->window->create(state->width, state->height, state->resizable ? &hints : nullptr);
+    state->window->create(state->width, state->height, state->resizable ? &sizes : nullptr);
     clap_window_t parent{};
     parent.api = CLAP_WINDOW_API_X11;
     parent.x11 = state->window->id();
@@ -241,6 +273,8 @@ bool EditorWindow::saveScreenshot(const std::string& path) const {
 }
 
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems) {
+    SignalPipe signals; // SIGINT and SIGTERM end the run as closing the window does
+    if (!signals.open()) return fail("cannot make a pipe for the signals");
     std::string error;
     auto editor = EditorWindow::open(instance, error, options.logKeys);
     if (!editor) return fail(error.c_str());
@@ -254,8 +288,9 @@ int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Pr
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
     while (options.seconds <= 0.0 || Clock::now() < end) {
         if (!editor->handleEvents()) break;
-        pollfd x{editor->fd(), POLLIN, 0};
-        loop.runOnce({&x, 1});
+        pollfd own[] = {{signals.readFd(), POLLIN, 0}, {editor->fd(), POLLIN, 0}};
+        loop.runOnce(own);
+        if ((own[0].revents & POLLIN) && signals.takeSignal()) break;
     }
     int status = 0;
     if (!options.screenshot.empty() && editor->hasWindow() &&

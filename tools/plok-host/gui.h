@@ -2,9 +2,9 @@
 // embeds it, while the plug-in plays in real time.
 #pragma once
 
-#include "checks.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/checks.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,8 @@ class EditorWindow {
     // Creates the editor, sets its parent to a new window and shows it. Null, with error set
     // to one line, when there is no display or the plug-in refuses.
     // With logKeys, each key press the window itself receives (one the editor passed on) is
-    // written to standard error: "plok-host: key NAME", NAME the X keysym's name.
+    // written to standard error: "plok-host: key NAME", NAME the X keysym's name after the
+    // modifiers held ("Ctrl+z", "Ctrl+Shift+z").
     static std::unique_ptr<EditorWindow> open(PluginInstance& instance, std::string& error,
                                               bool logKeys = false);
     ~EditorWindow(); // destroys the editor, then its window
@@ -54,8 +55,9 @@ struct LiveOptions {
 
 // Opens the editor in an EditorWindow; serves the host's timers and watched descriptors with
 // poll on the main thread, and process on an audio thread of its own, block by block in real
-// time, until the window is closed or the time is up. Returns the exit status (0, or 1 when
-// something failed, with a line on standard error).
+// time, until the window is closed, a SIGINT or SIGTERM, or the time is up: each ends the run
+// the same way. Returns the exit status (0, or 1 when something failed, with a line on
+// standard error).
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems);
 
 } // namespace plok::host

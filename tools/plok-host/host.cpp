@@ -1,4 +1,4 @@
-#include "host.h"
+#include "plok-host/host.h"
 
 #include <cstring>
 

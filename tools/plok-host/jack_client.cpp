@@ -1,7 +1,7 @@
-#include "jack_client.h"
+#include "plok-host/jack_client.h"
 
-#include "blocks.h"
-#include "note_output.h"
+#include "plok-host/blocks.h"
+#include "plok-host/note_output.h"
 
 #include <jack/midiport.h>
 #include <jack/transport.h>

@@ -2,10 +2,10 @@
 // process callback, one block a period, with the JACK transport as the plug-in's.
 #pragma once
 
-#include "checks.h"
-#include "event_lists.h"
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 
 #include <jack/jack.h>
 

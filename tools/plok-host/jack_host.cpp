@@ -1,74 +1,16 @@
-#include "jack_host.h"
+#include "plok-host/jack_host.h"
 
-#include "gui.h"
-#include "main_loop.h"
+#include "plok-host/gui.h"
+#include "plok-host/main_loop.h"
+#include "plok-host/signal_pipe.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
 namespace plok::host {
 namespace {
-
-int gSignalPipe = -1; // the write end of SignalPipe, for its handler
-
-void onSignal(int) {
-    const int saved = errno;
-    const char byte = 's';
-    if (write(gSignalPipe, &byte, 1) < 0) {
-        // a full pipe has its wake-up already
-    }
-    errno = saved;
-}
-
-// SIGINT and SIGTERM wake the main loop through a pipe instead of ending the program, so that
-// the run ends cleanly: deactivated, saved, closed. JACK's shutdown callback writes to it too.
-// The previous handlers come back at the end.
-class SignalPipe {
-  public:
-    bool open() {
-        if (pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0) return false;
-        gSignalPipe = fds_[1];
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
-        return true;
-    }
-    ~SignalPipe() {
-        if (fds_[0] < 0) return;
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        gSignalPipe = -1;
-        close(fds_[0]);
-        close(fds_[1]);
-    }
-    int readFd() const { return fds_[0]; }
-    int writeFd() const { return fds_[1]; }
-
-    // Empties the pipe: true when a signal asked to end.
-    bool takeSignal() {
-        bool signalled = false;
-        char bytes[64];
-        ssize_t n = 0;
-        while ((n = read(fds_[0], bytes, sizeof bytes)) > 0)
-            for (ssize_t i = 0; i < n; ++i)
-                signalled |= bytes[i] == 's';
-        return signalled;
-    }
-
-  private:
-    int fds_[2] = {-1, -1};
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
-};
 
 void say(const std::string& message) {
     std::fprintf(stderr, "plok-host: %s\n", message.c_str());
@@ -102,6 +44,7 @@ void serveUntilEnd(const JackRunOptions& o, JackClient& client, SignalPipe& sign
 
 JackEnd runJack(const JackRunOptions& o, PluginInstance& instance, Host& host, Problems& problems,
                 JackStats* stats) {
+    // SIGINT and SIGTERM end the run through the pipe; JACK's shutdown callback wakes it there.
     SignalPipe signals;
     if (!signals.open()) return say("cannot make a pipe for the signals"), JackEnd::Failed;
     std::string error;

@@ -2,10 +2,10 @@
 // the window is closed, a SIGINT or SIGTERM, the time is up or the server goes away.
 #pragma once
 
-#include "checks.h"
-#include "host.h"
-#include "jack_client.h"
-#include "plugin_library.h"
+#include "plok-host/checks.h"
+#include "plok-host/host.h"
+#include "plok-host/jack_client.h"
+#include "plok-host/plugin_library.h"
 
 #include <string>
 #include <vector>

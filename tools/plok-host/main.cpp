@@ -2,18 +2,19 @@
 // a DAW does, drives it offline block by block with a transport or a held key, prints or saves
 // what it played, and checks every answer of the plug-in it can. Exit status: 0 when all went
 // well, 1 when the plug-in failed or broke a rule, 2 for bad usage.
-#include "blocks.h"
-#include "checks.h"
-#include "event_lists.h"
 #include "files/user_files.h"
-#include "gui.h"
-#include "host.h"
-#include "jack_host.h"
-#include "options.h"
+#include "plok-host/blocks.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/gui.h"
+#include "plok-host/host.h"
+#include "plok-host/jack_host.h"
+#include "plok-host/options.h"
+#include "plok-host/plugin_library.h"
+#include "plok-host/report.h"
+#include "plok-host/settings.h"
 #include "plok/number_text.h"
-#include "plugin_library.h"
-#include "report.h"
-#include "settings.h"
+#include "plok/standard_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,10 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
 } // namespace
 
 int main(int argc, char** argv) {
+    int answered = 0;
+    if (plok::cli::answerStandardOption(
+            argc, argv, "plok-host", [](std::FILE* to) { std::fputs(kUsage, to); }, answered))
+        return answered;
     Options o;
     std::string error;
     if (!parseOptions(argc, argv, o, error)) {
@@ -137,8 +142,9 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         if (!plok::files::namesAStream(o.midiFile) && !plok::files::namesAStream(o.saveState))
-            std::printf("wrote %s: %zu notes played in %s beats at %s bpm\n", o.midiFile.c_str(),
-                        notes.size(), plok::cli::numberText(o.beats).c_str(),
+            std::printf("wrote %s: %s played in %s at %s bpm\n", o.midiFile.c_str(),
+                        plok::cli::countText(double(notes.size()), "note").c_str(),
+                        plok::cli::countText(o.beats, "beat").c_str(),
                         plok::cli::numberText(o.bpm).c_str());
     }
     instance.reset(); // destroys the plug-in, whose last words may still reach the log

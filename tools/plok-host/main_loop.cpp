@@ -1,4 +1,4 @@
-#include "main_loop.h"
+#include "plok-host/main_loop.h"
 
 #include <algorithm>
 #include <vector>

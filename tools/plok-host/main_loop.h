@@ -3,8 +3,8 @@
 // main loop serves them, along with descriptors of the host's own.
 #pragma once
 
-#include "host.h"
-#include "plugin_library.h"
+#include "plok-host/host.h"
+#include "plok-host/plugin_library.h"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "note_output.h"
+#include "plok-host/note_output.h"
 
 #include <cmath>
 

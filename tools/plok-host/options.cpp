@@ -1,4 +1,4 @@
-#include "options.h"
+#include "plok-host/options.h"
 
 #include "engine/smf.h"
 #include "plok/options.h"
@@ -19,7 +19,8 @@ const char* const kUsage =
     "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
     "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
     "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
-    "                 [--no-transport] [--no-callback]\n";
+    "                 [--no-transport] [--no-callback]\n"
+    "       plok-host --help | --version\n";
 
 namespace {
 
@@ -146,7 +147,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!take(hasValue && argv[i + 1][0] != '\0', "a client name")) return false;
             o.jackName = argv[i];
         } else if (arg == "--connect-in" || arg == "--connect-out") {
-            if (!text(word, "a JACK port name, such as system:midi_capture_1")) return false;
+            // An example of the kind of port each connects to: one that gives MIDI for
+            // plok:in, one that takes MIDI from plok:out.
+            if (!text(word,
+                      arg == "--connect-in"
+                          ? "a JACK port name that gives MIDI, such as system:midi_capture_1"
+                          : "a JACK port name that takes MIDI, such as system:midi_playback_1"))
+                return false;
             (arg == "--connect-in" ? o.connectIn : o.connectOut).push_back(word);
         } else if (arg == "--seconds") {
             if (!number(o.seconds, 0.001, 1e6, "a number of seconds from 0.001 to 1000000"))

@@ -1,4 +1,4 @@
-#include "plugin_library.h"
+#include "plok-host/plugin_library.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "clap/ext.h"
-#include "event_lists.h"
-#include "host.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
 
 #include <memory>
 #include <string>

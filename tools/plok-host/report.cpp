@@ -1,11 +1,11 @@
-#include "report.h"
+#include "plok-host/report.h"
 
 #include "engine/render.h"
 #include "engine/smf.h"
 #include "files/user_files.h"
-#include "note_output.h"
+#include "plok-host/note_output.h"
+#include "plok-host/settings.h"
 #include "plok/number_text.h"
-#include "settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -112,8 +112,13 @@ bool writeMidi(const Options& o, const PluginInstance& instance, const std::vect
 }
 
 int reportProblems(const Host& host, Problems& problems) {
+    static const char* const kSeverities[] = {
+        "debug", "info", "warning", "error", "fatal", "host misbehaving", "plug-in misbehaving"};
     for (const LogEntry& entry : host.logs) {
-        std::fprintf(stderr, "plug-in log (%d): %s\n", entry.severity, entry.message.c_str());
+        const bool named = entry.severity >= 0 && entry.severity < 7;
+        std::fprintf(stderr, "plug-in log (%s): %s\n",
+                     named ? kSeverities[entry.severity] : "unknown severity",
+                     entry.message.c_str());
         if (entry.severity >= CLAP_LOG_ERROR) problems.push_back("log: " + entry.message);
     }
     for (const std::string& violation : host.violations)

@@ -2,11 +2,11 @@
 // MIDI file, and the problems found on the way.
 #pragma once
 
-#include "checks.h"
-#include "event_lists.h"
-#include "host.h"
-#include "options.h"
-#include "plugin_library.h"
+#include "plok-host/checks.h"
+#include "plok-host/event_lists.h"
+#include "plok-host/host.h"
+#include "plok-host/options.h"
+#include "plok-host/plugin_library.h"
 
 #include <cstdint>
 #include <string>

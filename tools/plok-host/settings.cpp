@@ -1,8 +1,8 @@
-#include "settings.h"
+#include "plok-host/settings.h"
 
 #include "engine/state.h"
-#include "event_lists.h"
 #include "files/user_files.h"
+#include "plok-host/event_lists.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The settings plok-host gives the plug-in before it plays: --set and --state, in order.
 #pragma once
 
-#include "options.h"
-#include "plugin_library.h"
+#include "plok-host/options.h"
+#include "plok-host/plugin_library.h"
 
 #include <optional>
 #include <string>

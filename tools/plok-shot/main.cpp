@@ -4,14 +4,17 @@
 //   plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W] [--hover-blend N]
 //             [--browser a|b] [--playing BEAT]
 //
-// SETTINGS are those of plok. The picture is W x round(W x 0.68) pixels (W 1000 by default).
+// SETTINGS are those of plok. The picture is W x round(W x 0.68) pixels (W 1000 by default, from
+// the editor's smallest width, 500, to its largest, 8192).
 #include "editor/face.h"
 #include "engine/compiler.h"
 #include "engine/render.h"
 #include "plok/options.h"
 #include "plok/settings_args.h"
+#include "plok/standard_options.h"
 #include "ui/image.h"
 #include "ui/mouse_router.h"
+#include "ui/window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,14 +27,24 @@ namespace {
 using namespace plok;
 
 constexpr int kUsageError = 2;
-constexpr std::int64_t kMaxWidth = 8000;
+// The widths the editor's window takes: from half its 1000 pixels to the largest side of any
+// window.
+constexpr int kMinWidth = 500;
+constexpr int kMaxWidth = ui::Window::kMaximumSide;
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W]\n"
+                 "                 [--hover-blend N] [--browser a|b] [--playing BEAT]\n"
+                 "       plok-shot --help | --version\n"
+                 "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
+                 "  --state FILE\n"
+                 "W from %d to %d, 1000 when not given\n",
+                 kMinWidth, kMaxWidth);
+}
 
 int usage() {
-    std::fputs("usage: plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W]\n"
-               "                 [--hover-blend N] [--browser a|b] [--playing BEAT]\n"
-               "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
-               "  --state FILE\n",
-               stderr);
+    printUsage(stderr);
     return kUsageError;
 }
 
@@ -61,8 +74,14 @@ bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error)
         const std::string value = args[++i];
         if (option == "--page" && (value == "play" || value == "advanced")) {
             shot.page = value == "play" ? editor::kPlayPage : editor::kAdvancedPage;
-        } else if (option == "--width" && cli::readInteger(value.c_str(), shot.width) &&
-                   shot.width >= 1 && shot.width <= kMaxWidth) {
+        } else if (option == "--width") {
+            if (!cli::readInteger(value.c_str(), shot.width) || shot.width < kMinWidth ||
+                shot.width > kMaxWidth) {
+                error = "--width needs a whole number of pixels from " + std::to_string(kMinWidth) +
+                        " (the editor's smallest) to " + std::to_string(kMaxWidth) +
+                        " (its largest), got \"" + value + "\"";
+                return false;
+            }
         } else if (option == "--hover-blend" && cli::readInteger(value.c_str(), shot.hoverBlend) &&
                    shot.hoverBlend >= 0 && shot.hoverBlend < kBlendCount) {
         } else if (option == "--browser" && (value == "a" || value == "b")) {
@@ -113,13 +132,18 @@ void openBrowser(ui::MouseRouter& pointer, int param, float u) {
 } // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (cli::answerStandardOption(argc, argv, "plok-shot", printUsage, status)) return status;
     if (argc < 2 || argv[1][0] == '-') return usage();
     Shot shot;
     shot.out = argv[1];
     cli::SettingsArgs settings;
     std::vector<char*> rest;
     std::string error;
-    if (!cli::readSettingsArgs(argc - 2, argv + 2, settings, rest, error)) return badOption(error);
+    const bool read = cli::readSettingsArgs(argc - 2, argv + 2, settings, rest, error);
+    for (const std::string& warning : settings.warnings)
+        std::fprintf(stderr, "plok-shot: warning: %s\n", warning.c_str());
+    if (!read) return badOption(error);
     if (!readOptions(rest, shot, error)) return badOption(error);
     if (shot.page != editor::kPlayPage && (shot.browser >= 0 || shot.hoverBlend >= 0))
         return badOption("--browser and --hover-blend are on the play page");

@@ -1,33 +1,12 @@
 // plok: the engine on the command line, for scripts, tests and a first look without a host.
 #include "plok/commands.h"
+#include "plok/standard_options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace plok::cli {
-
-int usage() {
-    std::fputs("usage: plok parse TEXT\n"
-               "       plok params [SETTINGS]\n"
-               "       plok state [SETTINGS]\n"
-               "       plok library\n"
-               "       plok pattern [SETTINGS] [--loop N]\n"
-               "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
-               "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n",
-               stderr);
-    std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
-               "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
-               "  --per-beat-b N\n",
-               stderr);
-    return kUsageError;
-}
-
-int unexpectedArgument(const char* command, const char* argument) {
-    std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, argument);
-    return usage();
-}
-
 namespace {
 
 // A command that succeeded fails after all when what it printed did not reach standard output
@@ -39,7 +18,33 @@ int withOutputChecked(int status) {
     return status == 0 ? 1 : status;
 }
 
+void printUsage(std::FILE* to) {
+    std::fputs("usage: plok parse TEXT\n"
+               "       plok params [SETTINGS]\n"
+               "       plok state [SETTINGS]\n"
+               "       plok library\n"
+               "       plok pattern [SETTINGS] [--loop N]\n"
+               "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
+               "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
+               "       plok --help | --version\n",
+               to);
+    std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
+               "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
+               "  --per-beat-b N (a --per-beat only with an own rudiment on its card)\n",
+               to);
+}
+
 } // namespace
+
+int usage() {
+    printUsage(stderr);
+    return kUsageError;
+}
+
+int unexpectedArgument(const char* command, const char* argument) {
+    std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, argument);
+    return usage();
+}
 
 } // namespace plok::cli
 
@@ -54,6 +59,8 @@ int main(int argc, char** argv) {
         {"state", stateCommand},   {"pattern", patternCommand}, {"notes", notesCommand},
         {"render", renderCommand},
     };
+    int status = 0;
+    if (answerStandardOption(argc, argv, "plok", printUsage, status)) return status;
     if (argc < 2) return usage();
     for (const Command& command : commands)
         if (std::strcmp(argv[1], command.name) == 0)

@@ -13,4 +13,10 @@ inline std::string numberText(double value) {
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+// A count and the word for what it counts, plural unless the count is exactly one: "1 loop",
+// "0 notes", "2.5 beats". noun is the singular of a word whose plural adds an s.
+inline std::string countText(double count, const char* noun) {
+    return numberText(count) + " " + noun + (count == 1.0 ? "" : "s");
+}
+
 } // namespace plok::cli

@@ -90,9 +90,11 @@ void printSummary(const std::string& file, const Job& job, const std::vector<Not
     for (const auto& [key, count] : perKey)
         keys +=
             (keys.empty() ? "; keys " : ", ") + std::to_string(key) + " x" + std::to_string(count);
-    std::printf("wrote %s: %zu notes in %d loops, %s beats at %s bpm, channel %d%s\n", file.c_str(),
-                notes.size(), job.loops, numberText(beats).c_str(), numberText(job.bpm).c_str(),
-                exportShape(job.args.params, job.bpm).channel + 1, keys.c_str());
+    std::printf("wrote %s: %s in %s, %s at %s bpm, channel %d%s\n", file.c_str(),
+                countText(double(notes.size()), "note").c_str(),
+                countText(job.loops, "loop").c_str(), countText(beats, "beat").c_str(),
+                numberText(job.bpm).c_str(), exportShape(job.args.params, job.bpm).channel + 1,
+                keys.c_str());
 }
 
 } // namespace

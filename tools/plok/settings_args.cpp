@@ -5,8 +5,10 @@
 #include "files/user_files.h"
 #include "plok/options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 namespace plok::cli {
 namespace {
@@ -69,10 +71,21 @@ bool applyStateFile(const char* path, SettingsArgs& args, std::string& error) {
         error = "cannot read state file " + quoted(path) + ": " + reason;
         return false;
     }
-    if (!loadState(args.params, args.customs, text.data(), text.size())) {
+    const StateLoad load = loadState(args.params, args.customs, text.data(), text.size());
+    if (!load.loaded) {
         error = quoted(path) + " is not a PLOK state (it must start with the line \"plok v1\")";
         return false;
     }
+    for (const SkippedCustomLine& skipped :
+         std::span(load.skipped, std::min(load.skippedCount, StateLoad::kMaxTold)))
+        args.warnings.push_back(quoted(path) + " line " + std::to_string(skipped.line) +
+                                ": the custom line is skipped, its card plays its library "
+                                "rudiment: " +
+                                skipped.reason);
+    const std::int32_t more = load.skippedCount - StateLoad::kMaxTold;
+    if (more > 0)
+        args.warnings.push_back(quoted(path) + ": " + std::to_string(more) + " more custom " +
+                                (more == 1 ? "line is" : "lines are") + " skipped");
     return true;
 }
 
@@ -104,6 +117,7 @@ bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char
                       std::string& error) {
     static const char* const kOptions[] = {"--set",    "--state",      "--text-a",
                                            "--text-b", "--per-beat-a", "--per-beat-b"};
+    bool perBeatGivenA = false, perBeatGivenB = false;
     for (int i = 0; i < argc; ++i) {
         const std::string option = argv[i];
         bool isSetting = false;
@@ -125,18 +139,29 @@ bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char
         if (option == "--text-a") ok = readText("--text-a", value, out.perBeatA, c.a, error);
         if (option == "--text-b") ok = readText("--text-b", value, out.perBeatB, c.b, error);
         if (option == "--per-beat-a")
-            ok = readPerBeat("--per-beat-a", value, out.perBeatA, c.a, error);
+            ok = perBeatGivenA = readPerBeat("--per-beat-a", value, out.perBeatA, c.a, error);
         if (option == "--per-beat-b")
-            ok = readPerBeat("--per-beat-b", value, out.perBeatB, c.b, error);
+            ok = perBeatGivenB = readPerBeat("--per-beat-b", value, out.perBeatB, c.b, error);
         if (!ok) return false;
     }
-    return true;
+    // Steps per beat belong to an own rudiment: on a card that plays its library rudiment they
+    // would change nothing, which a user would not notice.
+    if (perBeatGivenA && !out.customs.a.active)
+        error = "--per-beat-a sets the steps per beat of card A's own rudiment, and card A has "
+                "none: give --text-a NOTATION (or a --state that holds one)";
+    if (perBeatGivenB && !out.customs.b.active)
+        error = "--per-beat-b sets the steps per beat of card B's own rudiment, and card B has "
+                "none: give --text-b NOTATION (or a --state that holds one)";
+    return error.empty();
 }
 
 bool readCommandSettings(const char* command, int argc, char** argv, SettingsArgs& out,
                          std::vector<char*>& rest) {
     std::string error;
-    if (readSettingsArgs(argc, argv, out, rest, error)) return true;
+    const bool read = readSettingsArgs(argc, argv, out, rest, error);
+    for (const std::string& warning : out.warnings)
+        std::fprintf(stderr, "plok %s: warning: %s\n", command, warning.c_str());
+    if (read) return true;
     std::fprintf(stderr, "plok %s: %s\n", command, error.c_str());
     return false;
 }

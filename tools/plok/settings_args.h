@@ -7,7 +7,8 @@
 //   --text-b NOTATION   steps per beat, 1 to 64, 4 when not given; likewise for B)
 //
 // applied in the order given: a --per-beat-a after the card has its own rudiment (from
-// --text-a or a state) sets that rudiment's steps per beat.
+// --text-a or a state) sets that rudiment's steps per beat. A --per-beat-a with no own rudiment
+// on card A at the end is an error, as it would change nothing (likewise for B).
 #pragma once
 
 #include "engine/custom.h"
@@ -25,6 +26,9 @@ struct SettingsArgs {
     CustomRudiments customs; // starts with none
     std::int32_t perBeatA = 4;
     std::int32_t perBeatB = 4;
+    // What a user should know of what was read, one line each: the custom lines of a --state
+    // that were skipped, and why.
+    std::vector<std::string> warnings;
 
     // The snapshot of params with the own rudiments. Valid while this record lives unchanged.
     Settings settings() const { return withCustoms(params.settings(), customs); }
@@ -37,7 +41,8 @@ struct SettingsArgs {
 bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
                       std::string& error);
 
-// readSettingsArgs for a command: an error is printed as "plok COMMAND: ERROR".
+// readSettingsArgs for a command: an error is printed as "plok COMMAND: ERROR", after each
+// warning as "plok COMMAND: warning: WARNING".
 bool readCommandSettings(const char* command, int argc, char** argv, SettingsArgs& out,
                          std::vector<char*>& rest);
 

@@ -1,0 +1,167 @@
+// plok-host --gui under a private Xvfb server, as a user runs it: ended by a signal as by
+// closing its window, the sizes its window hints, and the keys --log-keys names.
+#include "background_process.h"
+#include "support/process.h"
+#include "ui/virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace plok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PlokHostGui : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (display_.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
+        x_ = XOpenDisplay(display_.name().c_str());
+        ASSERT_NE(x_, nullptr);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        if (x_) XCloseDisplay(x_);
+        fs::remove_all(folder_);
+    }
+
+    // plok-host --gui with args, once its window is there (window() is 0 when it never came).
+    std::unique_ptr<BackgroundProcess> start(std::vector<std::string> args,
+                                             std::initializer_list<int> ignored = {}) {
+        args.insert(args.begin(), {PLOK_HOST, PLOK_CLAP, "--gui"});
+        auto host = std::make_unique<BackgroundProcess>(args, ignored);
+        window_ = 0;
+        EXPECT_TRUE(
+            waitUntil([&] { return (window_ = hostWindow()) != 0; }, std::chrono::seconds(10)))
+            << host->errorOutput();
+        return host;
+    }
+
+    // plok-host's top-level window, 0 while there is none.
+    ::Window hostWindow() {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        XQueryTree(x_, DefaultRootWindow(x_), &root, &up, &children, &count);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* title = nullptr;
+            if (XFetchName(x_, children[i], &title) && title) {
+                if (std::string(title) == "PLOK in plok-host") found = children[i];
+                XFree(title);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    // A key press that reaches plok-host's window itself, as one the editor passed on.
+    void pressOnHostWindow(KeySym symbol, unsigned modifiers) {
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = x_;
+        event.xkey.window = window_;
+        event.xkey.root = DefaultRootWindow(x_);
+        event.xkey.state = modifiers;
+        event.xkey.keycode = XKeysymToKeycode(x_, symbol);
+        event.xkey.same_screen = True;
+        XSendEvent(x_, window_, False, KeyPressMask, &event);
+        XFlush(x_);
+    }
+
+    fs::path statePath() const { return folder_ / "state"; }
+
+    VirtualDisplay display_;
+    Display* x_ = nullptr;
+    ::Window window_ = 0;
+    fs::path folder_ = fs::temp_directory_path() / ("plok-host-gui-" + std::to_string(getpid()));
+};
+
+// SIGTERM from a session manager, Ctrl-C, and SIGINT to a plok-host that a script started with
+// & (which starts with SIGINT ignored): each ends the run as closing the window does, with the
+// state saved and status 0.
+TEST_F(PlokHostGui, ASignalEndsTheRunAsClosingTheWindowDoes) {
+    const std::vector<std::string> settings = {"--set", "Seed=9", "--set", "Swing=0.25"};
+    std::vector<std::string> offline = {PLOK_HOST, PLOK_CLAP, "--beats", "0", "--save-state", "-"};
+    offline.insert(offline.end(), settings.begin(), settings.end());
+    const std::string expected = runProcess(offline).out;
+    ASSERT_NE(expected, "");
+
+    const struct {
+        int signal;
+        std::initializer_list<int> ignoredAtStart;
+    } cases[] = {{SIGTERM, {}}, {SIGINT, {}}, {SIGINT, {SIGINT}}, {SIGTERM, {SIGINT, SIGTERM}}};
+    for (const auto& [signal, ignored] : cases) {
+        fs::remove(statePath());
+        std::vector<std::string> args = {"--save-state", statePath().string()};
+        args.insert(args.end(), settings.begin(), settings.end());
+        const auto host = start(args, ignored);
+        host->signal(signal);
+        const std::string what = std::string(strsignal(signal)) +
+                                 (ignored.size() ? ", started with signals ignored" : "");
+        EXPECT_EQ(host->wait(std::chrono::seconds(10)), 0) << what << "\n" << host->errorOutput();
+        EXPECT_EQ(readFile(statePath()), expected) << what;
+        EXPECT_EQ(host->errorOutput(), "") << what;
+    }
+}
+
+// The window manager learns the editor's smallest and largest size as well as its aspect, so a
+// user cannot drag the window below the size the editor draws. On a 1280 x 1024 screen the
+// largest is the screen's width in the editor's aspect; the smallest is half the editor's
+// 1000 x 680.
+TEST_F(PlokHostGui, TheWindowHintsTheEditorsSmallestAndLargestSize) {
+    const auto host = start({});
+    ASSERT_NE(window_, 0u);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(x_, window_, &hints, &supplied));
+    ASSERT_TRUE(hints.flags & PMinSize);
+    ASSERT_TRUE(hints.flags & PMaxSize);
+    ASSERT_TRUE(hints.flags & PAspect);
+    EXPECT_EQ(hints.min_width, 500);
+    EXPECT_EQ(hints.min_height, 340);
+    EXPECT_EQ(hints.max_width, 1280);
+    EXPECT_EQ(hints.max_height, 870);
+    EXPECT_EQ(hints.min_aspect.x * 680, hints.min_aspect.y * 1000);
+    host->signal(SIGTERM);
+    EXPECT_EQ(host->wait(std::chrono::seconds(10)), 0) << host->errorOutput();
+}
+
+// --log-keys names the modifiers held with a key, as a person would say it.
+TEST_F(PlokHostGui, LoggedKeysNameTheirModifiers) {
+    const auto host = start({"--log-keys"});
+    ASSERT_NE(window_, 0u);
+    pressOnHostWindow(XK_z, ControlMask);
+    pressOnHostWindow(XK_z, ControlMask | ShiftMask);
+    pressOnHostWindow(XK_space, 0);
+    pressOnHostWindow(XK_F5, Mod1Mask);
+    EXPECT_TRUE(waitUntil([&] { return host->errorOutput().find("F5") != std::string::npos; },
+                          std::chrono::seconds(10)));
+    host->signal(SIGTERM);
+    EXPECT_EQ(host->wait(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(host->errorOutput(), "plok-host: key Ctrl+z\n"
+                                   "plok-host: key Ctrl+Shift+z\n"
+                                   "plok-host: key space\n"
+                                   "plok-host: key Alt+F5\n");
+}
+
+} // namespace
+} // namespace plok::test
