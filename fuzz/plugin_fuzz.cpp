@@ -318,7 +318,7 @@ struct Sounding {
 class Session {
   public:
     explicit Session(std::uint32_t dialects) : host_(config(dialects)) {
-        takesClapNotes_ = dialects == 0 || (dialects & CLAP_NOTE_DIALECT_CLAP);
+        takesClapNotes_ = (dialects & CLAP_NOTE_DIALECT_CLAP) != 0; // no extension: MIDI
         const auto* factory = static_cast<const clap_plugin_factory_t*>(
             plok_entry_get_factory(CLAP_PLUGIN_FACTORY_ID));
         plugin_ =
