@@ -160,23 +160,6 @@ class LiveHost : public test::XServerTest {
     // plok-host runs in a process of its own: the test only waits.
     void pump() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
-    // The top-level window with this name, 0 when there is none yet.
-    ::Window windowNamed(const char* name) {
-        ::Window root = 0, up = 0, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        XQueryTree(x, DefaultRootWindow(x), &root, &up, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(x, children[i], &title) && title) {
-                if (std::string(title) == name) found = children[i];
-                XFree(title);
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
     // plok-host started with argv, running on while the test drives its window; its standard
     // error goes into errors, when given.
     pid_t spawn(std::vector<std::string> argv, const fs::path& errors = {}) {

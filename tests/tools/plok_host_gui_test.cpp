@@ -2,7 +2,7 @@
 // closing its window, the sizes its window hints, and the keys --log-keys names.
 #include "background_process.h"
 #include "support/process.h"
-#include "ui/virtual_display.h"
+#include "ui/x_server_test.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +31,16 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class PlokHostGui : public ::testing::Test {
+class PlokHostGui : public XServerTest {
   protected:
     void SetUp() override {
-        if (display_.name().empty()) GTEST_SKIP() << "Xvfb could not start (install xvfb)";
-        x_ = XOpenDisplay(display_.name().c_str());
-        ASSERT_NE(x_, nullptr);
+        XServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        if (x_) XCloseDisplay(x_);
         fs::remove_all(folder_);
+        XServerTest::TearDown();
     }
 
     // plok-host --gui with args, once its window is there (window() is 0 when it never came).
@@ -51,46 +50,27 @@ class PlokHostGui : public ::testing::Test {
         auto host = std::make_unique<BackgroundProcess>(args, ignored);
         window_ = 0;
         EXPECT_TRUE(
-            waitUntil([&] { return (window_ = hostWindow()) != 0; }, std::chrono::seconds(10)))
+            waitFor([&] { return (window_ = windowNamed("PLOK in plok-host")) != 0; }, 10.0))
             << host->errorOutput();
         return host;
-    }
-
-    // plok-host's top-level window, 0 while there is none.
-    ::Window hostWindow() {
-        ::Window root = 0, up = 0, *children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        XQueryTree(x_, DefaultRootWindow(x_), &root, &up, &children, &count);
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* title = nullptr;
-            if (XFetchName(x_, children[i], &title) && title) {
-                if (std::string(title) == "PLOK in plok-host") found = children[i];
-                XFree(title);
-            }
-        }
-        if (children) XFree(children);
-        return found;
     }
 
     // A key press that reaches plok-host's window itself, as one the editor passed on.
     void pressOnHostWindow(KeySym symbol, unsigned modifiers) {
         XEvent event{};
         event.xkey.type = KeyPress;
-        event.xkey.display = x_;
+        event.xkey.display = x;
         event.xkey.window = window_;
-        event.xkey.root = DefaultRootWindow(x_);
+        event.xkey.root = DefaultRootWindow(x);
         event.xkey.state = modifiers;
-        event.xkey.keycode = XKeysymToKeycode(x_, symbol);
+        event.xkey.keycode = XKeysymToKeycode(x, symbol);
         event.xkey.same_screen = True;
-        XSendEvent(x_, window_, False, KeyPressMask, &event);
-        XFlush(x_);
+        XSendEvent(x, window_, False, KeyPressMask, &event);
+        XFlush(x);
     }
 
     fs::path statePath() const { return folder_ / "state"; }
 
-    VirtualDisplay display_;
-    Display* x_ = nullptr;
     ::Window window_ = 0;
     fs::path folder_ = fs::temp_directory_path() / ("plok-host-gui-" + std::to_string(getpid()));
 };
@@ -132,7 +112,7 @@ TEST_F(PlokHostGui, TheWindowHintsTheEditorsSmallestAndLargestSize) {
     ASSERT_NE(window_, 0u);
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(x_, window_, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(x, window_, &hints, &supplied));
     ASSERT_TRUE(hints.flags & PMinSize);
     ASSERT_TRUE(hints.flags & PMaxSize);
     ASSERT_TRUE(hints.flags & PAspect);
@@ -153,8 +133,7 @@ TEST_F(PlokHostGui, LoggedKeysNameTheirModifiers) {
     pressOnHostWindow(XK_z, ControlMask | ShiftMask);
     pressOnHostWindow(XK_space, 0);
     pressOnHostWindow(XK_F5, Mod1Mask);
-    EXPECT_TRUE(waitUntil([&] { return host->errorOutput().find("F5") != std::string::npos; },
-                          std::chrono::seconds(10)));
+    EXPECT_TRUE(waitFor([&] { return host->errorOutput().find("F5") != std::string::npos; }, 10.0));
     host->signal(SIGTERM);
     EXPECT_EQ(host->wait(std::chrono::seconds(10)), 0);
     EXPECT_EQ(host->errorOutput(), "plok-host: key Ctrl+z\n"

@@ -66,6 +66,22 @@ unsigned long XServerTest::inputFocus() {
     return focus;
 }
 
+unsigned long XServerTest::windowNamed(const std::string& title) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 void XServerTest::pointerTo(int rootX, int rootY) {
     XTestFakeMotionEvent(x, DefaultScreen(x), rootX, rootY, CurrentTime);
     XSync(x, False);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 struct _XDisplay;
 
@@ -38,6 +39,8 @@ class XServerTest : public ::testing::Test {
     bool isViewable(unsigned long window);
     // The window that has the X input focus (or PointerRoot, or None).
     unsigned long inputFocus();
+    // The top-level window with this title (another program's, say), 0 while there is none.
+    unsigned long windowNamed(const std::string& title);
 
     // The user. Each action has reached the server when it returns; none pumps.
     void pointerTo(int rootX, int rootY);
