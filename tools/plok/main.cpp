@@ -14,7 +14,8 @@ int usage() {
                "       plok library\n"
                "       plok pattern [SETTINGS] [--loop N]\n"
                "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
-               "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n",
+               "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
+               "       plok sheet [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n",
                stderr);
     std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
                "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     const Command commands[] = {
         {"parse", parseCommand},   {"library", libraryCommand}, {"params", paramsCommand},
         {"state", stateCommand},   {"pattern", patternCommand}, {"notes", notesCommand},
-        {"render", renderCommand},
+        {"render", renderCommand}, {"sheet", sheetCommand},
     };
     if (argc < 2) return usage();
     for (const Command& command : commands)
