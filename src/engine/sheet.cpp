@@ -34,7 +34,7 @@ int layerOf(std::uint8_t voice) {
 // One key struck at a moment: strokes of several voices on one key become one notehead.
 struct Hit {
     std::int32_t key = 0;
-    std::uint8_t level = kTap;
+    std::uint8_t level = kGhost; // the loudest of its strokes
     bool buzz = false;
     bool right = false; // the hands that play it, for the sticking
     bool left = false;
