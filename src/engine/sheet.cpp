@@ -19,6 +19,8 @@ namespace {
 constexpr std::int64_t kFinestPerQuarter = 256;
 // Time units per beat beyond which a loop's sub-steps are too fine to count exactly.
 constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
+// The longest <note> element the sheet writes, give or take: the reserve for each.
+constexpr std::size_t kMostNoteBytes = 400;
 // A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
 constexpr std::int64_t kLongestOneMeasure = 8;
 
@@ -192,9 +194,10 @@ bool momentsOf(const Pattern& pattern, const Grid& grid, const Keys& keys, int l
             const std::int32_t key = keyOf(s.voice);
             if (s.grace == 0 || key < 0 || key > 127) continue;
             std::vector<Moment>& moments = layers[layerOf(s.voice)];
-            auto it = std::find_if(moments.begin(), moments.end(),
-                                   [anchor](const Moment& m) { return m.at == anchor; });
-            if (anchor < 0 || it == moments.end()) {
+            // The anchor lies in this slot: among the layer's last moments.
+            auto it = std::find_if(moments.rbegin(), moments.rend(),
+                                   [anchor](const Moment& m) { return m.at <= anchor; });
+            if (anchor < 0 || it == moments.rend() || it->at != anchor) {
                 error = "loop " + std::to_string(loop + 1) + ", step " + std::to_string(i + 1) +
                         ": a grace leads into no stroke of its own layer (hands or feet), so "
                         "no note can carry it";
@@ -611,61 +614,96 @@ std::string stickingWithGraces(const Item& item, const std::vector<Item>& items,
     return graces + sticking(*item.hits);
 }
 
-void writeItem(std::string& out, const std::vector<Item>& items, std::size_t index, int layer,
-               std::int64_t divisions, const std::map<std::int32_t, Place>& places) {
-    const Item& item = items[index];
+// What the notes of a key repeat: its place on the staff, its instrument and its notehead.
+struct KeyText {
+    std::string unpitched;
+    std::string instrument;
+    std::string_view head;
+};
+
+std::vector<KeyText> keyTexts(const std::map<std::int32_t, Place>& places) {
     static const char* const kSteps = "CDEFGAB";
-    const std::string voice = std::to_string(layer + 1);
+    std::vector<KeyText> texts(128);
+    for (const auto& [key, place] : places) {
+        const int diatonic = 4 * 7 + 2 + place.position; // position 0 is E4
+        KeyText& text = texts[static_cast<std::size_t>(key)];
+        text.unpitched = std::string("<unpitched><display-step>") + kSteps[diatonic % 7] +
+                         "</display-step><display-octave>" + std::to_string(diatonic / 7) +
+                         "</display-octave></unpitched>";
+        text.instrument = "<instrument id=\"" + instrumentId(key) + "\"/>";
+        text.head = place.head;
+    }
+    return texts;
+}
+
+void putNumber(std::string& out, std::int64_t value) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void writeItem(std::string& out, const std::vector<Item>& items, std::size_t index, int layer,
+               std::int64_t divisions, const std::vector<KeyText>& keys) {
+    const Item& item = items[index];
     const std::size_t notes = item.hits ? item.hits->size() : 1;
     for (std::size_t k = 0; k < notes; ++k) {
         const Hit* hit = item.hits ? &(*item.hits)[k] : nullptr;
+        const KeyText* key = hit ? &keys[static_cast<std::size_t>(hit->key)] : nullptr;
         out += "      <note>";
         if (item.grace) out += "<grace slash=\"yes\"/>";
         if (k > 0) out += "<chord/>";
-        const Place* place = hit ? &places.at(hit->key) : nullptr;
-        if (place) {
-            const int diatonic = 4 * 7 + 2 + place->position; // position 0 is E4
-            out += "<unpitched><display-step>";
-            out += kSteps[diatonic % 7];
-            out += "</display-step><display-octave>" + std::to_string(diatonic / 7) +
-                   "</display-octave></unpitched>";
-        } else {
-            out += "<rest/>";
+        out += key ? key->unpitched : "<rest/>";
+        if (!item.grace) {
+            out += "<duration>";
+            putNumber(out, item.units * (divisions / item.perQuarter));
+            out += "</duration>";
         }
-        if (!item.grace)
-            out += "<duration>" + std::to_string(item.units * (divisions / item.perQuarter)) +
-                   "</duration>";
-        if (hit) out += "<instrument id=\"" + instrumentId(hit->key) + "\"/>";
-        out += "<voice>" + voice + "</voice><type>" + typeName(item.value.exponent) + "</type>";
+        if (key) out += key->instrument;
+        out += layer == kHandsLayer ? "<voice>1</voice><type>" : "<voice>2</voice><type>";
+        out += typeName(item.value.exponent);
+        out += "</type>";
         for (int d = 0; d < item.value.dots; ++d)
             out += "<dot/>";
-        if (item.actual != 0)
-            out += "<time-modification><actual-notes>" + std::to_string(item.actual) +
-                   "</actual-notes><normal-notes>" + std::to_string(item.normal) +
-                   "</normal-notes></time-modification>";
-        if (hit) {
+        if (item.actual != 0) {
+            out += "<time-modification><actual-notes>";
+            putNumber(out, item.actual);
+            out += "</actual-notes><normal-notes>";
+            putNumber(out, item.normal);
+            out += "</normal-notes></time-modification>";
+        }
+        if (key) {
             out += layer == kHandsLayer ? "<stem>up</stem>" : "<stem>down</stem>";
             const bool ghost = !item.grace && hit->level == kGhost;
-            if (ghost || std::string_view(place->head) != "normal") {
+            if (ghost || key->head != "normal") {
                 out += ghost ? "<notehead parentheses=\"yes\">" : "<notehead>";
-                out += place->head;
+                out += key->head;
                 out += "</notehead>";
             }
         }
-        if (k == 0 && item.beam) out += std::string("<beam number=\"1\">") + item.beam + "</beam>";
-        std::string notations;
-        if (k == 0 && item.tupletStart) notations += "<tuplet type=\"start\" bracket=\"yes\"/>";
-        if (k == 0 && item.tupletStop) notations += "<tuplet type=\"stop\"/>";
-        if (hit && !item.grace && hit->buzz)
-            notations += "<ornaments><tremolo type=\"unmeasured\">0</tremolo></ornaments>";
-        if (hit && !item.grace && hit->level == kAccent)
-            notations += "<articulations><accent/></articulations>";
-        if (!notations.empty()) out += "<notations>" + notations + "</notations>";
+        if (k == 0 && item.beam) {
+            out += "<beam number=\"1\">";
+            out += item.beam;
+            out += "</beam>";
+        }
+        const bool tuplet = k == 0 && (item.tupletStart || item.tupletStop);
+        const bool buzz = hit && !item.grace && hit->buzz;
+        const bool accent = hit && !item.grace && hit->level == kAccent;
+        if (tuplet || buzz || accent) {
+            out += "<notations>";
+            if (k == 0 && item.tupletStart) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
+            if (k == 0 && item.tupletStop) out += "<tuplet type=\"stop\"/>";
+            if (buzz)
+                out += "<ornaments><tremolo type=\"unmeasured\" "
+                       "smufl=\"buzzRoll\">0</tremolo></ornaments>";
+            if (accent) out += "<articulations><accent/></articulations>";
+            out += "</notations>";
+        }
         if (k == 0 && item.hits && !item.grace) {
             const std::string hands = stickingWithGraces(item, items, index);
-            if (!hands.empty())
-                out += "<lyric number=\"1\"><syllabic>single</syllabic><text>" + hands +
-                       "</text></lyric>";
+            if (!hands.empty()) {
+                out += "<lyric number=\"1\"><syllabic>single</syllabic><text>";
+                out += hands;
+                out += "</text></lyric>";
+            }
         }
         out += "</note>\n";
     }
@@ -710,8 +748,17 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
             for (const Item& item : items)
                 divisions = lcm(divisions, item.perQuarter);
     const auto places = placesOf(store);
+    const std::vector<KeyText> keys = keyTexts(places);
 
     std::string& out = sheet.xml;
+    // One allocation for the whole text: a long sheet runs to tens of megabytes, and growing it
+    // step by step would copy it over and over.
+    std::size_t notes = 0;
+    for (const Measure& measure : measures)
+        for (const auto& items : measure.layers)
+            for (const Item& item : items)
+                notes += item.hits ? item.hits->size() : 1;
+    out.reserve(2048 + places.size() * 256 + measures.size() * 256 + notes * kMostNoteBytes);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
            "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
            "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
@@ -739,13 +786,13 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
         }
         if (i == 0) writeHeading(out, info);
         for (std::size_t k = 0; k < measure.layers[kHandsLayer].size(); ++k)
-            writeItem(out, measure.layers[kHandsLayer], k, kHandsLayer, divisions, places);
+            writeItem(out, measure.layers[kHandsLayer], k, kHandsLayer, divisions, keys);
         if (measure.feet) {
             out += "      <backup><duration>" +
                    std::to_string(lengthOf(measure.layers[kHandsLayer], divisions)) +
                    "</duration></backup>\n";
             for (std::size_t k = 0; k < measure.layers[kFeetLayer].size(); ++k)
-                writeItem(out, measure.layers[kFeetLayer], k, kFeetLayer, divisions, places);
+                writeItem(out, measure.layers[kFeetLayer], k, kFeetLayer, divisions, keys);
         }
         if (i + 1 == measures.size())
             out += "      <barline location=\"right\"><bar-style>light-heavy</bar-style>"

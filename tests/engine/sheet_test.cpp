@@ -208,7 +208,7 @@ TEST(Sheet, KicksAreTheSecondVoiceWithStemsDownAndNoSticking) {
     EXPECT_EQ(rhythm(sheet.xml), "1/4 n16 n8 n16 ~ n8 n8");
     EXPECT_EQ(count(sheet.xml, "<voice>2</voice><type>eighth</type><stem>down</stem>"), 2);
     EXPECT_EQ(count(sheet.xml, "<lyric"), 3);
-    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"unmeasured\">0</tremolo>"), 1);
+    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"unmeasured\" smufl=\"buzzRoll\">0</tremolo>"), 1);
     // The backup returns to the measure's start.
     EXPECT_EQ(first(sheet.xml, "<backup><duration>(\\d+)<"),
               first(sheet.xml, "<divisions>(\\d+)<"));
