@@ -159,6 +159,13 @@ bool gridOf(const Pattern& pattern, double rate, Grid& grid, std::string& error)
     return true;
 }
 
+// The moment of a layer at a time of the slot being read (among the layer's last), if any.
+Moment* momentAt(std::vector<Moment>& moments, std::int64_t at) {
+    for (auto it = moments.rbegin(); it != moments.rend() && it->at >= at; ++it)
+        if (it->at == at) return &*it;
+    return nullptr;
+}
+
 // The moments of each layer of one loop, in time order.
 bool momentsOf(const Pattern& pattern, const Grid& grid, const Keys& keys, int loop,
                std::vector<Moment> (&layers)[2], std::string& error) {
@@ -193,19 +200,19 @@ bool momentsOf(const Pattern& pattern, const Grid& grid, const Keys& keys, int l
             const Stroke& s = slot.strokes[k];
             const std::int32_t key = keyOf(s.voice);
             if (s.grace == 0 || key < 0 || key > 127) continue;
-            std::vector<Moment>& moments = layers[layerOf(s.voice)];
-            // The anchor lies in this slot: among the layer's last moments.
-            auto it = std::find_if(moments.rbegin(), moments.rend(),
-                                   [anchor](const Moment& m) { return m.at <= anchor; });
-            if (anchor < 0 || it == moments.rend() || it->at != anchor) {
+            // The grace joins its stroke's layer, or the other one where its own has no stroke
+            // at the anchor (a flam of the hand into a kick).
+            Moment* moment = nullptr;
+            for (int layer : {layerOf(s.voice), 1 - layerOf(s.voice)})
+                if (!moment && anchor >= 0) moment = momentAt(layers[layer], anchor);
+            if (!moment) {
                 error = "loop " + std::to_string(loop + 1) + ", step " + std::to_string(i + 1) +
-                        ": a grace leads into no stroke of its own layer (hands or feet), so "
-                        "no note can carry it";
+                        ": a grace leads into a silent stroke, so no note can carry it";
                 return false;
             }
             // Collected nearest first; turned round below.
-            if (it->graces.size() < s.grace) it->graces.resize(s.grace);
-            insertHit(it->graces[s.grace - 1u], s, key);
+            if (moment->graces.size() < s.grace) moment->graces.resize(s.grace);
+            insertHit(moment->graces[s.grace - 1u], s, key);
         }
     }
     for (auto& moments : layers)

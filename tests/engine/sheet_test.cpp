@@ -202,6 +202,14 @@ TEST(Sheet, GracesComeBeforeTheirStrokeAndTheStickingNamesThem) {
     EXPECT_EQ(count(sheet.xml, "<notehead parentheses=\"yes\">normal</notehead>"), 1);
 }
 
+TEST(Sheet, AGraceIntoAKickLeadsIntoTheFeetsLayer) {
+    // A blend may give a kick a hand's flam: it goes before the kick in the second voice.
+    const Sheet sheet = sheetOfText("lK R", 2);
+    ASSERT_EQ(sheet.error, "");
+    EXPECT_EQ(rhythm(sheet.xml), "1/4 r8 n8 ~ gn8 n4");
+    EXPECT_EQ(first(sheet.xml, "<grace slash=\"yes\"/>.*?<voice>(\\d)<"), "2");
+}
+
 TEST(Sheet, KicksAreTheSecondVoiceWithStemsDownAndNoSticking) {
     const Sheet sheet = sheetOfText("R+K L K R~", 4);
     ASSERT_EQ(sheet.error, "");

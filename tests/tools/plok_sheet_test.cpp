@@ -95,6 +95,7 @@ std::vector<Case> sheetCases() {
     cases.push_back({"split steps at half rate",
                      {"--set", "Blend=A", "--text-a", "RL R. .L RLR R L", "--per-beat-a", "3",
                       "--set", "Rate=0"}});
+    cases.push_back({"graces into kicks", {"--set", "Blend=A", "--text-a", "lK R rrK+L >K"}});
     cases.push_back({"buzzes", {"--set", "Blend=A", "--text-a", "R~ L~ >R~ (L~) R~L~ K+R~"}});
     cases.push_back({"toms", {"--set", "Voicing=High / Low Tom", "--set", "Blend=Duet"}});
     cases.push_back({"congas",
