@@ -19,6 +19,9 @@ namespace {
 constexpr std::int64_t kFinestPerQuarter = 256;
 // Time units per beat beyond which a loop's sub-steps are too fine to count exactly.
 constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
+// The largest count of a quarter note the sheet writes: notation programs read it as a 32-bit
+// number and multiply it up.
+constexpr std::int64_t kMostDivisions = std::int64_t{1} << 20;
 // The longest <note> element the sheet writes, give or take: the reserve for each.
 constexpr std::size_t kMostNoteBytes = 400;
 // A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
@@ -749,11 +752,18 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
         if (!addLoop(loops[loop], info, static_cast<int>(loop), measures, store, sheet.error))
             return sheet;
 
+    // The one count of a quarter note that every duration of the sheet is a whole number of.
     std::int64_t divisions = 1;
     for (const Measure& measure : measures)
         for (const auto& items : measure.layers)
-            for (const Item& item : items)
+            for (const Item& item : items) {
                 divisions = lcm(divisions, item.perQuarter);
+                if (divisions > kMostDivisions) {
+                    sheet.error = "its beats split into so many different tuplets that no "
+                                  "common count of a quarter note holds them all";
+                    return sheet;
+                }
+            }
     const auto places = placesOf(store);
     const std::vector<KeyText> keys = keyTexts(places);
 

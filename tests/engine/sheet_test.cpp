@@ -183,6 +183,14 @@ TEST(Sheet, RhythmsItCannotWriteAreErrors) {
         EXPECT_EQ(sheet.error.rfind(c.error, 0), 0u) << sheet.error;
     }
     EXPECT_EQ(writeSheet({}, SheetInfo{}).error, "the pattern has no steps to write");
+    // Tuplets of 5, 7, 11, 13, 17, 19 and 23 in one sheet: a count of 37182145 per quarter.
+    // Each beat holds one stroke on the second of its n parts.
+    std::string text;
+    for (int n : {5, 7, 11, 13, 17, 19, 23})
+        text += "." + std::string("R") + std::string(static_cast<std::size_t>(n - 2), '.') + " ";
+    const Sheet tuplets = sheetOfText(text.c_str(), 1);
+    EXPECT_EQ(tuplets.error, "its beats split into so many different tuplets that no common "
+                             "count of a quarter note holds them all");
 }
 
 TEST(Sheet, GracesComeBeforeTheirStrokeAndTheStickingNamesThem) {
