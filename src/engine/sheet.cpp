@@ -62,8 +62,8 @@ struct Value {
 struct Item {
     const std::vector<Hit>* hits = nullptr; // null for a rest
     bool grace = false;
-    std::int64_t units = 0;      // its length: units / perQuarter quarter notes (0 for graces)
-    std::int64_t perQuarter = 1; //
+    std::int64_t units = 0; // its length: units / perQuarter quarter notes (0 for graces)
+    std::int64_t perQuarter = 1;
     Value value;
     int actual = 0; // the tuplet ratio actual:normal, 0 outside a tuplet
     int normal = 0;
