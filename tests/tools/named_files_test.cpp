@@ -1,6 +1,6 @@
-// The files a user names on the command line (plok render -o, plok-host -o and --save-state),
-// whatever is already at the name: a device, a FIFO, a link, a folder, a file the user may not
-// write.
+// The files a user names on the command line (plok render -o, plok sheet -o, plok-host -o and
+// --save-state), whatever is already at the name: a device, a FIFO, a link, a folder, a file the
+// user may not write.
 #include "support/plok_tool.h"
 #include "support/process.h"
 
@@ -41,6 +41,7 @@ struct Writer {
 
 const Writer kWriters[] = {
     {"plok render", {PLOK_TOOL, "render", "--loops", "2"}, "-o", true},
+    {"plok sheet", {PLOK_TOOL, "sheet", "--loops", "2"}, "-o", true},
     {"plok-host -o",
      {PLOK_HOST, PLOK_CLAP, "--set", "Trigger=Transport", "--beats", "2"},
      "-o",

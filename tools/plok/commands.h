@@ -18,5 +18,6 @@ int stateCommand(int argc, char** argv);
 int patternCommand(int argc, char** argv);
 int notesCommand(int argc, char** argv);
 int renderCommand(int argc, char** argv); // 1 when the file cannot be written
+int sheetCommand(int argc, char** argv);  // 1 when the sheet cannot be written
 
 } // namespace plok::cli

@@ -26,6 +26,7 @@ void printUsage(std::FILE* to) {
                "       plok pattern [SETTINGS] [--loop N]\n"
                "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
                "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
+               "       plok sheet [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
                "       plok --help | --version\n",
                to);
     std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     const Command commands[] = {
         {"parse", parseCommand},   {"library", libraryCommand}, {"params", paramsCommand},
         {"state", stateCommand},   {"pattern", patternCommand}, {"notes", notesCommand},
-        {"render", renderCommand},
+        {"render", renderCommand}, {"sheet", sheetCommand},
     };
     int status = 0;
     if (answerStandardOption(argc, argv, "plok", printUsage, status)) return status;

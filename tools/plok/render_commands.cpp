@@ -1,7 +1,9 @@
-// plok notes and plok render: the notes an export plays, as text or as the MIDI file itself.
+// plok notes, plok render and plok sheet: the notes an export plays, as text, as the MIDI file
+// itself, or as a drum sheet.
 #include "engine/compiler.h"
 #include "engine/export.h"
 #include "engine/render.h"
+#include "engine/sheet.h"
 #include "engine/smf.h"
 #include "files/user_files.h"
 #include "plok/commands.h"
@@ -97,6 +99,21 @@ void printSummary(const std::string& file, const Job& job, const std::vector<Not
                 keys.c_str());
 }
 
+// Writes bytes to the file a user named (or the export's name), as every file-writing command
+// does. False after printing why it could not.
+bool writeOutput(const char* command, const std::string& file,
+                 const std::vector<std::uint8_t>& bytes) {
+    std::string reason;
+    if (files::writeUserFile(file, bytes, reason)) return true;
+    if (file == "-")
+        std::fprintf(stderr, "plok %s: cannot write to standard output: %s\n", command,
+                     reason.c_str());
+    else
+        std::fprintf(stderr, "plok %s: cannot write \"%s\": %s\n", command, file.c_str(),
+                     reason.c_str());
+    return false;
+}
+
 } // namespace
 
 // plok notes [SETTINGS] [--loops N] [--bpm X]: one note a line, "BEAT KEY VELOCITY".
@@ -119,17 +136,29 @@ int renderCommand(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm);
 
     const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
-    std::string reason;
-    if (!files::writeUserFile(file, bytes, reason)) {
-        if (file == "-")
-            std::fprintf(stderr, "plok render: cannot write to standard output: %s\n",
-                         reason.c_str());
-        else
-            std::fprintf(stderr, "plok render: cannot write \"%s\": %s\n", file.c_str(),
-                         reason.c_str());
+    if (!writeOutput("render", file, bytes)) return 1;
+    if (!files::namesAStream(file)) printSummary(file, job, notes);
+    return 0;
+}
+
+// plok sheet [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]: the pattern as a MusicXML drum
+// sheet, by default under the export's name in the current folder.
+int sheetCommand(int argc, char** argv) {
+    Job job;
+    if (!readJob("sheet", argc, argv, true, job)) return kUsageError;
+    const Settings settings = job.args.settings();
+    const Sheet sheet = sheetOf(job.args.params, settings, job.bpm, job.loops);
+    if (!sheet.error.empty()) {
+        std::fprintf(stderr, "plok sheet: cannot write these settings as a sheet: %s\n",
+                     sheet.error.c_str());
         return 1;
     }
-    if (!files::namesAStream(file)) printSummary(file, job, notes);
+    const std::string file = job.output ? job.output : fileStem(settings) + ".musicxml";
+    if (!writeOutput("sheet", file, std::vector<std::uint8_t>(sheet.xml.begin(), sheet.xml.end())))
+        return 1;
+    if (!files::namesAStream(file))
+        std::printf("wrote %s: %d loops at %s bpm\n", file.c_str(), job.loops,
+                    numberText(job.bpm).c_str());
     return 0;
 }
 

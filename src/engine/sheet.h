@@ -1,0 +1,46 @@
+// The drum sheet: the compiled patterns of an export written as MusicXML notation with the
+// sticking under the notes, for notation programs to open, play back and print.
+//
+// The sheet writes what the pattern says, not the notes it plays: no humanisation, and swing as
+// a written instruction rather than in the rhythm. Every loop starts a new measure. A rhythm the
+// notation cannot hold exactly is an error, never a sheet with a different rhythm. Pure; main
+// thread or editor thread, never the audio thread (it allocates).
+#pragma once
+
+#include "engine/params.h"
+#include "engine/pattern.h"
+#include "engine/render.h"
+#include "engine/settings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plok {
+
+// What the sheet shows besides the patterns.
+struct SheetInfo {
+    std::string title;
+    double bpm = 120.0;
+    double rate = 1.0;  // step-rate multiplier: 2 halves the step length
+    double swing = 0.0; // 0..0.5, written as an instruction when above 0
+    Keys keys;          // the key of each voice, as the export plays them
+};
+
+// A written sheet: the MusicXML text, or why the patterns cannot be written.
+struct Sheet {
+    std::string xml;   // empty on an error
+    std::string error; // empty on success; one sentence for a person
+};
+
+// The MusicXML score-partwise document of loops played back to back.
+Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info);
+
+// The export's names as a title: rudiment A, then the blend and rudiment B where the blend
+// reads B, each own rudiment by its notation ("Single Paradiddle - Hocket - Flam Tap").
+std::string sheetTitle(const Settings& settings);
+
+// The sheet of loops 0 .. loops-1 of settings, with the rate, swing and keys of params at bpm.
+Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops);
+
+} // namespace plok

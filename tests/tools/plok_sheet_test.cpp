@@ -1,0 +1,376 @@
+// plok sheet as scripts use it, with MuseScore 3 as the reader: every sheet must import without a
+// complaint, and the MIDI file MuseScore plays from it must hold the strokes plok notes plays for
+// the same settings, key by key and tick by tick. The MIDI files are read by Debian's
+// python3-mido. All sheets go through one MuseScore process (its batch mode), which keeps the
+// suite fast.
+#include "engine/library.h"
+#include "support/plok_tool.h"
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace plok {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+using test::runPlok;
+
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kMuseScore = "/usr/bin/mscore3";
+
+// Velocities that tell the notes plok notes prints apart: main strokes from 100 up, graces 1,
+// and the later bounces of a buzz (70% of a main stroke with two bounces) in between.
+const Args kTellApart = {"--set", "Accent vel=120", "--set", "Tap vel=110",
+                         "--set", "Ghost vel=100",  "--set", "Grace vel=1",
+                         "--set", "Buzz bounces=2", "--set", "Swing=0",
+                         "--set", "Human vel=0",    "--set", "Human time=0"};
+constexpr int kMainVelocity = 100;
+constexpr int kGraceVelocity = 1;
+
+// The note-ons of MIDI files as mido reads them: per file a line "file DIVISION", then
+// "TICK KEY" for every note-on of every track.
+constexpr const char* kMidoScript = R"(
+import sys, mido
+for path in sys.argv[1:]:
+    f = mido.MidiFile(path)
+    print('file', f.ticks_per_beat)
+    for track in f.tracks:
+        tick = 0
+        for m in track:
+            tick += m.time
+            if m.type == 'note_on' and m.velocity > 0:
+                print(tick, m.note)
+)";
+
+struct Case {
+    std::string name;
+    Args settings;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The cases the sheet must write exactly.
+std::vector<Case> sheetCases() {
+    std::vector<Case> cases;
+    for (int i = 0; i < kLibrarySize; ++i)
+        cases.push_back({std::string("rudiment ") + kLibrary[i].name,
+                         {"--set", "Blend=A", "--set", "Rudiment A=" + std::to_string(i)}});
+    for (int blend = 0; blend < kBlendCount; ++blend)
+        cases.push_back({std::string("blend ") + kBlendNames[blend],
+                         {"--set", "Rudiment A=Single Paradiddle", "--set", "Rudiment B=Flam Tap",
+                          "--set", "Blend=" + std::to_string(blend), "--set", "Evolve=On"}});
+    // Every steps-per-beat count through an own rudiment of two beats, with graces, accents,
+    // ghosts, buzzes, split steps, kicks and rests among its steps.
+    const char* const kWords[] = {">R", "L",  "lR", "(L)", "R+K", "-", "RL",  "rrL",
+                                  "R~", ".L", "R.", "K",   "LR",  "@", ">rL", "RLR"};
+    for (int perBeat = 1; perBeat <= 16; ++perBeat) {
+        std::string text;
+        for (int step = 0; step < 2 * perBeat; ++step)
+            text += std::string(step ? " " : "") + kWords[(step * 7 + perBeat) % 16];
+        cases.push_back(
+            {"own rudiment at " + std::to_string(perBeat) + " steps per beat",
+             {"--set", "Blend=A", "--text-a", text, "--per-beat-a", std::to_string(perBeat)}});
+    }
+    cases.push_back({"split steps",
+                     {"--set", "Blend=A", "--text-a", "RL R. .L R+K RLR - LRLR .R.L",
+                      "--per-beat-a", "4", "--set", "Rate=x2"}});
+    cases.push_back({"split steps at half rate",
+                     {"--set", "Blend=A", "--text-a", "RL R. .L RLR R L", "--per-beat-a", "3",
+                      "--set", "Rate=0"}});
+    cases.push_back({"graces into kicks", {"--set", "Blend=A", "--text-a", "lK R rrK+L >K"}});
+    cases.push_back({"buzzes", {"--set", "Blend=A", "--text-a", "R~ L~ >R~ (L~) R~L~ K+R~"}});
+    cases.push_back({"toms", {"--set", "Voicing=High / Low Tom", "--set", "Blend=Duet"}});
+    cases.push_back({"congas",
+                     {"--set", "Voicing=Congas", "--set", "Rudiment A=Flamacue", "--set",
+                      "Blend=Chain", "--set", "Kick note=35", "--text-b", "K . @ K+R~ llR"}});
+    cases.push_back({"custom keys with a hi-hat on the right",
+                     {"--set", "Voicing=Custom", "--set", "Note R=42", "--set", "Note L=38",
+                      "--set", "Rudiment A=Drag Paradiddle No. 2", "--set", "Blend=A"}});
+    // Random settings, the same on every run.
+    std::mt19937 random(25);
+    auto pick = [&random](int n) { return std::to_string(random() % static_cast<unsigned>(n)); };
+    for (int i = 0; i < 12; ++i)
+        cases.push_back(
+            {"random settings " + std::to_string(i), {"--set",   "Rudiment A=" + pick(kLibrarySize),
+                                                      "--set",   "Rudiment B=" + pick(kLibrarySize),
+                                                      "--set",   "Blend=" + pick(kBlendCount),
+                                                      "--set",   "Amount=0." + pick(10),
+                                                      "--set",   "Seed=" + pick(1000),
+                                                      "--set",   "Evolve=" + pick(2),
+                                                      "--set",   "Mutate=0." + pick(8),
+                                                      "--set",   "Phase=" + pick(5),
+                                                      "--set",   "Drift=" + pick(3),
+                                                      "--set",   "Rotate=" + pick(7),
+                                                      "--set",   "Reverse=" + pick(2),
+                                                      "--set",   "Invert=" + pick(2),
+                                                      "--set",   "Voicing=" + pick(16),
+                                                      "--set",   "Rate=" + pick(3),
+                                                      "--loops", "3"}});
+    return cases;
+}
+
+struct Stroke {
+    long tick;
+    int key;
+};
+
+// The main strokes and graces of plok notes, in MIDI ticks at division to the beat.
+void readPlokNotes(const std::string& text, long division, std::vector<Stroke>& strokes,
+                   std::vector<Stroke>& graces) {
+    std::istringstream lines(text);
+    double beat = 0;
+    int key = 0, velocity = 0;
+    while (lines >> beat >> key >> velocity) {
+        const Stroke stroke{std::lround(beat * static_cast<double>(division)), key};
+        if (velocity >= kMainVelocity) strokes.push_back(stroke);
+        if (velocity == kGraceVelocity) graces.push_back(stroke);
+    }
+}
+
+// Compares what MuseScore played with what plok notes plays. A notation program plays a grace
+// on its stroke's beat and may delay the stroke by the grace's length: a stroke that has graces
+// may sound up to a quarter of a beat late, every other stroke on its tick (give or take the
+// rounding of a tuplet to whole ticks), and what is left must be the graces, key by key.
+std::string compare(const std::vector<Stroke>& played, long division,
+                    const std::vector<Stroke>& strokes, const std::vector<Stroke>& graces) {
+    constexpr long kRounding = 2;
+    const long latest = division / 4;
+    std::multimap<int, long> left; // key -> tick
+    for (const Stroke& s : played)
+        left.emplace(s.key, s.tick);
+    // plok notes starts the graces of the first stroke at 0, not before it, where those on the
+    // stroke's key merge with it: a stroke at 0 may have graces the listing does not show.
+    auto graced = [&](long tick) {
+        return tick == 0 || std::any_of(graces.begin(), graces.end(), [&](const Stroke& g) {
+                   return g.tick <= tick && g.tick >= tick - division;
+               });
+    };
+    auto take = [&left](int key, long from, long to) {
+        auto [first, last] = left.equal_range(key);
+        auto best = last;
+        for (auto it = first; it != last; ++it)
+            if (it->second >= from && it->second <= to &&
+                (best == last || it->second < best->second))
+                best = it;
+        if (best == last) return false;
+        left.erase(best);
+        return true;
+    };
+    std::vector<long> gracedTicks;
+    for (const Stroke& s : strokes) {
+        if (take(s.key, s.tick - kRounding, s.tick + kRounding)) continue;
+        if (graced(s.tick) && take(s.key, s.tick, s.tick + latest)) continue;
+        return "stroke of key " + std::to_string(s.key) + " at tick " + std::to_string(s.tick) +
+               " is missing";
+    }
+    // Per key, the notes left over must be the graces the listing shows, and at most those of
+    // the first stroke besides (the earliest left over).
+    std::map<int, std::vector<long>> leftOver;
+    for (const auto& [key, tick] : left)
+        leftOver[key].push_back(tick);
+    std::map<int, long> graceCount;
+    for (const Stroke& g : graces)
+        if (g.tick > 0) ++graceCount[g.key];
+    for (const auto& [key, count] : graceCount)
+        if (leftOver[key].size() < static_cast<std::size_t>(count))
+            return std::to_string(count - static_cast<long>(leftOver[key].size())) +
+                   " graces of key " + std::to_string(key) + " are missing";
+    for (auto& [key, ticks] : leftOver) {
+        std::sort(ticks.begin(), ticks.end());
+        const std::size_t ofFirstStroke = ticks.size() - static_cast<std::size_t>(graceCount[key]);
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const long tick = ticks[i];
+            if (i < ofFirstStroke && tick > latest)
+                return "extra note of key " + std::to_string(key) + " at tick " +
+                       std::to_string(tick);
+            const bool nearAStroke =
+                std::any_of(strokes.begin(), strokes.end(), [&](const Stroke& s) {
+                    return graced(s.tick) && tick >= s.tick - kRounding && tick <= s.tick + latest;
+                });
+            if (!nearAStroke)
+                return "grace of key " + std::to_string(key) + " at tick " + std::to_string(tick) +
+                       " leads into no stroke";
+        }
+    }
+    return "";
+}
+
+class PlokSheet : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plok-sheet-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Runs MuseScore once over every sheet, converting each to the outputs with the given
+    // extension; returns what it printed. MuseScore runs headless, its settings in the test's
+    // folder.
+    test::ProcessResult convertAll(const std::vector<fs::path>& sheets, const std::string& ext) {
+        std::ofstream job(folder / "job.json");
+        job << "[";
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            fs::path out = sheets[i];
+            out.replace_extension(ext);
+            job << (i ? ",\n" : "") << "{\"in\": \"" << sheets[i].string() << "\", \"out\": \""
+                << out.string() << "\"}";
+        }
+        job << "]\n";
+        job.close();
+        const std::string home = (folder / "home").string();
+        fs::create_directories(folder / "home" / "runtime");
+        fs::permissions(folder / "home" / "runtime", fs::perms::owner_all);
+        return test::runProcess(
+            {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "HOME=" + home,
+             "XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data",
+             "XDG_CACHE_HOME=" + home + "/cache", "XDG_RUNTIME_DIR=" + home + "/runtime",
+             kMuseScore, "-j", (folder / "job.json").string()});
+    }
+
+    fs::path folder;
+};
+
+TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
+    ASSERT_TRUE(fs::exists(kMuseScore)) << "install musescore3 (scripts/install-deps.sh)";
+    ASSERT_TRUE(fs::exists(kPython)) << "install python3-mido (scripts/install-deps.sh)";
+    const std::vector<Case> cases = sheetCases();
+    std::vector<fs::path> sheets, midis;
+    std::vector<std::string> notes;
+    std::vector<const Case*> written;
+    int unwritable = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const fs::path sheet = folder / ("case" + std::to_string(i) + ".musicxml");
+        Args args = cases[i].settings;
+        args.insert(args.end(), kTellApart.begin(), kTellApart.end());
+        if (std::find(args.begin(), args.end(), "--loops") == args.end())
+            args.insert(args.end(), {"--loops", "2"});
+        args.insert(args.end(), {"--bpm", "100"});
+        const auto listed = runPlok("notes", args);
+        ASSERT_EQ(listed.exitStatus, 0) << cases[i].name << ": " << listed.err;
+        args.insert(args.end(), {"-o", sheet.string()});
+        const auto result = runPlok("sheet", args);
+        const bool random = cases[i].name.rfind("random", 0) == 0;
+        if (random && result.exitStatus == 1) {
+            // A random blend may end a loop between the notes a time signature can count.
+            EXPECT_NE(result.err.find("time signature"), std::string::npos) << result.err;
+            EXPECT_FALSE(fs::exists(sheet));
+            ++unwritable;
+            continue;
+        }
+        ASSERT_EQ(result.exitStatus, 0) << cases[i].name << ": " << result.err;
+        sheets.push_back(sheet);
+        midis.push_back(fs::path(sheet).replace_extension(".mid"));
+        notes.push_back(listed.out);
+        written.push_back(&cases[i]);
+    }
+    EXPECT_LE(unwritable, 3);
+
+    const auto converted = convertAll(sheets, ".mid");
+    ASSERT_EQ(converted.exitStatus, 0) << converted.err;
+    for (const char* complaint : {"not a valid MusicXML file", "Error at line"})
+        EXPECT_EQ(converted.out.find(complaint) + converted.err.find(complaint),
+                  2 * std::string::npos)
+            << complaint << "\n"
+            << converted.out << converted.err;
+
+    Args readArgs = {kPython, "-c", kMidoScript};
+    for (const fs::path& midi : midis)
+        readArgs.push_back(midi.string());
+    const auto read = test::runProcess(readArgs);
+    ASSERT_EQ(read.exitStatus, 0) << read.err;
+    std::istringstream lines(read.out);
+    std::string word;
+    long division = 0;
+    std::vector<std::vector<Stroke>> played;
+    std::vector<long> divisions;
+    while (lines >> word) {
+        if (word == "file") {
+            lines >> division;
+            played.emplace_back();
+            divisions.push_back(division);
+            continue;
+        }
+        Stroke s{std::stol(word), 0};
+        lines >> s.key;
+        played.back().push_back(s);
+    }
+    ASSERT_EQ(played.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        std::vector<Stroke> strokes, graces;
+        readPlokNotes(notes[i], divisions[i], strokes, graces);
+        EXPECT_EQ(compare(played[i], divisions[i], strokes, graces), "")
+            << written[i]->name << " (" << sheets[i] << ")";
+    }
+}
+
+TEST_F(PlokSheet, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const auto result = runPlok("sheet", {"--set", "Blend=Chop", "--set", "Reverse=On"});
+    fs::current_path(before);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const fs::path file = folder / "single-paradiddle_chop_50_s1_rev.musicxml";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(result.out.rfind("wrote single-paradiddle_chop_50_s1_rev.musicxml: ", 0), 0u)
+        << result.out;
+
+    const auto piped = runPlok("sheet", {"--set", "Blend=Chop", "--set", "Reverse=On", "-o", "-"});
+    EXPECT_EQ(piped.exitStatus, 0);
+    EXPECT_EQ(piped.out, readFile(file));
+    EXPECT_EQ(piped.err, "");
+}
+
+TEST_F(PlokSheet, ErrorsExitWithoutWritingAFile) {
+    struct Failure {
+        Args args;
+        int status;
+        const char* message;
+    };
+    const std::vector<Failure> failures = {
+        // Three steps chained to two, at three to the beat: a loop of five thirds of a beat.
+        {{"--text-a", "R L R", "--text-b", "R L", "--per-beat-b", "3", "--set", "Blend=Chain",
+          "--per-beat-a", "3"},
+         1,
+         "plok sheet: cannot write these settings as a sheet: a loop of 5/3 beats does "
+         "not end on a 64th note, so no time signature can count it\n"},
+        {{"--loops", "0"}, 2, "plok sheet: --loops needs"},
+        {{"--bpm", "fast"}, 2, "plok sheet: --bpm needs"},
+        {{"--frobnicate"}, 2, "plok sheet: unexpected argument \"--frobnicate\"\n"},
+        {{"-o", (folder / "missing" / "x.musicxml").string()}, 1, "plok sheet: cannot write \""},
+    };
+    for (const Failure& f : failures) {
+        Args args = f.args;
+        if (std::find(args.begin(), args.end(), "-o") == args.end())
+            args.insert(args.end(), {"-o", (folder / "x.musicxml").string()});
+        const auto result = runPlok("sheet", args);
+        EXPECT_EQ(result.exitStatus, f.status) << f.message;
+        EXPECT_EQ(result.err.rfind(f.message, 0), 0u) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+} // namespace
+} // namespace plok
