@@ -94,9 +94,12 @@ void readPresetFile(UserPresetFile& file, Preset& scratch) {
         file.problem = std::string("cannot be read: ") + std::strerror(errno);
         return;
     }
-    if (S_ISDIR(info.st_mode)) file.problem = "a folder, not a preset file";
-    else if (S_ISFIFO(info.st_mode)) file.problem = "a FIFO, not a preset file";
-    else if (!S_ISREG(info.st_mode)) file.problem = "not a regular file";
+    if (S_ISDIR(info.st_mode))
+        file.problem = "a folder, not a preset file";
+    else if (S_ISFIFO(info.st_mode))
+        file.problem = "a FIFO, not a preset file";
+    else if (!S_ISREG(info.st_mode))
+        file.problem = "not a regular file";
     if (!file.problem.empty()) return;
     std::string bytes;
     if (!readUpTo(fd.get(), kStateReadLimit, bytes)) {
@@ -156,6 +159,10 @@ std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder)
             files.push_back(std::move(file));
         }
     }
+    // By name, not by file name: "Alpha" comes before "Alpha Two" although "." sorts after " ".
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return a.category != b.category ? a.category < b.category : a.name < b.name;
+    });
     return files;
 }
 
@@ -202,8 +209,7 @@ bool renameUserPreset(const std::filesystem::path& folder, const std::string& ca
     std::filesystem::create_directories(folder / newCategory, error);
     if (error) return failed(reason, "cannot make the folder: " + error.message());
     // Never over another preset, even one that appears while this runs.
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     return failed(reason, errno == EEXIST ? std::string("a preset of that name exists")
                                           : std::string("cannot rename: ") + std::strerror(errno));
 }
