@@ -1,9 +1,11 @@
 // Saved states from a host: loading any bytes never crashes, leaves every value valid and every
 // own rudiment one that its text and steps per beat make, never loads "Export MIDI", names a
 // preset only by names that keep the name rules, and what loaded saves and loads again to the
-// same values, own rudiments and preset.
+// same values, own rudiments and preset. Read as a preset, the same bytes load exactly when
+// they load as a state, with a description of at most 200 bytes on one line.
 #include "engine/custom.h"
 #include "engine/params.h"
+#include "engine/preset.h"
 #include "engine/preset_name.h"
 #include "engine/state.h"
 
@@ -81,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         check(skipped.line >= 2 && skipped.reason[0] != '\0' &&
               std::memchr(skipped.reason, '\0', sizeof skipped.reason));
     }
+    static plok::Preset preset; // too large for a fuzzer's stack
+    preset = {};
+    check(plok::readPreset(input.data(), input.size(), preset).loaded == load.loaded);
+    const std::size_t aboutSize = strnlen(preset.about, sizeof preset.about);
+    check(aboutSize <= plok::kPresetAboutMax);
+    for (std::size_t i = 0; i < aboutSize; ++i)
+        check(static_cast<unsigned char>(preset.about[i]) >= 0x20);
     if (!load.loaded) {
         check(params.get(plok::kParamExportMidi) == 1 && params.get(plok::kParamGate) == 123.25);
         return 0;
