@@ -1,8 +1,12 @@
 // Saved states from a host: loading any bytes never crashes, leaves every value valid and every
-// own rudiment one that its text and steps per beat make, never loads "Export MIDI", and what
-// loaded saves and loads again to the same values and own rudiments.
+// own rudiment one that its text and steps per beat make, never loads "Export MIDI", names a
+// preset only by names that keep the name rules, and what loaded saves and loads again to the
+// same values, own rudiments and preset. Read as a preset, the same bytes load exactly when
+// they load as a state, with a description of at most 200 bytes on one line.
 #include "engine/custom.h"
 #include "engine/params.h"
+#include "engine/preset.h"
+#include "engine/preset_name.h"
 #include "engine/state.h"
 
 #include <algorithm>
@@ -43,6 +47,15 @@ bool sameCustom(const plok::CustomRudiment& a, const plok::CustomRudiment& b) {
                                                   a.pattern.perBeat == b.pattern.perBeat));
 }
 
+// Both names of a loaded preset keep the name rules, or neither is set.
+void checkPresetKey(const plok::PresetKey& key) {
+    const std::size_t category = strnlen(key.category, sizeof key.category);
+    const std::size_t name = strnlen(key.name, sizeof key.name);
+    check(category < sizeof key.category && name < sizeof key.name);
+    if (category == 0 && name == 0) return;
+    check(!plok::presetNameError(key.category, category) && !plok::presetNameError(key.name, name));
+}
+
 bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -63,12 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     checkInvariant(params);
     checkCustom(customs.a);
     checkCustom(customs.b);
+    checkPresetKey(load.preset);
     // Every skipped custom line that is told has a line after the header and a reason.
     for (std::int32_t i = 0; i < std::min(load.skippedCount, plok::StateLoad::kMaxTold); ++i) {
         const plok::SkippedCustomLine& skipped = load.skipped[i];
         check(skipped.line >= 2 && skipped.reason[0] != '\0' &&
               std::memchr(skipped.reason, '\0', sizeof skipped.reason));
     }
+    static plok::Preset preset; // too large for a fuzzer's stack
+    preset = {};
+    check(plok::readPreset(input.data(), input.size(), preset).loaded == load.loaded);
+    const std::size_t aboutSize = strnlen(preset.about, sizeof preset.about);
+    check(aboutSize <= plok::kPresetAboutMax);
+    for (std::size_t i = 0; i < aboutSize; ++i)
+        check(static_cast<unsigned char>(preset.about[i]) >= 0x20);
     if (!load.loaded) {
         check(params.get(plok::kParamExportMidi) == 1 && params.get(plok::kParamGate) == 123.25);
         return 0;
@@ -76,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check(params.get(plok::kParamExportMidi) == 0);
 
     char text[plok::kStateTextCapacity];
-    const std::size_t length = plok::writeState(params, customs, text, sizeof text);
+    const std::size_t length = plok::writeState(params, customs, text, sizeof text, load.preset);
     check(length > 0);
     plok::Params again;
     const plok::StateLoad reload = plok::loadState(again, customsAgain, text, length);
@@ -84,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
         check(sameBits(params.get(id), again.get(id)));
     check(sameCustom(customs.a, customsAgain.a) && sameCustom(customs.b, customsAgain.b));
+    check(std::strcmp(load.preset.category, reload.preset.category) == 0 &&
+          std::strcmp(load.preset.name, reload.preset.name) == 0);
     return 0;
 }

@@ -25,7 +25,12 @@ constexpr char kCustomTag[] = "custom ";
 constexpr std::size_t kCustomTagSize = sizeof kCustomTag - 1;
 // "custom a 64 " and a notation of the longest, line feed.
 constexpr std::size_t kMaxCustomLineSize = kCustomTagSize + 2 + 3 + kCustomTextMax + 1;
-static_assert(kHeaderSize + kParamCount * kMaxLineSize + 2 * kMaxCustomLineSize <=
+constexpr char kPresetTag[] = "preset ";
+constexpr std::size_t kPresetTagSize = sizeof kPresetTag - 1;
+// "preset CATEGORY/NAME", line feed.
+constexpr std::size_t kMaxPresetLineSize = kPresetTagSize + 2 * kPresetNameMax + 1 + 1;
+static_assert(kHeaderSize + kParamCount * kMaxLineSize + 2 * kMaxCustomLineSize +
+                  kMaxPresetLineSize <=
               kStateTextCapacity);
 
 bool isSpace(char c) {
@@ -144,6 +149,43 @@ char* writeCustom(char* p, char* end, char card, const CustomRudiment& custom) {
     return p;
 }
 
+template <std::size_t N>
+std::size_t textLength(const char (&text)[N]) {
+    return static_cast<std::size_t>(std::find(text, text + N - 1, '\0') - text);
+}
+
+char* writePresetLine(char* p, char* end, const PresetKey& preset) {
+    const std::size_t category = textLength(preset.category);
+    const std::size_t name = textLength(preset.name);
+    // A name that could not be read back (none, or one that breaks the name rules) is not
+    // written. The room is always there (see kMaxPresetLineSize); saying so lets the compiler
+    // see it.
+    if (presetNameError(preset.category, category) || presetNameError(preset.name, name) ||
+        static_cast<std::size_t>(end - p) < kMaxPresetLineSize)
+        return p;
+    std::memcpy(p, kPresetTag, kPresetTagSize);
+    p += kPresetTagSize;
+    std::memcpy(p, preset.category, category);
+    p += category;
+    *p++ = '/';
+    std::memcpy(p, preset.name, name);
+    p += name;
+    *p++ = '\n';
+    return p;
+}
+
+// "preset CATEGORY/NAME" up to the line's end (without a carriage return before the line feed)
+// into preset, when both names keep the name rules.
+void readPresetLine(const char* p, const char* lineEnd, PresetKey& preset) {
+    if (!startsWith(p, lineEnd, kPresetTag, kPresetTagSize)) return;
+    p += kPresetTagSize;
+    const char* end = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    const char* slash = static_cast<const char*>(std::memchr(p, '/', end - p));
+    if (!slash) return;
+    makePresetKey(p, static_cast<std::size_t>(slash - p), slash + 1,
+                  static_cast<std::size_t>(end - slash - 1), preset);
+}
+
 // Whether the line from p to lineEnd is a custom line: its first word is "custom".
 bool isCustomLine(const char* p, const char* lineEnd) {
     constexpr std::size_t kWord = kCustomTagSize - 1; // "custom" without its space
@@ -195,7 +237,7 @@ bool readCustom(const char* p, const char* lineEnd, CustomRudiments& customs,
 } // namespace
 
 std::size_t writeState(const Params& params, const CustomRudiments& customs, char* buffer,
-                       std::size_t size) {
+                       std::size_t size, const PresetKey& preset) {
     char text[kStateTextCapacity];
     char* p = text;
     char* const end = text + sizeof text;
@@ -211,6 +253,7 @@ std::size_t writeState(const Params& params, const CustomRudiments& customs, cha
     }
     p = writeCustom(p, end, 'a', customs.a);
     p = writeCustom(p, end, 'b', customs.b);
+    p = writePresetLine(p, end, preset);
     const std::size_t length = static_cast<std::size_t>(p - text);
     if (length > size) return 0;
     std::memcpy(buffer, text, length);
@@ -241,6 +284,7 @@ StateLoad loadState(Params& params, CustomRudiments& customs, const char* data, 
             applyParam(params, id, value);
         const char* const feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
         const char* const lineEnd = feed ? feed : end;
+        readPresetLine(line, lineEnd, load.preset);
         if (isCustomLine(line, lineEnd)) {
             SkippedCustomLine skipped{number, {}};
             if (!readCustom(line, lineEnd, customs, skipped.reason)) {

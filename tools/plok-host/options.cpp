@@ -9,7 +9,8 @@ namespace plok::host {
 
 const char* const kUsage =
     "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
-    "                 [--save-state FILE] [--rate HZ] [--block N] [--bpm X] [--start BEAT]\n"
+    "                 [--preset CATEGORY/NAME] [--save-state FILE] [--rate HZ] [--block N] [--bpm "
+    "X] [--start BEAT]\n"
     "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
     "                 [-o FILE.mid or -] [--no-callback]\n"
     "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
@@ -103,9 +104,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             arg == "--rate" || arg == "--block" || arg == "--start" || arg == "--beats";
         if (arg == "--info") {
             o.info = true;
-        } else if (arg == "--set" || arg == "--state") {
-            if (!text(word, arg == "--set" ? "NAME=VALUE" : "a file name")) return false;
-            o.settings.push_back({arg == "--state", word});
+        } else if (arg == "--set" || arg == "--state" || arg == "--preset") {
+            const bool set = arg == "--set", state = arg == "--state";
+            if (!text(word, set ? "NAME=VALUE" : state ? "a file name" : "CATEGORY/NAME"))
+                return false;
+            o.settings.push_back({set     ? Setting::set
+                                  : state ? Setting::state
+                                          : Setting::preset,
+                                  word});
         } else if (arg == "--save-state") {
             if (!text(o.saveState, "a file name, or - for standard output")) return false;
         } else if (arg == "--rate") {

@@ -11,7 +11,8 @@ namespace plok::host {
 extern const char* const kUsage;
 
 struct Setting {
-    bool isState = false; // a --state FILE, else a --set NAME=VALUE
+    enum Kind { set, state, preset };
+    Kind kind = set; // --set NAME=VALUE, --state FILE or --preset CATEGORY/NAME
     std::string text;
 };
 

@@ -1,11 +1,15 @@
 #include "plok-host/settings.h"
 
+#include "engine/preset.h"
 #include "engine/state.h"
+#include "files/preset_list.h"
 #include "files/user_files.h"
+#include "files/user_presets.h"
 #include "plok-host/event_lists.h"
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 
 namespace plok::host {
 namespace {
@@ -53,6 +57,32 @@ bool applySet(const std::string& setting, PluginInstance& instance, std::string&
     return true;
 }
 
+// A preset's parameters through the parameter flush, as a host sets them, all but the set-up
+// ones. An own rudiment has no parameter to carry it, so a preset that holds one is refused
+// rather than played without it.
+bool applyPreset(const std::string& key, PluginInstance& instance, std::string& error) {
+    const std::vector<plok::files::PresetListing> list =
+        plok::files::listPresets(plok::files::scanUserPresets(plok::files::userPresetFolder()));
+    const plok::files::PresetListing* found = plok::files::findPreset(list, key);
+    if (!found) {
+        error = "unknown preset " + quoted(key) + " (plok presets lists them)";
+        return false;
+    }
+    const auto preset = std::make_unique<plok::Preset>();
+    plok::readPreset(found->text.data(), found->text.size(), *preset);
+    if (preset->customs.a.active || preset->customs.b.active) {
+        error = "the preset " + quoted(key) +
+                " holds an own rudiment, which no parameter carries: give it with --state";
+        return false;
+    }
+    InputEvents in;
+    for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
+        if (!plok::isSetupParam(id)) in.add(paramValueEvent(id, preset->values[id]));
+    OutputEvents out;
+    instance.flush(in, out);
+    return true;
+}
+
 } // namespace
 
 std::optional<clap_param_info_t> findParam(const PluginInstance& instance,
@@ -72,8 +102,10 @@ std::optional<clap_param_info_t> findParam(const PluginInstance& instance,
 
 bool applySettings(const Options& o, PluginInstance& instance, std::string& error) {
     for (const Setting& setting : o.settings) {
-        const bool applied = setting.isState ? applyState(setting.text, instance, error)
-                                             : applySet(setting.text, instance, error);
+        const bool applied =
+            setting.kind == Setting::state    ? applyState(setting.text, instance, error)
+            : setting.kind == Setting::preset ? applyPreset(setting.text, instance, error)
+                                              : applySet(setting.text, instance, error);
         if (!applied) return false;
     }
     return true;

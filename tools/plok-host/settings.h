@@ -1,4 +1,5 @@
-// The settings plok-host gives the plug-in before it plays: --set and --state, in order.
+// The settings plok-host gives the plug-in before it plays: --set, --state and --preset, in
+// order.
 #pragma once
 
 #include "plok-host/options.h"
@@ -13,7 +14,8 @@ namespace plok::host {
 std::optional<clap_param_info_t> findParam(const PluginInstance& instance, const std::string& name);
 
 // --set goes through the parameter flush before activation, as a host restoring a project
-// does; --state through the state extension. False with error set at the first that fails.
+// does, and so do a --preset's parameters (all but the set-up ones); --state goes through the
+// state extension. False with error set at the first that fails.
 bool applySettings(const Options& o, PluginInstance& instance, std::string& error);
 
 } // namespace plok::host

@@ -38,7 +38,7 @@ void printUsage(std::FILE* to) {
                  "                 [--hover-blend N] [--browser a|b] [--playing BEAT]\n"
                  "       plok-shot --help | --version\n"
                  "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
-                 "  --state FILE\n"
+                 "  --state FILE, --preset CATEGORY/NAME\n"
                  "W from %d to %d, 1000 when not given\n",
                  kMinWidth, kMaxWidth);
 }

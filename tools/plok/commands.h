@@ -13,6 +13,7 @@ int unexpectedArgument(const char* command, const char* argument);
 
 int parseCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
+int presetsCommand(int argc, char** argv);
 int paramsCommand(int argc, char** argv);
 int stateCommand(int argc, char** argv);
 int patternCommand(int argc, char** argv);

@@ -23,6 +23,7 @@ void printUsage(std::FILE* to) {
                "       plok params [SETTINGS]\n"
                "       plok state [SETTINGS]\n"
                "       plok library\n"
+               "       plok presets\n"
                "       plok pattern [SETTINGS] [--loop N]\n"
                "       plok notes [SETTINGS] [--loops N] [--bpm X]\n"
                "       plok render [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
@@ -31,7 +32,8 @@ void printUsage(std::FILE* to) {
                to);
     std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
                "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
-               "  --per-beat-b N (a --per-beat only with an own rudiment on its card)\n",
+               "  --per-beat-b N (a --per-beat only with an own rudiment on its card),\n"
+               "  --preset CATEGORY/NAME (a factory or user preset; plok presets lists them)\n",
                to);
 }
 
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
     const Command commands[] = {
         {"parse", parseCommand},   {"library", libraryCommand}, {"params", paramsCommand},
         {"state", stateCommand},   {"pattern", patternCommand}, {"notes", notesCommand},
-        {"render", renderCommand}, {"sheet", sheetCommand},
+        {"render", renderCommand}, {"sheet", sheetCommand},     {"presets", presetsCommand},
     };
     int status = 0;
     if (answerStandardOption(argc, argv, "plok", printUsage, status)) return status;

@@ -1,13 +1,17 @@
 #include "plok/settings_args.h"
 
 #include "engine/notation.h"
+#include "engine/preset.h"
 #include "engine/state.h"
+#include "files/preset_list.h"
 #include "files/user_files.h"
+#include "files/user_presets.h"
 #include "plok/options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <span>
 
 namespace plok::cli {
@@ -89,6 +93,26 @@ bool applyStateFile(const char* path, SettingsArgs& args, std::string& error) {
     return true;
 }
 
+// A factory or user preset by "CATEGORY/NAME", applied as loading it in the plug-in does: the
+// set-up parameters keep their values.
+bool applyPresetOption(const std::string& key, SettingsArgs& args, std::string& error) {
+    const std::vector<files::PresetListing> list =
+        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+    const files::PresetListing* found = files::findPreset(list, key);
+    if (!found) {
+        error = "unknown preset " + quoted(key) + " (plok presets lists them)";
+        return false;
+    }
+    const auto preset = std::make_unique<Preset>();
+    const StateLoad load = readPreset(found->text.data(), found->text.size(), *preset);
+    if (load.skippedCount > 0)
+        args.warnings.push_back("preset " + quoted(key) + ": " + std::to_string(load.skippedCount) +
+                                " own-rudiment line(s) skipped, the card plays its library "
+                                "rudiment");
+    applyPreset(*preset, args.params, args.customs);
+    return true;
+}
+
 bool readText(const char* option, const char* notation, std::int32_t perBeat,
               CustomRudiment& custom, std::string& error) {
     ParseError parseError;
@@ -115,8 +139,8 @@ bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat,
 
 bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
                       std::string& error) {
-    static const char* const kOptions[] = {"--set",    "--state",      "--text-a",
-                                           "--text-b", "--per-beat-a", "--per-beat-b"};
+    static const char* const kOptions[] = {"--set",        "--state",      "--text-a", "--text-b",
+                                           "--per-beat-a", "--per-beat-b", "--preset"};
     bool perBeatGivenA = false, perBeatGivenB = false;
     for (int i = 0; i < argc; ++i) {
         const std::string option = argv[i];
@@ -136,6 +160,7 @@ bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char
         if (option == "--set") ok = applySet(value, out.params, error);
         CustomRudiments& c = out.customs;
         if (option == "--state") ok = applyStateFile(value, out, error);
+        if (option == "--preset") ok = applyPresetOption(value, out, error);
         if (option == "--text-a") ok = readText("--text-a", value, out.perBeatA, c.a, error);
         if (option == "--text-b") ok = readText("--text-b", value, out.perBeatB, c.b, error);
         if (option == "--per-beat-a")

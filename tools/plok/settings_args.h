@@ -5,6 +5,8 @@
 //   --state FILE        a saved state, read with the plug-in's own loader
 //   --text-a NOTATION   an own rudiment in place of library rudiment A (--per-beat-a N: its
 //   --text-b NOTATION   steps per beat, 1 to 64, 4 when not given; likewise for B)
+//   --preset CAT/NAME   a factory or user preset, as the plug-in loads one: every parameter
+//                       but the set-up ones, and both cards' own rudiments
 //
 // applied in the order given: a --per-beat-a after the card has its own rudiment (from
 // --text-a or a state) sets that rudiment's steps per beat. A --per-beat-a with no own rudiment

@@ -1,0 +1,58 @@
+#include "files/preset_list.h"
+
+#include "engine/factory_presets.h"
+#include "engine/preset.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace plok::files {
+namespace {
+
+// Where a category stands: a factory one by its place in the fixed order, any other after all
+// of them (and then by name).
+std::size_t categoryRank(const std::string& category) {
+    const auto categories = factoryCategories();
+    const auto found = std::find(categories.begin(), categories.end(), category);
+    return static_cast<std::size_t>(found - categories.begin());
+}
+
+} // namespace
+
+std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) {
+    std::vector<PresetListing> list;
+    const auto preset = std::make_unique<Preset>();
+    for (const FactoryPreset& factory : factoryPresets()) {
+        readPreset(factory.text, factory.size, *preset);
+        list.push_back({factory.category,
+                        factory.name,
+                        true,
+                        {},
+                        std::string(factory.text, factory.size),
+                        preset->about});
+    }
+    for (const UserPresetFile& file : user)
+        if (file.problem.empty())
+            list.push_back({file.category, file.name, false, file.path, file.text, file.about});
+    std::stable_sort(list.begin(), list.end(), [](const PresetListing& a, const PresetListing& b) {
+        const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
+        if (rankA != rankB) return rankA < rankB;
+        if (a.category != b.category) return a.category < b.category;
+        if (a.factory != b.factory) return a.factory;
+        return a.name < b.name;
+    });
+    return list;
+}
+
+const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key) {
+    const std::size_t slash = key.find('/');
+    if (slash == std::string::npos) return nullptr;
+    for (const PresetListing& preset : list)
+        if (preset.category.size() == slash && key.compare(0, slash, preset.category) == 0 &&
+            key.compare(slash + 1, std::string::npos, preset.name) == 0)
+            return &preset;
+    return nullptr;
+}
+
+} // namespace plok::files

@@ -1,0 +1,32 @@
+// Every preset a user can choose, factory and user ones, in the order a browser shows them: the
+// factory categories in their fixed order, then the user's own categories sorted by name; in a
+// category the factory presets first, then the user's, each sorted by name (by bytes). Main
+// thread or the editor's; never the audio thread.
+#pragma once
+
+#include "files/user_presets.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plok::files {
+
+struct PresetListing {
+    std::string category;
+    std::string name;
+    bool factory = false;
+    std::filesystem::path file; // empty for a factory preset
+    std::string text;           // the preset text (engine/preset.h reads it)
+    std::string about;          // its description; empty when it has none
+};
+
+// The factory bank and the user files that are presets (those with a problem are left out), in
+// browser order.
+std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user);
+
+// The first preset of list named by key, "CATEGORY/NAME" (the category is all before the first
+// "/"), or null when there is none.
+const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key);
+
+} // namespace plok::files

@@ -1,0 +1,58 @@
+// The user's presets: NAME.plok files under userPresetFolder(), one subfolder per category.
+//
+// Saving writes a temporary file renamed over the target once complete, so a failed save never
+// leaves a partial preset or loses the one it replaces. Scanning reads every file without ever
+// blocking on one (a FIFO is opened non-blocking and looked at before any read) and reads no
+// more of a file than a state loader looks at. Main thread or the editor's; never the audio
+// thread. Every failure comes with its reason in words a user can act on.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plok::files {
+
+// $XDG_DATA_HOME/plok/presets when XDG_DATA_HOME holds an absolute path, else
+// $HOME/.local/share/plok/presets; empty when neither is set. Only reads the environment.
+std::filesystem::path userPresetFolder();
+
+// One NAME.plok file of a category folder, with either its text or why it is no preset.
+struct UserPresetFile {
+    std::string category; // the folder's name
+    std::string name;     // the file's name without ".plok"
+    std::filesystem::path path;
+    std::string text;    // the bytes read (at most the state's read limit) when problem is empty
+    std::string about;   // the preset's description, when it has one
+    std::string problem; // empty for a preset; else why it cannot be loaded
+};
+
+// Every NAME.plok file in the category folders of folder (files of other names, and anything
+// that is not a folder at the top, are skipped), in folder order: categories sorted, names
+// sorted, both by bytes. A missing folder has none.
+std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder);
+
+enum class SaveResult {
+    saved,
+    exists, // a preset of that name is there and replace was false: nothing was written
+    failed, // nothing was written, with reason set
+};
+
+// Writes text as folder/category/name.plok, creating the folders it needs. category and name
+// must keep the preset name rules (plok::presetNameError), else the save fails with that
+// reason. An existing preset is replaced only when replace is true.
+SaveResult saveUserPreset(const std::filesystem::path& folder, const std::string& category,
+                          const std::string& name, const std::string& text, bool replace,
+                          std::string& reason);
+
+// Renames the preset category/name to newCategory/newName (creating that folder when needed),
+// never over an existing preset. False, changing nothing, with reason set, when it cannot.
+bool renameUserPreset(const std::filesystem::path& folder, const std::string& category,
+                      const std::string& name, const std::string& newCategory,
+                      const std::string& newName, std::string& reason);
+
+// Deletes the preset category/name. False, with reason set, when it cannot.
+bool deleteUserPreset(const std::filesystem::path& folder, const std::string& category,
+                      const std::string& name, std::string& reason);
+
+} // namespace plok::files

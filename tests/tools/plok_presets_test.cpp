@@ -1,0 +1,156 @@
+// plok presets and the --preset option of plok and plok-host, in a data home of the test's own.
+#include "engine/factory_presets.h"
+#include "support/plok_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace plok::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class PlokPresets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/plok-presets-tool-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        const char* value = std::getenv("XDG_DATA_HOME");
+        saved = value ? std::optional<std::string>(value) : std::nullopt;
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+        folder = root / "plok" / "presets";
+    }
+    void TearDown() override {
+        saved ? setenv("XDG_DATA_HOME", saved->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+        fs::remove_all(root);
+    }
+
+    fs::path root;
+    fs::path folder;
+    std::optional<std::string> saved;
+};
+
+std::string factoryLine(const FactoryPreset& p) {
+    return std::string(p.category) + "\t" + p.name + "\tfactory\t\n";
+}
+
+TEST_F(PlokPresets, ListsFactoryThenUserPresetsInBrowserOrder) {
+    writeText(folder / "Jazz" / "My Waltz.plok", "plok v1\n2 1\n");
+    writeText(folder / "Zebra" / "Two.plok", "plok v1\n2 2\n");
+    writeText(folder / "Aardvark" / "One.plok", "plok v1\n2 3\n");
+    writeText(folder / "Jazz" / "Broken.plok", "hello\n");
+
+    std::string expected;
+    for (const FactoryPreset& p : factoryPresets()) {
+        expected += factoryLine(p);
+        if (std::string(p.category) == "Jazz" &&
+            &p + 1 != factoryPresets().data() + factoryPresets().size() &&
+            std::string((&p + 1)->category) != "Jazz")
+            expected +=
+                "Jazz\tMy Waltz\tuser\t" + (folder / "Jazz" / "My Waltz.plok").string() + "\n";
+    }
+    expected += "Aardvark\tOne\tuser\t" + (folder / "Aardvark" / "One.plok").string() + "\n";
+    expected += "Zebra\tTwo\tuser\t" + (folder / "Zebra" / "Two.plok").string() + "\n";
+
+    const ProcessResult result = runPlok("presets", {});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "plok presets: warning: \"" + (folder / "Jazz" / "Broken.plok").string() +
+                              "\" is left out: not a PLOK preset: it does not start with the line "
+                              "\"plok v1\"\n");
+}
+
+TEST_F(PlokPresets, AListingThatCannotBeWrittenFails) {
+    const ProcessResult full =
+        runProcess({"/bin/sh", "-c", "\"$@\" >/dev/full", "sh", PLOK_TOOL, "presets"});
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+    EXPECT_EQ(runPlok("presets", {"extra"}).exitStatus, 2);
+}
+
+// The value plok params shows for a parameter (its fifth column).
+std::string valueOf(const std::string& params, const std::string& name) {
+    const std::size_t at = params.find("\t" + name + "\t");
+    if (at == std::string::npos) return "?";
+    std::size_t field = at; // the tab before the name; the value follows the default's
+    for (int i = 0; i < 3; ++i)
+        field = params.find('\t', field + 1);
+    return params.substr(field + 1, params.find('\t', field + 1) - field - 1);
+}
+
+TEST_F(PlokPresets, APresetIsASettingAppliedInOrderKeepingTheSetUp) {
+    writeText(folder / "Mine" / "Own.plok", "plok v1\n2 0\ncustom a 4 R K L K\n");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> values; // name, value
+    } cases[] = {
+        {{"--set", "Trigger=Transport", "--set", "Channel=3", "--set", "Export loops=9", "--set",
+          "Roll styles=5", "--set", "Blend=Chop", "--preset", "Jazz/Brush Waltz"},
+         {{"Trigger", "1"},
+          {"Channel", "3"},
+          {"Export loops", "9"},
+          {"Roll styles", "5"},
+          {"Blend", "4"},
+          {"Swing", "0.33"},
+          {"Rudiment A", "3"}}},
+        {{"--preset", "Jazz/Brush Waltz", "--set", "Swing=10%"}, {{"Swing", "0.1"}}},
+        {{"--preset", "Jazz/Brush Waltz", "--preset", "Practice/Flam Taps"},
+         {{"Swing", "0"}, {"Rudiment A", "21"}, {"Blend", "0"}}},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult result = runPlok("params", c.args);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        for (const auto& [name, value] : c.values)
+            EXPECT_EQ(valueOf(result.out, name), value) << name << " after " << c.args.back();
+    }
+    const ProcessResult own = runPlok("state", {"--preset", "Mine/Own"});
+    EXPECT_NE(own.out.find("\ncustom a 4 R K L K\n"), std::string::npos) << own.out;
+}
+
+TEST_F(PlokPresets, AnUnknownPresetIsBadUsage) {
+    for (const char* key : {"Jazz/Nope", "Jazz", "/Brush Waltz", "jazz/brush waltz"}) {
+        const ProcessResult result = runPlok("notes", {"--preset", key});
+        EXPECT_EQ(result.exitStatus, 2) << key;
+        EXPECT_EQ(result.err, std::string("plok notes: unknown preset \"") + key +
+                                  "\" (plok presets lists them)\n");
+    }
+    EXPECT_EQ(runPlok("notes", {"--preset"}).exitStatus, 2);
+}
+
+// plok-host gives a preset's parameters through the flush: the plug-in then saves the very
+// state plok makes of the same settings.
+TEST_F(PlokPresets, PlokHostAppliesThePresetAsPlokDoes) {
+    writeText(folder / "Mine" / "Own.plok", "plok v1\ncustom a 4 R K L K\n");
+    for (const std::string key : {"Jazz/Brush Waltz", "Experimental/Mutant Paradiddle"}) {
+        const std::vector<std::string> settings = {"--set", "Channel=3", "--preset",
+                                                   key,     "--set",     "Seed=9"};
+        std::vector<std::string> host = {PLOK_HOST, PLOK_CLAP};
+        host.insert(host.end(), settings.begin(), settings.end());
+        host.insert(host.end(), {"--save-state", "-", "--beats", "0"});
+        const ProcessResult played = runProcess(host);
+        ASSERT_EQ(played.exitStatus, 0) << played.err;
+        EXPECT_EQ(played.out, runPlok("state", settings).out) << key;
+    }
+    const ProcessResult own = runProcess({PLOK_HOST, PLOK_CLAP, "--preset", "Mine/Own"});
+    EXPECT_EQ(own.exitStatus, 2);
+    EXPECT_NE(own.err.find("holds an own rudiment"), std::string::npos) << own.err;
+    const ProcessResult unknown = runProcess({PLOK_HOST, PLOK_CLAP, "--preset", "Jazz/Nope"});
+    EXPECT_EQ(unknown.exitStatus, 2);
+    EXPECT_NE(unknown.err.find("unknown preset \"Jazz/Nope\""), std::string::npos);
+}
+
+} // namespace
+} // namespace plok::test
