@@ -174,7 +174,7 @@ void PlokPlugin::announceNoteNames() {
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
     char text[kStateTextCapacity];
-    const std::size_t length = writeState(params_, customs_, text, sizeof text);
+    const std::size_t length = writeState(params_, customs_, text, sizeof text, preset_);
     if (length == 0) return false;
     std::size_t written = 0;
     while (written < length) {
@@ -219,6 +219,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     }
     const StateLoad load = loadState(params_, customs_, text, size);
     if (!load.loaded) return false;
+    preset_ = load.preset;
     logSkippedCustomLines(host(), load);
     player_.setCustoms(customs_);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.

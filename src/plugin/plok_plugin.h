@@ -13,6 +13,7 @@
 #include "engine/custom.h"
 #include "engine/drum_names.h"
 #include "engine/params.h"
+#include "engine/preset_name.h"
 #include "player/player.h"
 #include "plugin/gui_queue.h"
 #include "plugin/hosted_editor.h"
@@ -117,6 +118,7 @@ class PlokPlugin final : public PluginBase {
 
     Params params_;
     CustomRudiments customs_; // main thread; the player has its own copy
+    PresetKey preset_;        // main thread: the preset the values came from; empty when none
     Player player_{params_};
     clap_id exportTimer_ = CLAP_INVALID_ID; // main thread
     // The keys the host last heard of, and the names it last read. Main thread.

@@ -93,6 +93,28 @@ TEST(State, LinesAreClampedSkippedOrIgnored) {
     EXPECT_EQ(s.value(kParamSeed), 1); // missing: the default
 }
 
+// The loaded preset's name rides along in the state; a state without one clears it, and a
+// preset line with a bad name is dropped rather than saved back.
+TEST(State, PresetLineRoundTrips) {
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n0 3\npreset Jazz/Brush Waltz\n"));
+    std::string saved;
+    ASSERT_TRUE(s.plugin->saveState(saved));
+    EXPECT_TRUE(saved.ends_with("\npreset Jazz/Brush Waltz\n")) << saved;
+
+    Session reopened;
+    ASSERT_TRUE(reopened.plugin->loadState(saved));
+    std::string again;
+    ASSERT_TRUE(reopened.plugin->saveState(again));
+    EXPECT_EQ(again, saved);
+
+    for (const std::string text : {"plok v1\n0 3\n", "plok v1\npreset /Brush Waltz\n"}) {
+        ASSERT_TRUE(reopened.plugin->loadState(text));
+        ASSERT_TRUE(reopened.plugin->saveState(again));
+        EXPECT_EQ(again.find("preset"), std::string::npos) << text;
+    }
+}
+
 // A stream's write or read failing at any point.
 struct FailingStreams {
     int callsBeforeFailure;
