@@ -241,6 +241,32 @@ struct clap_host_posix_fd_support_t {
     bool (*unregister_fd)(const clap_host_t* host, int fd);
 };
 
+// ---- preset load ----
+
+constexpr char CLAP_EXT_PRESET_LOAD[] = "clap.preset-load/2";
+constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2";
+
+// Where a preset lives: a file on disk (location is its path) or inside the plug-in itself
+// (location is null, and the load key tells the presets apart).
+enum : std::uint32_t {
+    CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0,
+    CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN = 1,
+};
+
+// Main thread. True when the preset was loaded.
+struct clap_plugin_preset_load_t {
+    bool (*from_location)(const clap_plugin_t* plugin, std::uint32_t location_kind,
+                          const char* location, const char* load_key);
+};
+
+// Both main thread. os_error is 0 when no system call failed.
+struct clap_host_preset_load_t {
+    void (*on_error)(const clap_host_t* host, std::uint32_t location_kind, const char* location,
+                     const char* load_key, std::int32_t os_error, const char* msg);
+    void (*loaded)(const clap_host_t* host, std::uint32_t location_kind, const char* location,
+                   const char* load_key);
+};
+
 // ---- log and thread check (host side) ----
 
 constexpr char CLAP_EXT_LOG[] = "clap.log";
@@ -301,3 +327,6 @@ static_assert(sizeof(clap_plugin_posix_fd_support_t) == sizeof(void*));
 static_assert(offsetof(clap_host_posix_fd_support_t, modify_fd) == sizeof(void*));
 static_assert(offsetof(clap_host_posix_fd_support_t, unregister_fd) == 2 * sizeof(void*));
 static_assert(sizeof(clap_host_posix_fd_support_t) == 3 * sizeof(void*));
+static_assert(sizeof(clap_plugin_preset_load_t) == sizeof(void*));
+static_assert(offsetof(clap_host_preset_load_t, loaded) == sizeof(void*));
+static_assert(sizeof(clap_host_preset_load_t) == 2 * sizeof(void*));

@@ -45,6 +45,13 @@ void HostProxy::init() {
     noteName_ = extension<clap_host_note_name_t>(CLAP_EXT_NOTE_NAME);
     if (noteName_ && !noteName_->changed) noteName_ = nullptr;
 
+    presetLoad_ = extension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD);
+    if (!presetLoad_) presetLoad_ = extension<clap_host_preset_load_t>(CLAP_EXT_PRESET_LOAD_COMPAT);
+    if (presetLoad_ && (!presetLoad_->on_error || !presetLoad_->loaded)) {
+        log(CLAP_LOG_HOST_MISBEHAVING, "clap_host_preset_load is partially implemented");
+        presetLoad_ = nullptr;
+    }
+
     const auto* notePorts = extension<clap_host_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     if (notePorts && notePorts->supported_dialects)
         takesClapNotes_ = (notePorts->supported_dialects(host_) & CLAP_NOTE_DIALECT_CLAP) != 0;
@@ -115,6 +122,21 @@ void HostProxy::noteNamesChanged() const {
     if (!noteName_) return;
     checkOwnMainThreadCall("note_name changed");
     noteName_->changed(host_);
+}
+
+void HostProxy::presetLoaded(std::uint32_t locationKind, const char* location,
+                             const char* loadKey) const {
+    if (!presetLoad_) return;
+    checkOwnMainThreadCall("preset_load loaded");
+    presetLoad_->loaded(host_, locationKind, location, loadKey);
+}
+
+void HostProxy::presetLoadError(std::uint32_t locationKind, const char* location,
+                                const char* loadKey, std::int32_t osError,
+                                const char* message) const {
+    if (!presetLoad_) return;
+    checkOwnMainThreadCall("preset_load on_error");
+    presetLoad_->on_error(host_, locationKind, location, loadKey, osError, message);
 }
 
 bool HostProxy::requestResize(std::uint32_t width, std::uint32_t height) const {

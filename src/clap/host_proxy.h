@@ -38,6 +38,11 @@ class HostProxy {
     // Tells the host that the state changed in a way no parameter shows, so the project counts
     // as changed. Main thread; nothing without the host's state extension.
     void markDirty() const;
+    // The host's preset-load extension: a preset the host asked for was loaded, or could not
+    // be (message says why). Main thread; nothing without the host's preset-load extension.
+    void presetLoaded(std::uint32_t locationKind, const char* location, const char* loadKey) const;
+    void presetLoadError(std::uint32_t locationKind, const char* location, const char* loadKey,
+                         std::int32_t osError, const char* message) const;
     // Whether the host takes note events in the CLAP dialect. A host without the note-ports
     // extension says nothing about dialects: it gets MIDI, which every host takes (some such
     // hosts drop CLAP note events).
@@ -79,6 +84,7 @@ class HostProxy {
     const clap_host_timer_support_t* timerSupport_ = nullptr;
     const clap_host_posix_fd_support_t* posixFdSupport_ = nullptr;
     const clap_host_note_name_t* noteName_ = nullptr;
+    const clap_host_preset_load_t* presetLoad_ = nullptr;
     bool takesClapNotes_ = false;
 };
 

@@ -42,6 +42,9 @@ std::uint32_t PluginBase::noteNameCount() {
 bool PluginBase::noteNameGet(std::uint32_t, clap_note_name_t*) {
     return false;
 }
+bool PluginBase::presetLoadFromLocation(std::uint32_t, const char*, const char*) {
+    return false;
+}
 std::uint32_t PluginBase::audioPortsCount(bool) const {
     return 0;
 }
@@ -230,6 +233,10 @@ struct PluginCalls {
                     return &kNotePorts;
                 if (!std::strcmp(id, CLAP_EXT_NOTE_NAME) && self.implementsNoteName())
                     return &kNoteName;
+                if ((!std::strcmp(id, CLAP_EXT_PRESET_LOAD) ||
+                     !std::strcmp(id, CLAP_EXT_PRESET_LOAD_COMPAT)) &&
+                    self.implementsPresetLoad())
+                    return &kPresetLoad;
                 if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self.implementsAudioPorts())
                     return &kAudioPorts;
                 if (!std::strcmp(id, CLAP_EXT_GUI) && self.implementsGui()) return &kGui;
@@ -341,6 +348,15 @@ struct PluginCalls {
     }
 
     static constexpr clap_plugin_note_name_t kNoteName = {noteNameCount, noteNameGet};
+
+    static bool presetLoadFromLocation(const clap_plugin_t* plugin, std::uint32_t kind,
+                                       const char* location, const char* loadKey) {
+        return mainThreadCall(plugin, "preset_load from_location", false, [&](PluginBase& self) {
+            return self.presetLoadFromLocation(kind, location, loadKey);
+        });
+    }
+
+    static constexpr clap_plugin_preset_load_t kPresetLoad = {presetLoadFromLocation};
 
     static std::uint32_t audioPortsCount(const clap_plugin_t* plugin, bool isInput) {
         return mainThreadCall(plugin, "audio_ports count", 0u,

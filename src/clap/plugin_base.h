@@ -59,6 +59,14 @@ class PluginBase {
     virtual std::uint32_t noteNameCount();
     virtual bool noteNameGet(std::uint32_t index, clap_note_name_t* name);
 
+    // Loads a preset the host found through the plug-in's preset discovery: location_kind
+    // CLAP_PRESET_DISCOVERY_LOCATION_FILE with a path, or _PLUGIN with a load key (location
+    // null). The plug-in tells the host of the outcome (host().presetLoaded or
+    // host().presetLoadError). Main thread.
+    virtual bool implementsPresetLoad() const { return false; }
+    virtual bool presetLoadFromLocation(std::uint32_t locationKind, const char* location,
+                                        const char* loadKey);
+
     virtual bool implementsAudioPorts() const { return false; }
     virtual std::uint32_t audioPortsCount(bool isInput) const;
     virtual bool audioPortsInfo(std::uint32_t index, bool isInput,

@@ -166,6 +166,20 @@ std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder)
     return files;
 }
 
+UserPresetFile readUserPresetFile(const std::filesystem::path& path) {
+    UserPresetFile file;
+    file.path = path;
+    file.category = path.parent_path().filename().string();
+    const std::string entry = path.filename().string();
+    const bool named =
+        entry.size() > kExtensionSize &&
+        entry.compare(entry.size() - kExtensionSize, kExtensionSize, kExtension) == 0;
+    file.name = named ? entry.substr(0, entry.size() - kExtensionSize) : entry;
+    const auto scratch = std::make_unique<Preset>();
+    readPresetFile(file, *scratch);
+    return file;
+}
+
 SaveResult saveUserPreset(const std::filesystem::path& folder, const std::string& category,
                           const std::string& name, const std::string& text, bool replace,
                           std::string& reason) {

@@ -32,6 +32,10 @@ struct UserPresetFile {
 // sorted, both by bytes. A missing folder has none.
 std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder);
 
+// The one preset file at path (anywhere, of any name), read as a scan reads it: category is
+// its folder's name and name its file name without ".plok"; problem says why it is no preset.
+UserPresetFile readUserPresetFile(const std::filesystem::path& path);
+
 enum class SaveResult {
     saved,
     exists, // a preset of that name is there and replace was false: nothing was written

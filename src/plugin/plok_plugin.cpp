@@ -1,14 +1,17 @@
 #include "plugin/plok_plugin.h"
 
 #include "engine/export.h"
+#include "engine/factory_presets.h"
 #include "engine/state.h"
 #include "files/export_files.h"
+#include "files/user_presets.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace plok {
 
@@ -227,6 +230,79 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     keysChanged_.store(true);
     announceNoteNames();
     return true;
+}
+
+// ---- preset load ----
+
+namespace {
+
+// The factory preset a load key "CATEGORY/NAME" names (the category is all before the first
+// "/"), or null.
+const FactoryPreset* factoryPresetOf(const char* loadKey) {
+    const char* slash = loadKey ? std::strchr(loadKey, '/') : nullptr;
+    if (!slash) return nullptr;
+    const std::string_view category(loadKey, static_cast<std::size_t>(slash - loadKey));
+    const std::string_view name(slash + 1);
+    for (const FactoryPreset& preset : factoryPresets())
+        if (category == preset.category && name == preset.name) return &preset;
+    return nullptr;
+}
+
+// Reads the preset a host names into preset and key. The empty string on success, else why
+// it cannot be loaded.
+std::string readHostPreset(std::uint32_t kind, const char* location, const char* loadKey,
+                           Preset& preset, PresetKey& key) {
+    if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) {
+        const FactoryPreset* factory = factoryPresetOf(loadKey);
+        if (!factory)
+            return std::string("no factory preset is named \"") + (loadKey ? loadKey : "") + "\"";
+        if (!readPreset(factory->text, factory->size, preset).loaded)
+            return "the factory preset cannot be read";
+        makePresetKey(factory->category, std::strlen(factory->category), factory->name,
+                      std::strlen(factory->name), key);
+        return {};
+    }
+    if (kind != CLAP_PRESET_DISCOVERY_LOCATION_FILE) return "unknown location kind";
+    if (!location || !*location) return "no preset file named";
+    const files::UserPresetFile file = files::readUserPresetFile(location);
+    if (!file.problem.empty()) return "the preset file " + file.path.string() + ": " + file.problem;
+    if (!readPreset(file.text.data(), file.text.size(), preset).loaded)
+        return "the preset file " + file.path.string() + " is not a PLOK preset";
+    // A file whose names break the name rules still loads; it just names no preset.
+    makePresetKey(file.category.data(), file.category.size(), file.name.data(), file.name.size(),
+                  key);
+    return {};
+}
+
+} // namespace
+
+// A failed load changes nothing and tells the host why; a loaded one is told as loaded.
+bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* location,
+                                        const char* loadKey) {
+    const auto preset = std::make_unique<Preset>();
+    PresetKey key;
+    const std::string problem = readHostPreset(locationKind, location, loadKey, *preset, key);
+    if (!problem.empty()) {
+        const std::string message = "cannot load the preset: " + problem;
+        host().log(CLAP_LOG_ERROR, message.c_str());
+        host().presetLoadError(locationKind, location, loadKey, 0, message.c_str());
+        return false;
+    }
+    applyLoadedPreset(*preset, key);
+    host().presetLoaded(locationKind, location, loadKey);
+    return true;
+}
+
+// As a state load: the player takes the own rudiments at its next block, and the host reads
+// the new values and hears that the project changed.
+void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
+    applyPreset(preset, params_, customs_);
+    preset_ = key;
+    player_.setCustoms(customs_);
+    host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
+    host().markDirty();
+    keysChanged_.store(true);
+    announceNoteNames();
 }
 
 // ---- export and editor messages ----

@@ -13,6 +13,7 @@
 #include "engine/custom.h"
 #include "engine/drum_names.h"
 #include "engine/params.h"
+#include "engine/preset.h"
 #include "engine/preset_name.h"
 #include "player/player.h"
 #include "plugin/gui_queue.h"
@@ -56,6 +57,11 @@ class PlokPlugin final : public PluginBase {
     bool implementsState() const override { return true; }
     bool stateSave(const clap_ostream_t* stream) override;
     bool stateLoad(const clap_istream_t* stream) override;
+
+    // A user preset file by its path, or a factory preset by its load key "CATEGORY/NAME".
+    bool implementsPresetLoad() const override { return true; }
+    bool presetLoadFromLocation(std::uint32_t locationKind, const char* location,
+                                const char* loadKey) override;
 
     bool implementsAudioPorts() const override { return true; }
     std::uint32_t audioPortsCount(bool isInput) const override;
@@ -111,6 +117,7 @@ class PlokPlugin final : public PluginBase {
     void drainGuiEvents(const clap_output_events_t* out);
 
     // Main thread.
+    void applyLoadedPreset(const Preset& preset, const PresetKey& key);
     void announceNoteNames();
     void unregisterExportTimer();
     void serveExport();
