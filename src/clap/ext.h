@@ -267,6 +267,135 @@ struct clap_host_preset_load_t {
                    const char* load_key);
 };
 
+// ---- preset discovery (a factory of the entry) ----
+
+// The ids clap_plugin_entry_t::get_factory takes for it: the current one, and the one hosts of
+// the draft still ask for (the same layout).
+constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID[] = "clap.preset-discovery-factory/2";
+constexpr char CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT[] = "clap.preset-discovery-factory/draft-2";
+
+// What a location, sound pack or preset holds.
+enum : std::uint32_t {
+    CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT = 1u << 0,
+    CLAP_PRESET_DISCOVERY_IS_USER_CONTENT = 1u << 1,
+    CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT = 1u << 2,
+    CLAP_PRESET_DISCOVERY_IS_FAVORITE = 1u << 3,
+};
+
+// Seconds since the Unix epoch; 0 when unknown.
+typedef std::uint64_t clap_timestamp_t;
+constexpr clap_timestamp_t CLAP_TIMESTAMP_UNKNOWN = 0;
+
+// A plug-in named across plug-in formats: abi "clap" and the plug-in's id.
+struct clap_universal_plugin_id_t {
+    const char* abi;
+    const char* id;
+};
+
+// The host's receiver of one location's presets. A provider's get_metadata calls begin_preset
+// for each preset (name and load key are required for presets inside the plug-in), then the
+// calls that describe it; a false from begin_preset stops it. Not thread-safe.
+struct clap_preset_discovery_metadata_receiver_t {
+    void* receiver_data;
+    void (*on_error)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                     std::int32_t os_error, const char* error_message);
+    bool (*begin_preset)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                         const char* name, const char* load_key);
+    void (*add_plugin_id)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                          const clap_universal_plugin_id_t* plugin_id);
+    void (*set_soundpack_id)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                             const char* soundpack_id);
+    void (*set_flags)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                      std::uint32_t flags);
+    void (*add_creator)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                        const char* creator);
+    void (*set_description)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                            const char* description);
+    void (*set_timestamps)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                           clap_timestamp_t creation_time, clap_timestamp_t modification_time);
+    void (*add_feature)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                        const char* feature);
+    void (*add_extra_info)(const clap_preset_discovery_metadata_receiver_t* receiver,
+                           const char* key, const char* value);
+};
+
+// A kind of preset file; file_extension has no leading dot (empty or null: any file).
+struct clap_preset_discovery_filetype_t {
+    const char* name;
+    const char* description;
+    const char* file_extension;
+};
+
+// A place to look for presets: a file or folder (kind FILE, location its path) or the plug-in
+// itself (kind PLUGIN, location null).
+struct clap_preset_discovery_location_t {
+    std::uint32_t flags;
+    const char* name;
+    std::uint32_t kind;
+    const char* location;
+};
+
+struct clap_preset_discovery_soundpack_t {
+    std::uint32_t flags;
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* homepage_url;
+    const char* vendor;
+    const char* image_path;
+    clap_timestamp_t release_timestamp;
+};
+
+struct clap_preset_discovery_provider_descriptor_t {
+    clap_version_t clap_version;
+    const char* id;
+    const char* name;
+    const char* vendor;
+};
+
+// Made by the factory for one indexer; the indexer calls init once (the provider declares its
+// file types and locations there), then get_metadata per location or file, then destroy. Not
+// thread-safe: one thread at a time.
+struct clap_preset_discovery_provider_t {
+    const clap_preset_discovery_provider_descriptor_t* desc;
+    void* provider_data;
+    bool (*init)(const clap_preset_discovery_provider_t* provider);
+    void (*destroy)(const clap_preset_discovery_provider_t* provider);
+    bool (*get_metadata)(const clap_preset_discovery_provider_t* provider,
+                         std::uint32_t location_kind, const char* location,
+                         const clap_preset_discovery_metadata_receiver_t* metadata_receiver);
+    const void* (*get_extension)(const clap_preset_discovery_provider_t* provider,
+                                 const char* extension_id);
+};
+
+// The host's side of indexing. The provider must not call back into itself from these.
+struct clap_preset_discovery_indexer_t {
+    clap_version_t clap_version;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* version;
+    void* indexer_data;
+    bool (*declare_filetype)(const clap_preset_discovery_indexer_t* indexer,
+                             const clap_preset_discovery_filetype_t* filetype);
+    bool (*declare_location)(const clap_preset_discovery_indexer_t* indexer,
+                             const clap_preset_discovery_location_t* location);
+    bool (*declare_soundpack)(const clap_preset_discovery_indexer_t* indexer,
+                              const clap_preset_discovery_soundpack_t* soundpack);
+    const void* (*get_extension)(const clap_preset_discovery_indexer_t* indexer,
+                                 const char* extension_id);
+};
+
+// Every call thread-safe.
+struct clap_preset_discovery_factory_t {
+    std::uint32_t (*count)(const clap_preset_discovery_factory_t* factory);
+    const clap_preset_discovery_provider_descriptor_t* (*get_descriptor)(
+        const clap_preset_discovery_factory_t* factory, std::uint32_t index);
+    const clap_preset_discovery_provider_t* (*create)(
+        const clap_preset_discovery_factory_t* factory,
+        const clap_preset_discovery_indexer_t* indexer, const char* provider_id);
+};
+
 // ---- log and thread check (host side) ----
 
 constexpr char CLAP_EXT_LOG[] = "clap.log";
@@ -330,3 +459,22 @@ static_assert(sizeof(clap_host_posix_fd_support_t) == 3 * sizeof(void*));
 static_assert(sizeof(clap_plugin_preset_load_t) == sizeof(void*));
 static_assert(offsetof(clap_host_preset_load_t, loaded) == sizeof(void*));
 static_assert(sizeof(clap_host_preset_load_t) == 2 * sizeof(void*));
+static_assert(sizeof(clap_timestamp_t) == 8);
+static_assert(sizeof(clap_universal_plugin_id_t) == 2 * sizeof(void*));
+static_assert(offsetof(clap_preset_discovery_metadata_receiver_t, begin_preset) ==
+              2 * sizeof(void*));
+static_assert(offsetof(clap_preset_discovery_metadata_receiver_t, set_timestamps) ==
+              8 * sizeof(void*));
+static_assert(sizeof(clap_preset_discovery_metadata_receiver_t) == 11 * sizeof(void*));
+static_assert(sizeof(clap_preset_discovery_filetype_t) == 3 * sizeof(void*));
+static_assert(offsetof(clap_preset_discovery_location_t, kind) == 2 * sizeof(void*));
+static_assert(sizeof(clap_preset_discovery_location_t) == 4 * sizeof(void*));
+static_assert(offsetof(clap_preset_discovery_soundpack_t, release_timestamp) == 56);
+static_assert(sizeof(clap_preset_discovery_soundpack_t) == 64);
+static_assert(offsetof(clap_preset_discovery_provider_descriptor_t, id) == 16);
+static_assert(sizeof(clap_preset_discovery_provider_descriptor_t) == 40);
+static_assert(offsetof(clap_preset_discovery_provider_t, get_metadata) == 4 * sizeof(void*));
+static_assert(sizeof(clap_preset_discovery_provider_t) == 6 * sizeof(void*));
+static_assert(offsetof(clap_preset_discovery_indexer_t, indexer_data) == 48);
+static_assert(sizeof(clap_preset_discovery_indexer_t) == 88);
+static_assert(sizeof(clap_preset_discovery_factory_t) == 3 * sizeof(void*));

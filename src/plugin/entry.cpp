@@ -1,8 +1,10 @@
-// The entry functions and the plug-in factory. Nothing is global: every instance owns all its
-// state, so the library may be initialised and released any number of times.
+// The entry functions, the plug-in factory and the preset-discovery factory. Nothing is global:
+// every instance owns all its state, so the library may be initialised and released any number of
+// times.
 #include "plugin/entry.h"
 
 #include "plugin/plok_plugin.h"
+#include "plugin/preset_discovery.h"
 
 #include <cstring>
 #include <new>
@@ -37,6 +39,10 @@ void plok_entry_deinit() {}
 const void* plok_entry_get_factory(const char* factoryId) {
     static const clap_plugin_factory_t factory = {getPluginCount, getPluginDescriptor,
                                                   createPlugin};
-    if (!factoryId || std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) != 0) return nullptr;
-    return &factory;
+    if (!factoryId) return nullptr;
+    if (!std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID)) return &factory;
+    if (!std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) ||
+        !std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
+        return &plok::presetDiscoveryFactory();
+    return nullptr;
 }

@@ -141,6 +141,21 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
             self.violations.push_back("note_name changed off the main thread");
         ++self.noteNameChanges;
     }};
+    static const clap_host_preset_load_t presetLoad = {
+        [](const clap_host_t* host, std::uint32_t kind, const char* location, const char* key,
+           std::int32_t, const char* message) {
+            Host& self = from(host);
+            if (!self.onMainThread())
+                self.violations.push_back("preset_load on_error off the main thread");
+            self.presetLoads.push_back(
+                {false, kind, location ? location : "", key ? key : "", message ? message : ""});
+        },
+        [](const clap_host_t* host, std::uint32_t kind, const char* location, const char* key) {
+            Host& self = from(host);
+            if (!self.onMainThread())
+                self.violations.push_back("preset_load loaded off the main thread");
+            self.presetLoads.push_back({true, kind, location ? location : "", key ? key : "", ""});
+        }};
     static const clap_host_note_ports_t notePorts = {
         [](const clap_host_t* host) { return from(host).config_.noteDialects; },
         [](const clap_host_t*, std::uint32_t) {}};
@@ -158,6 +173,7 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
         return &posixFdSupport;
     if (!std::strcmp(id, CLAP_EXT_GUI)) return &gui;
     if (!std::strcmp(id, CLAP_EXT_STATE)) return &state;
+    if (!std::strcmp(id, CLAP_EXT_PRESET_LOAD)) return &presetLoad;
     return nullptr;
 }
 

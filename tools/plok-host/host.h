@@ -1,6 +1,6 @@
 // The host side that plok-host and the plug-in tests give a plug-in: the clap_host_t record and
 // the extensions a plug-in may ask for (log, thread check, params, note ports, note name, state,
-// gui, timer support, posix fd support).
+// gui, timer support, posix fd support, preset load).
 //
 // The thread that makes the host is its main thread. A thread inside an AudioScope plays the
 // host's audio thread (the main thread itself, offline, or a real audio thread): the thread
@@ -39,6 +39,15 @@ struct Timer {
 struct WatchedFd {
     int fd;
     clap_posix_fd_flags_t flags;
+};
+
+// A preset-load outcome the plug-in told the host of: loaded, or on_error with its message.
+struct PresetLoadReport {
+    bool loaded = false;
+    std::uint32_t locationKind = 0;
+    std::string location; // empty for null
+    std::string loadKey;  // empty for null
+    std::string message;  // on_error's; empty when loaded
 };
 
 struct LogEntry {
@@ -85,6 +94,7 @@ class Host {
     std::vector<std::uint32_t> rescans;
     int dirtyMarks = 0;      // the state extension's mark_dirty calls
     int noteNameChanges = 0; // the note-name extension's changed calls
+    std::vector<PresetLoadReport> presetLoads;
     // Calls the plug-in made on a thread the standard forbids for them.
     std::vector<std::string> violations;
 

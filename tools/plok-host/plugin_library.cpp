@@ -85,6 +85,8 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const PluginLibrary& libr
     instance->noteName_ =
         static_cast<const clap_plugin_note_name_t*>(p->get_extension(p, CLAP_EXT_NOTE_NAME));
     instance->gui_ = static_cast<const clap_plugin_gui_t*>(p->get_extension(p, CLAP_EXT_GUI));
+    instance->presetLoad_ =
+        static_cast<const clap_plugin_preset_load_t*>(p->get_extension(p, CLAP_EXT_PRESET_LOAD));
     instance->timerSupport_ = static_cast<const clap_plugin_timer_support_t*>(
         p->get_extension(p, CLAP_EXT_TIMER_SUPPORT));
     instance->posixFdSupport_ = static_cast<const clap_plugin_posix_fd_support_t*>(

@@ -43,6 +43,7 @@ class PluginInstance {
     const clap_plugin_note_ports_t* notePorts() const { return notePorts_; }
     const clap_plugin_audio_ports_t* audioPorts() const { return audioPorts_; }
     const clap_plugin_gui_t* gui() const { return gui_; }
+    const clap_plugin_preset_load_t* presetLoad() const { return presetLoad_; }
 
     // The names of the plug-in's keys, read as a host reads them (count, then each); none
     // without the note-name extension. Main thread.
@@ -82,6 +83,7 @@ class PluginInstance {
     const clap_plugin_audio_ports_t* audioPorts_ = nullptr;
     const clap_plugin_note_name_t* noteName_ = nullptr;
     const clap_plugin_gui_t* gui_ = nullptr;
+    const clap_plugin_preset_load_t* presetLoad_ = nullptr;
     const clap_plugin_timer_support_t* timerSupport_ = nullptr;
     const clap_plugin_posix_fd_support_t* posixFdSupport_ = nullptr;
     bool active_ = false;
