@@ -45,7 +45,7 @@ TEST_F(RawLibrary, EntryDeclaresClap1210AndOnlyClapEntryIsExported) {
 
 TEST_F(RawLibrary, FactoryAnswersOnlyItsExactId) {
     for (const char* id : {"clap.plugin-factory.", "CLAP.PLUGIN-FACTORY", "clap.plugin-factor", "",
-                           "clap.preset-discovery-factory/2"})
+                           "clap.preset-discovery-factory/3", "clap.preset-discovery-factory"})
         EXPECT_EQ(entry->get_factory(id), nullptr) << id;
     EXPECT_EQ(entry->get_factory(nullptr), nullptr);
 }
