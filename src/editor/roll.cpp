@@ -62,12 +62,6 @@ void Roll::draw(ui::Canvas& canvas) {
                     w - 10 * d, 12 * d);
     }
 
-    canvas.setColor(look::kDim);
-    const char* lines[3] = {"Picks a new", "pair, blend", "and seed."};
-    for (int i = 0; i < 3; ++i)
-        canvas.text(lines[i], look::monoFont(8.5f * d), ui::Justification::Left, 62 * d,
-                    (32 + 10 * i) * d, w - 62 * d, 12 * d);
-
     std::string undoText = "UNDO";
     if (undo_.empty()) {
         canvas.setColor(look::kMuted);
@@ -77,8 +71,8 @@ void Roll::draw(ui::Canvas& canvas) {
         undoText = text;
         canvas.setColor(undoHover_ ? look::kTeal : look::kDim);
     }
-    canvas.text(undoText, look::monoFont(9.5f * d), ui::Justification::Centre, 0, h - 26 * d, w,
-                16 * d);
+    canvas.text(undoText, look::monoFont(9.5f * d), ui::Justification::Left, 62 * d, h - 26 * d,
+                w - 62 * d, 16 * d);
 }
 
 // Whether the pointer is on the undo row follows its moves.
@@ -121,7 +115,7 @@ bool Roll::keyDown(const ui::KeyEvent& event) {
 
 ui::FocusOutline Roll::focusOutline(int part) const {
     const float d = unit();
-    if (part == kUndoPart) return {{8 * d, height() - 28 * d, width() - 16 * d, 20 * d}, 10 * d};
+    if (part == kUndoPart) return {{56 * d, height() - 28 * d, width() - 62 * d, 20 * d}, 10 * d};
     return {localBounds(), 6 * d};
 }
 
@@ -130,9 +124,11 @@ std::string Roll::keyHint() const {
                                     : "SPACE/ENTER ROLLS   CTRL+Z UNDOES";
 }
 
-// Presses in the undo row roll while there is nothing to undo.
+// The undo row is under the word Roll, beside the die. Presses in it roll while there is
+// nothing to undo.
 bool Roll::inUndoRow(const ui::MouseEvent& event) const {
-    return !undo_.empty() && event.position.y > height() - 30 * unit();
+    return !undo_.empty() && event.position.x >= 56 * unit() &&
+           event.position.y > height() - 30 * unit();
 }
 
 void Roll::setUndoHover(bool undoHover) {

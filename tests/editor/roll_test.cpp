@@ -19,9 +19,9 @@ using test::at;
 using test::isColor;
 
 constexpr float kWidth = 134;
-constexpr float kHeight = 94;
+constexpr float kHeight = 62;
 const ui::MouseEvent kOnDie = at(30, 30);
-const ui::MouseEvent kOnUndoRow = at(67, kHeight - 10);
+const ui::MouseEvent kOnUndoRow = at(80, kHeight - 10);
 
 class RollTest : public ::testing::Test {
   protected:
