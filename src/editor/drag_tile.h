@@ -36,7 +36,7 @@ class DragTile : public ui::Frame {
     // released.
     ~DragTile() override;
 
-    // "DROPPED", "CANCELLED", "SAVED", or empty; shown while statusFrames() is above 0.
+    // "DROPPED", "CANCELLED", "SAVED", "NOT SAVED", or empty; shown while statusFrames() > 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
     // The lines of the panel shown after a save ("SAVED", the file's name, and while the pointer
