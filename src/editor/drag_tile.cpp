@@ -5,6 +5,7 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/look/panels.h"
+#include "editor/look/text_fit.h"
 #include "engine/export.h"
 #include "files/export_files.h"
 #include "ui/window.h"
@@ -94,7 +95,7 @@ void DragTile::draw(ui::Canvas& canvas) {
                     0, y0 - 16 * d, w, 12 * d);
     }
     if (!saved.empty()) {
-        canvas.setColor(look::kYellow);
+        canvas.setColor(status_ == "SAVED" ? look::kYellow : look::kError);
         canvas.roundedRectangle(8 * d, 8 * d, w - 16 * d, y0 - 11 * d, 7.5f * d);
         canvas.setColor(look::kOnAccent);
         for (std::size_t i = 0; i < saved.size(); ++i)
@@ -114,9 +115,15 @@ void DragTile::draw(ui::Canvas& canvas) {
 }
 
 std::vector<std::string> DragTile::savedLines() const {
-    if (status_ != "SAVED" || (statusFrames_ == 0 && !pointedSinceSave_)) return {};
+    const bool saved = status_ == "SAVED";
+    if ((!saved && status_ != "NOT SAVED") || (statusFrames_ == 0 && !pointedSinceSave_)) return {};
     const ui::Font font = look::monoFont(9.5f * unit());
     const float room = width() - 20 * unit();
+    if (!saved) {
+        std::vector<std::string> lines = look::wrap(failure_, font, room, 8);
+        lines.insert(lines.begin(), "NOT SAVED");
+        return lines;
+    }
     std::vector<std::string> lines = breakAfter(savedName_, "-_.", font, room);
     lines.insert(lines.begin(), "SAVED");
     if (!hovered()) return lines;
@@ -197,9 +204,19 @@ void DragTile::mouseUp(const ui::MouseEvent&) {
 
 void DragTile::save() {
     ctx_.change(kParamExportMidi, 1.0);
-    savedName_ = fileStem(ctx_.settings()) + ".mid"; // as the export names it
+    showSaved(fileStem(ctx_.settings()) + ".mid"); // as the export names it
+}
+
+void DragTile::showSaved(const std::string& name) {
+    savedName_ = name;
     savedFolder_ = shortFolder(files::exportFolder());
     showStatus("SAVED", kClickStatusFrames);
+    pointedSinceSave_ = hovered();
+}
+
+void DragTile::showFailed(const std::string& why) {
+    failure_ = why;
+    showStatus("NOT SAVED", kClickStatusFrames);
     pointedSinceSave_ = hovered();
 }
 

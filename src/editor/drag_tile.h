@@ -6,7 +6,8 @@
 // loops and Space or Enter saves as a click does; there is no drag from the keyboard.
 //
 // After a save, a panel over the cartridge names the file, and while the pointer is on the tile
-// also the folder; it stays while the pointer stays after the save.
+// also the folder; it stays while the pointer stays after the save. The sheet tile's saves, and
+// why one wrote nothing, show on the same panel.
 //
 // Main thread only. The drag itself runs on a thread of its own, on the display of the editor
 // window that holds the tile (found through the tile's parents when the drag starts); the tile
@@ -35,12 +36,17 @@ class DragTile : public ui::Frame {
     // released.
     ~DragTile() override;
 
-    // "DROPPED", "CANCELLED", "SAVED", or empty; shown while statusFrames() is above 0.
+    // "DROPPED", "CANCELLED", "SAVED", "NOT SAVED", or empty; shown while statusFrames() > 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
     // The lines of the panel shown after a save ("SAVED", the file's name, and while the pointer
-    // is on the tile "IN" and its folder), each fitting the panel; empty while it is not shown.
+    // is on the tile "IN" and its folder), or after a failed one ("NOT SAVED" and why, broken
+    // between words), each fitting the panel; empty while it is not shown.
     std::vector<std::string> savedLines() const;
+    // Shows the panel for a file another widget saved into the export folder, or for why it
+    // saved nothing.
+    void showSaved(const std::string& name);
+    void showFailed(const std::string& why);
     bool isDragging() const { return dragSource_.isDragging(); }
 
     void draw(ui::Canvas& canvas) override;
@@ -76,6 +82,7 @@ class DragTile : public ui::Frame {
     int statusFrames_ = 0;
     std::string savedName_; // the last file saved, and its folder
     std::string savedFolder_;
+    std::string failure_;           // why the last save wrote nothing
     bool pointedSinceSave_ = false; // the pointer has stayed on the tile since the save
 };
 

@@ -122,6 +122,8 @@ Face::Face(Ctx context)
     noteL_.shownText = [this] { return std::to_string(voiceKeys(ctx_.params).notes[kLeft]); };
     amount_.label = [this] { return amountCaption(ctx_.params); };
     amount_.enabled = [this] { return amountEnabled(ctx_.params); };
+    sheetTile_.onSaved = [this](const std::string& name) { dragTile_.showSaved(name); };
+    sheetTile_.onFailed = [this](const std::string& why) { dragTile_.showFailed(why); };
     tabs_.onChange = [this](int page) { showPage(page); };
     ghostVel_.mark = Knob::kGhostMark;
     graceVel_.mark = Knob::kGraceMark;
@@ -133,7 +135,8 @@ Face::Face(Ctx context)
     place(cardB_, {508, 66, 476, 84}, Place::kPlay);
     place(patternView_, {16, 162, 822, 252}, Place::kPlay);
     place(dragTile_, {850, 162, 134, 150}, Place::kPlay);
-    place(roll_, {850, 320, 134, 94}, Place::kPlay);
+    place(sheetTile_, {850, 320, 134, 24}, Place::kPlay);
+    place(roll_, {850, 352, 134, 62}, Place::kPlay);
     place(blend_, {92, 426, 892, 30}, Place::kPlay);
     place(amount_, {24, 514, 92, 100}, Place::kPlay);
     place(bOffset_, {124, 514, 172, 46}, Place::kPlay);
@@ -270,6 +273,7 @@ std::vector<FocusStop> Face::focusOrder() {
     }
     stops.push_back({&patternView_, 0});
     stops.push_back({&dragTile_, 0});
+    stops.push_back({&sheetTile_, 0});
     stops.push_back({&roll_, Roll::kRollPart});
     if (roll_.undoCount() > 0) stops.push_back({&roll_, Roll::kUndoPart});
     for (ui::Frame* f : std::initializer_list<ui::Frame*>{

@@ -26,6 +26,7 @@
 #include "editor/pattern_view.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
+#include "editor/sheet_tile.h"
 #include "editor/tabs.h"
 #include "engine/library.h"
 #include "ui/frame.h"
@@ -138,6 +139,7 @@ class Face : public ui::Frame {
     RudimentCard cardB_{"B", kParamRudimentB, ctx_};
     PatternView patternView_{ctx_};
     DragTile dragTile_{ctx_};
+    SheetTile sheetTile_{ctx_};
     Roll roll_{ctx_};
     Segmented blend_;
     Knob amount_{kParamAmount, ctx_};

@@ -41,16 +41,16 @@ void Roll::draw(ui::Canvas& canvas) {
     const bool lit = hovered() && !undoHover_;
     const std::uint32_t pipColor = lit ? look::kTeal : look::kInk;
     canvas.setColor(lit ? look::kTeal : look::kRule);
-    canvas.roundedRectangleBorder(11 * d, 11 * d, 40 * d, 40 * d, 6 * d, 1.4f * d);
+    canvas.roundedRectangleBorder(11 * d, 6 * d, 40 * d, 40 * d, 6 * d, 1.4f * d);
     canvas.setColor(pipColor);
     const float cell = 34 * d / 3;
     const float pip = 5.6f * d;
     for (int i = 0; i < face_; ++i) {
         const float cx = 14 * d + (kPips[face_][i].column + 0.5f) * cell;
-        const float cy = 14 * d + (kPips[face_][i].row + 0.5f) * cell;
+        const float cy = 9 * d + (kPips[face_][i].row + 0.5f) * cell;
         canvas.circle(cx - pip / 2, cy - pip / 2, pip);
     }
-    canvas.text("Roll", look::displayFont(16 * d), ui::Justification::Left, 62 * d, 12 * d,
+    canvas.text("Roll", look::displayFont(16 * d), ui::Justification::Left, 62 * d, 8 * d,
                 w - 62 * d, 20 * d);
 
     const auto styles = static_cast<std::uint32_t>(ctx_.value(kParamRollStyles));
@@ -66,7 +66,7 @@ void Roll::draw(ui::Canvas& canvas) {
     const char* lines[3] = {"Picks a new", "pair, blend", "and seed."};
     for (int i = 0; i < 3; ++i)
         canvas.text(lines[i], look::monoFont(8.5f * d), ui::Justification::Left, 62 * d,
-                    (32 + 10 * i) * d, w - 62 * d, 12 * d);
+                    (29 + 9 * i) * d, w - 62 * d, 10 * d);
 
     std::string undoText = "UNDO";
     if (undo_.empty()) {
@@ -77,8 +77,8 @@ void Roll::draw(ui::Canvas& canvas) {
         undoText = text;
         canvas.setColor(undoHover_ ? look::kTeal : look::kDim);
     }
-    canvas.text(undoText, look::monoFont(9.5f * d), ui::Justification::Centre, 0, h - 26 * d, w,
-                16 * d);
+    canvas.text(undoText, look::monoFont(8.5f * d), ui::Justification::Centre, 0, h - 12 * d,
+                62 * d, 10 * d);
 }
 
 // Whether the pointer is on the undo row follows its moves.
@@ -121,7 +121,7 @@ bool Roll::keyDown(const ui::KeyEvent& event) {
 
 ui::FocusOutline Roll::focusOutline(int part) const {
     const float d = unit();
-    if (part == kUndoPart) return {{8 * d, height() - 28 * d, width() - 16 * d, 20 * d}, 10 * d};
+    if (part == kUndoPart) return {{4 * d, height() - 13 * d, 54 * d, 12 * d}, 6 * d};
     return {localBounds(), 6 * d};
 }
 
@@ -130,9 +130,11 @@ std::string Roll::keyHint() const {
                                     : "SPACE/ENTER ROLLS   CTRL+Z UNDOES";
 }
 
-// Presses in the undo row roll while there is nothing to undo.
+// The undo row is under the die, beside the help lines. Presses in it roll while there is
+// nothing to undo.
 bool Roll::inUndoRow(const ui::MouseEvent& event) const {
-    return !undo_.empty() && event.position.y > height() - 30 * unit();
+    return !undo_.empty() && event.position.x < 62 * unit() &&
+           event.position.y > height() - 13 * unit();
 }
 
 void Roll::setUndoHover(bool undoHover) {

@@ -1,7 +1,8 @@
 // The re-roll button: a click picks a new rudiment pair (family first, within the families that
-// Roll styles allows), a blend style and a seed, and sets Amount to one half; the undo row below
+// Roll styles allows), a blend style and a seed, and sets Amount to one half; the undo row
 // puts back the values and the cards' own rudiments of the last rolls, up to eight (a roll picks
-// library entries, so it ends any own rudiment). A die on the button turns one face per roll.
+// library entries, so it ends any own rudiment). A die on the button turns one face per roll; the
+// word Roll and three lines of help sit beside it, the undo row under it.
 //
 // Its focus stops are the button (part 0) and, while there is something to undo, the undo row
 // (part 1): Space or Enter presses the focused one, and Ctrl+Z undoes the last roll at either.

@@ -7,7 +7,10 @@
 #include "dragout/xdnd_drag.h"
 #include "drop_target.h"
 #include "editor/drag_tile.h"
+#include "editor/sheet_tile.h"
 #include "engine/export.h"
+#include "engine/render.h"
+#include "engine/sheet.h"
 #include "files/export_files.h"
 #include "ui/window.h"
 #include "widget_harness.h"
@@ -20,7 +23,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,15 +42,21 @@ namespace fs = std::filesystem;
 using Answer = test::DropTarget::Answer;
 using Clock = std::chrono::steady_clock;
 
-// The editor: a top-level window at the root's origin holding the tile at its own origin.
+// The editor: a top-level window at the root's origin holding the tile at its own origin and
+// the sheet tile under it.
 class EditorWindow : public ui::Window {
   public:
-    explicit EditorWindow(editor::Ctx& ctx) : tile(ctx) {
+    explicit EditorWindow(editor::Ctx& ctx) : tile(ctx), sheetTile(ctx) {
         addChild(&tile);
-        setWindowDimensions(134, 150);
+        addChild(&sheetTile);
+        setWindowDimensions(134, 182);
     }
-    void resized() override { tile.setBounds(0, 0, 134, 150); }
+    void resized() override {
+        tile.setBounds(0, 0, 134, 150);
+        sheetTile.setBounds(0, 158, 134, 24);
+    }
     editor::DragTile tile;
+    editor::SheetTile sheetTile;
 };
 
 // Where the targets sit on the root window, right of the editor.
@@ -213,6 +224,35 @@ TEST_F(DragOutTest, ATargetInAnotherProcessGetsTheFile) {
         expectGrabsReleased();
         editor.reset();
     }
+}
+
+// The sheet tile drags its sheet as the drag tile drags the MIDI file: written into the drag
+// folder, offered as a file, and there after the drop.
+TEST_F(DragOutTest, TheSheetTileDragsTheSheet) {
+    openEditor();
+    sameThreadTarget = std::make_unique<test::DropTarget>(kTargetX, kTargetY, kTargetSize,
+                                                          kTargetSize, Answer::kAccept);
+    moveTo(67, 170);
+    leftButton(true);
+    moveTo(67, 190);
+    ASSERT_TRUE(waitFor([&] { return editor->sheetTile.isDragging(); }));
+    for (int step = 1; step <= 4; ++step)
+        moveTo(67 + (kDropX - 67) * step / 4, 190 + (kDropY - 190) * step / 4);
+    pumpFor(100);
+    EXPECT_TRUE(sameThreadTarget->offeredUriList);
+    leftButton(false);
+    EXPECT_TRUE(waitFor([&] { return !editor->sheetTile.isDragging(); }, 10.0));
+    EXPECT_EQ(editor->sheetTile.status(), "DROPPED");
+
+    const Settings settings = harness.ctx.settings();
+    const fs::path file = files::dragFolder() / (fileStem(settings) + ".musicxml");
+    EXPECT_EQ(test::pathOfUriList(sameThreadTarget->uriList), file.string());
+    const double bpm = harness.view.tempo.load();
+    const Sheet sheet =
+        sheetOf(harness.params, settings, bpm, exportShape(harness.params, bpm).loops);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sheet.xml);
+    expectGrabsReleased();
 }
 
 // However the target ends the drop once it has the file, the drag was a drop: a target that

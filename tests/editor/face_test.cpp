@@ -83,7 +83,8 @@ const Row kLayout[] = {
     {"card B", {508, 66, 476, 84}, kPlay},
     {"pattern view", {16, 162, 822, 252}, kPlay},
     {"drag tile", {850, 162, 134, 150}, kPlay},
-    {"re-roll", {850, 320, 134, 94}, kPlay},
+    {"sheet tile", {850, 320, 134, 24}, kPlay},
+    {"re-roll", {850, 352, 134, 62}, kPlay},
     {"blend", {92, 426, 892, 30}, kPlay},
     {"Amount", {24, 514, 92, 100}, kPlay},
     {"B offset", {124, 514, 172, 46}, kPlay},
@@ -121,10 +122,10 @@ const Row kLayout[] = {
 };
 
 constexpr std::size_t kCardA = 0;
-constexpr std::size_t kBlendSelector = 5;
-constexpr std::size_t kAmountKnob = 6;
-constexpr std::size_t kTabs = 35;
-constexpr std::size_t kBrowser = 38;
+constexpr std::size_t kBlendSelector = 6;
+constexpr std::size_t kAmountKnob = 7;
+constexpr std::size_t kTabs = 36;
+constexpr std::size_t kBrowser = 39;
 
 TEST_F(FaceTest, EveryWidgetSitsAtItsDesignBoundsTimesTheUnitAtAnyWidth) {
     ASSERT_EQ(face.children().size(), std::size(kLayout));

@@ -8,12 +8,18 @@
 #include "editor/controls/slider.h"
 #include "editor/controls/stepper.h"
 #include "editor/controls/toggle.h"
+#include "editor/drag_tile.h"
 #include "editor/editor.h"
+#include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/pattern_view.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
+#include "editor/sheet_tile.h"
+#include "engine/export.h"
 #include "engine/library.h"
+#include "engine/render.h"
+#include "engine/sheet.h"
 #include "pixels.h"
 #include "ui/image.h"
 #include "widget_harness.h"
@@ -21,10 +27,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace plok {
 namespace {
@@ -200,11 +212,13 @@ class EditorKeys : public ::testing::Test {
   protected:
     editor::Face& face() { return window->face(); }
     ui::Frame& child(std::size_t index) { return *face().children().at(index); }
-    ui::Frame& tabs() { return child(35); }
+    ui::Frame& tabs() { return child(36); }
     editor::RudimentCard& cardA() { return static_cast<editor::RudimentCard&>(child(0)); }
-    editor::Browser& browser() { return static_cast<editor::Browser&>(child(38)); }
-    editor::Roll& roll() { return static_cast<editor::Roll&>(child(4)); }
+    editor::Browser& browser() { return static_cast<editor::Browser&>(child(39)); }
+    editor::Roll& roll() { return static_cast<editor::Roll&>(child(5)); }
     editor::PatternView& patternView() { return static_cast<editor::PatternView&>(child(2)); }
+    editor::DragTile& dragTile() { return static_cast<editor::DragTile&>(child(3)); }
+    editor::SheetTile& sheetTile() { return static_cast<editor::SheetTile&>(child(4)); }
 
     bool key(const ui::KeyEvent& event) { return window->dispatchKey(event); }
     FocusStop focused() {
@@ -239,14 +253,15 @@ class EditorKeys : public ::testing::Test {
 };
 
 // Reading order: page buttons, card A (browse, previous, next, notation), card B, the pattern
-// view, the drag tile, Roll (and its undo row once there is something to undo), the blend
-// segments as one stop, then the panels left to right, each top to bottom. Shift+Tab goes back.
+// view, the drag tile, the sheet tile, Roll (and its undo row once there is something to undo), the
+// blend segments as one stop, then the panels left to right, each top to bottom. Shift+Tab goes
+// back.
 TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
     std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
     for (std::size_t card : {0, 1})
         for (int part = 0; part < 4; ++part)
             expected.push_back({&child(card), part});
-    for (std::size_t i = 2; i <= 18; ++i) // pattern view .. swing, in the face's order
+    for (std::size_t i = 2; i <= 19; ++i) // pattern view .. swing, in the face's order
         expected.push_back({&child(i), 0});
 
     tabs().setFocus(0);
@@ -260,7 +275,7 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
     roll().setFocus(editor::Roll::kRollPart);
     ASSERT_TRUE(key(press(Key::kEnter)));
     applyParam(params, kParamBlend, kBlendA);
-    expected.insert(expected.begin() + 13, FocusStop{&roll(), editor::Roll::kUndoPart});
+    expected.insert(expected.begin() + 14, FocusStop{&roll(), editor::Roll::kUndoPart});
     expected.erase(expected.begin() + 9); // card B's notation
     EXPECT_EQ(face().focusOrder(), expected);
 }
@@ -270,7 +285,7 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfTheAdvancedPage) {
     ASSERT_TRUE(key(kSpace));
     ASSERT_EQ(face().page(), editor::kAdvancedPage);
     std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
-    for (std::size_t i = 19; i <= 34; ++i) // Note R .. the Roll styles chips
+    for (std::size_t i = 20; i <= 35; ++i) // Note R .. the Roll styles chips
         expected.push_back({&child(i), 0});
     tabs().setFocus(0);
     EXPECT_EQ(tabRound(), expected);
@@ -346,10 +361,57 @@ TEST_F(EditorKeys, CardsRollAndEscape) {
     EXPECT_FALSE(key(press(Key::kTab))) << "without a focus the editor takes no key";
 }
 
+// Space or Enter on the sheet tile writes the sheet of what plays into the export folder, and
+// the drag tile's panel names the file; a sheet that cannot be written says why there instead,
+// in whole words that fit the panel.
+TEST_F(EditorKeys, TheSheetTileSavesFromTheKeyboardAndTheDragTileTellsWhatHappened) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("plok-sheet-keys-" + std::to_string(getpid()));
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    ParseError error;
+    ASSERT_TRUE(makeCustom(">R L R R K L", 3, customs.a, error));
+    const Settings settings = withCustoms(params.settings(), customs);
+    const double bpm = view.tempo.load();
+    const std::string name = fileStem(settings) + ".musicxml";
+    const Sheet expected = sheetOf(params, settings, bpm, exportShape(params, bpm).loops);
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+
+    sheetTile().setFocus();
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    std::ifstream in(folder / name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected.xml);
+    std::vector<std::string> lines = dragTile().savedLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "SAVED");
+    std::string shown;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        shown += lines[i];
+    EXPECT_EQ(shown, name);
+
+    ASSERT_TRUE(
+        makeCustom("R L", 3, customs.a, error)); // two thirds of a beat: no measure holds it
+    const Sheet refused = sheetOf(params, withCustoms(params.settings(), customs), bpm, 1);
+    ASSERT_FALSE(refused.error.empty());
+    ASSERT_TRUE(key(kSpace));
+    lines = dragTile().savedLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "NOT SAVED");
+    shown.clear();
+    const ui::Font font = look::monoFont(9.5f);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        shown += (i > 1 ? " " : "") + lines[i];
+        EXPECT_LE(font.nativeStringWidth(lines[i]), 134 - 20) << lines[i];
+    }
+    EXPECT_EQ(shown, refused.error) << "every word, none cut";
+    unsetenv("PLOK_EXPORT_DIR");
+    fs::remove_all(folder);
+}
+
 // While the focus shows, the pattern view's hint line names the focused control's keys.
 TEST_F(EditorKeys, TheHintLineNamesTheFocusedControlsKeys) {
     EXPECT_EQ(patternView().keyHintLine(), "");
-    child(9).setFocus(); // Mutate
+    child(10).setFocus(); // Mutate
     EXPECT_EQ(patternView().keyHintLine(), "") << "no key used yet";
     key(press(Key::kRight));
     EXPECT_EQ(patternView().keyHintLine(),
@@ -373,8 +435,8 @@ TEST_F(EditorKeys, TheFocusRingShowsOnADarkAndAYellowFace) {
     // Mutate's arc is centred at (368, 564), radius 23 with its stroke; the blend row starts at
     // x = 92, its first pill yellow.
     const Probe probes[] = {
-        {"Mutate on the dark panel", 9, 368 - 26, 368 - 24, 368, 564, look::kKnobBody},
-        {"blend beside yellow", 5, 92 - 3, 92 - 1, 92 + 4, 441, look::kYellow},
+        {"Mutate on the dark panel", 10, 368 - 26, 368 - 24, 368, 564, look::kKnobBody},
+        {"blend beside yellow", 6, 92 - 3, 92 - 1, 92 + 4, 441, look::kYellow},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);

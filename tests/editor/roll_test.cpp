@@ -19,9 +19,9 @@ using test::at;
 using test::isColor;
 
 constexpr float kWidth = 134;
-constexpr float kHeight = 94;
+constexpr float kHeight = 62;
 const ui::MouseEvent kOnDie = at(30, 30);
-const ui::MouseEvent kOnUndoRow = at(67, kHeight - 10);
+const ui::MouseEvent kOnUndoRow = at(30, kHeight - 6); // under the die
 
 class RollTest : public ::testing::Test {
   protected:
@@ -137,7 +137,7 @@ TEST_F(RollTest, TheUndoListKeepsTheEightNewestSnapshots) {
 std::uint32_t pipAt(ui::Frame& frame, int column, int row) {
     const ui::Image image = ui::renderToImage(frame, int(kWidth), int(kHeight));
     const float cell = 34.0f / 3;
-    return image.pixel(int(14 + (column + 0.5f) * cell), int(14 + (row + 0.5f) * cell));
+    return image.pixel(int(14 + (column + 0.5f) * cell), int(9 + (row + 0.5f) * cell));
 }
 
 TEST_F(RollTest, TheDieTurnsOneFacePerRoll) {

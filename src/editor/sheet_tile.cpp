@@ -1,0 +1,159 @@
+#include "editor/sheet_tile.h"
+
+#include "editor/look/fonts.h"
+#include "editor/look/palette.h"
+#include "editor/look/panels.h"
+#include "engine/export.h"
+#include "engine/render.h"
+#include "engine/sheet.h"
+#include "files/export_files.h"
+#include "ui/window.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace plok::editor {
+namespace {
+
+ui::Window* windowOf(ui::Frame& frame) {
+    ui::Frame* root = &frame;
+    while (root->parent())
+        root = root->parent();
+    return dynamic_cast<ui::Window*>(root);
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+void SheetTile::draw(ui::Canvas& canvas) {
+    const float d = unit();
+    const float w = width();
+    const float h = height();
+    look::raisedPanel(canvas, 0, 0, w, h, 6 * d, d);
+    if (statusFrames_ >= 1) {
+        canvas.setColor(status_ == "NOT SAVED" ? look::kError : look::kYellow);
+        canvas.roundedRectangle(4 * d, 4 * d, w - 8 * d, h - 8 * d, (h - 8 * d) / 2);
+        canvas.setColor(look::kOnAccent);
+        canvas.text(status_, look::monoFont(9.5f * d), ui::Justification::Centre, 0, 0, w, h);
+        --statusFrames_; // the status counts drawn frames
+        redraw();
+        return;
+    }
+    canvas.setColor(hovered() ? look::kYellow : look::kInk);
+    canvas.text("SHEET .MUSICXML", look::monoFont(10.5f * d), ui::Justification::Centre, 0, 0, w,
+                h);
+}
+
+void SheetTile::frameTick() {
+    if (!dragSource_.isDragging()) return;
+    const ui::Window* window = windowOf(*this);
+    if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
+    switch (dragSource_.takeEnd()) {
+    case dragout::DragEnd::kDropped:
+        showStatus("DROPPED", kStatusFrames);
+        break;
+    case dragout::DragEnd::kCancelled:
+        showStatus("CANCELLED", kStatusFrames);
+        break;
+    case dragout::DragEnd::kNone:
+        break;
+    }
+}
+
+void SheetTile::mouseDown(const ui::MouseEvent& event) {
+    pressed_ = true;
+    dragStarted_ = false;
+    pressedAt_ = event.windowPosition;
+}
+
+void SheetTile::mouseDrag(const ui::MouseEvent& event) {
+    if (!pressed_ || dragStarted_) return;
+    const float dx = event.windowPosition.x - pressedAt_.x;
+    const float dy = event.windowPosition.y - pressedAt_.y;
+    const float s = displayScale();
+    if (dx * dx + dy * dy >= 36 * s * s) startDrag();
+}
+
+void SheetTile::mouseUp(const ui::MouseEvent&) {
+    if (pressed_ && !dragStarted_) save();
+    pressed_ = false;
+}
+
+bool SheetTile::keyDown(const ui::KeyEvent& event) {
+    if (!hasFocus() || event.control || !event.activates()) return false;
+    save();
+    return true;
+}
+
+ui::FocusOutline SheetTile::focusOutline(int) const {
+    return {localBounds(), 6 * unit()};
+}
+
+// The sheet of the Export loops of what plays (the own rudiments included), at the tempo the
+// host plays, as the MIDI export renders it.
+SheetTile::Written SheetTile::makeSheet() const {
+    const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
+    const Settings settings = ctx_.settings();
+    Written written{fileStem(settings) + ".musicxml", {}, {}};
+    try {
+        Sheet sheet = sheetOf(ctx_.params, settings, bpm, exportShape(ctx_.params, bpm).loops);
+        written.xml = std::move(sheet.xml);
+        written.error = std::move(sheet.error);
+    } catch (const std::bad_alloc&) {
+        written.error = "Not enough memory for the sheet.";
+    }
+    return written;
+}
+
+void SheetTile::save() {
+    Written sheet = makeSheet();
+    std::string why;
+    if (sheet.error.empty() && !files::writeExportFile(sheet.name, bytesOf(sheet.xml), &why))
+        sheet.error = "The export folder cannot be written: " + why + ".";
+    if (sheet.error.empty()) {
+        showStatus("SAVED", kStatusFrames);
+        if (onSaved) onSaved(sheet.name);
+    } else {
+        showStatus("NOT SAVED", kStatusFrames);
+        if (onFailed) onFailed(sheet.error);
+    }
+}
+
+// Writes the sheet into the drag folder, then drags it. A sheet that cannot be written says why
+// as a save does.
+void SheetTile::startDrag() {
+    dragStarted_ = true;
+    pressed_ = false;
+    const Written sheet = makeSheet();
+    if (!sheet.error.empty()) {
+        showStatus("NOT SAVED", kStatusFrames);
+        if (onFailed) onFailed(sheet.error);
+        return;
+    }
+    std::filesystem::path file;
+    try {
+        file = files::writeDragFile(sheet.name, bytesOf(sheet.xml));
+    } catch (const std::bad_alloc&) {
+        file.clear(); // not written: nothing to drag
+    }
+    ui::Window* window = windowOf(*this);
+    bool started = false;
+    if (!file.empty() && window && window->isShown() && !dragSource_.isDragging()) {
+        window->releasePointer();
+        started = dragSource_.start(window->displayName(), file.string());
+    }
+    if (!started) showStatus("CANCELLED", kStatusFrames);
+    redraw();
+}
+
+void SheetTile::showStatus(const char* text, int frames) {
+    status_ = text;
+    statusFrames_ = frames;
+    redraw();
+}
+
+} // namespace plok::editor
