@@ -135,8 +135,8 @@ Face::Face(Ctx context)
     place(cardB_, {508, 66, 476, 84}, Place::kPlay);
     place(patternView_, {16, 162, 822, 252}, Place::kPlay);
     place(dragTile_, {850, 162, 134, 150}, Place::kPlay);
-    place(sheetTile_, {850, 320, 134, 24}, Place::kPlay);
-    place(roll_, {850, 352, 134, 62}, Place::kPlay);
+    place(roll_, {850, 320, 134, 62}, Place::kPlay);
+    place(sheetTile_, {850, 390, 134, 24}, Place::kPlay);
     place(blend_, {92, 426, 892, 30}, Place::kPlay);
     place(amount_, {24, 514, 92, 100}, Place::kPlay);
     place(bOffset_, {124, 514, 172, 46}, Place::kPlay);
@@ -273,9 +273,9 @@ std::vector<FocusStop> Face::focusOrder() {
     }
     stops.push_back({&patternView_, 0});
     stops.push_back({&dragTile_, 0});
-    stops.push_back({&sheetTile_, 0});
     stops.push_back({&roll_, Roll::kRollPart});
     if (roll_.undoCount() > 0) stops.push_back({&roll_, Roll::kUndoPart});
+    stops.push_back({&sheetTile_, 0});
     for (ui::Frame* f : std::initializer_list<ui::Frame*>{
              &blend_, &amount_, &bOffset_, &bDrift_, &mutate_, &seed_, &evolve_, &rotate_, &grid_,
              &reverse_, &invert_, &rate_, &voicing_, &swing_})

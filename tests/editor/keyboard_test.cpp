@@ -215,10 +215,10 @@ class EditorKeys : public ::testing::Test {
     ui::Frame& tabs() { return child(36); }
     editor::RudimentCard& cardA() { return static_cast<editor::RudimentCard&>(child(0)); }
     editor::Browser& browser() { return static_cast<editor::Browser&>(child(39)); }
-    editor::Roll& roll() { return static_cast<editor::Roll&>(child(5)); }
+    editor::Roll& roll() { return static_cast<editor::Roll&>(child(4)); }
     editor::PatternView& patternView() { return static_cast<editor::PatternView&>(child(2)); }
     editor::DragTile& dragTile() { return static_cast<editor::DragTile&>(child(3)); }
-    editor::SheetTile& sheetTile() { return static_cast<editor::SheetTile&>(child(4)); }
+    editor::SheetTile& sheetTile() { return static_cast<editor::SheetTile&>(child(5)); }
 
     bool key(const ui::KeyEvent& event) { return window->dispatchKey(event); }
     FocusStop focused() {
@@ -253,7 +253,7 @@ class EditorKeys : public ::testing::Test {
 };
 
 // Reading order: page buttons, card A (browse, previous, next, notation), card B, the pattern
-// view, the drag tile, the sheet tile, Roll (and its undo row once there is something to undo), the
+// view, the drag tile, Roll (and its undo row once there is something to undo), the sheet tile, the
 // blend segments as one stop, then the panels left to right, each top to bottom. Shift+Tab goes
 // back.
 TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
@@ -275,7 +275,7 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
     roll().setFocus(editor::Roll::kRollPart);
     ASSERT_TRUE(key(press(Key::kEnter)));
     applyParam(params, kParamBlend, kBlendA);
-    expected.insert(expected.begin() + 14, FocusStop{&roll(), editor::Roll::kUndoPart});
+    expected.insert(expected.begin() + 13, FocusStop{&roll(), editor::Roll::kUndoPart});
     expected.erase(expected.begin() + 9); // card B's notation
     EXPECT_EQ(face().focusOrder(), expected);
 }
