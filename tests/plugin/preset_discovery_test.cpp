@@ -8,6 +8,7 @@
 #include "engine/state.h"
 #include "files/user_presets.h"
 #include "plugin_fixture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +128,6 @@ const FactoryPreset& factoryPreset(std::size_t index) {
 class PresetDiscovery : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plok-discovery-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        const char* value = std::getenv("XDG_DATA_HOME");
-        saved = value ? std::optional<std::string>(value) : std::nullopt;
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
         folder = files::userPresetFolder();
         write("Mine/Slow Shuffle.plok", factoryPreset(3).text);
         write("Mine/Other.plok", factoryPreset(11).text);
@@ -150,9 +145,6 @@ class PresetDiscovery : public ::testing::Test {
     }
     void TearDown() override {
         if (provider) provider->destroy(provider);
-        saved ? setenv("XDG_DATA_HOME", saved->c_str(), 1) : unsetenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     void write(const std::string& path, const std::string& bytes) {
@@ -205,9 +197,9 @@ class PresetDiscovery : public ::testing::Test {
         return entries;
     }
 
-    fs::path root;
+    TempFolder temp{"plok-discovery-test"};
+    ScopedEnv dataHome{"XDG_DATA_HOME", temp.path().string()};
     fs::path folder;
-    std::optional<std::string> saved;
     std::unique_ptr<host::PluginLibrary> library;
     const clap_preset_discovery_factory_t* factory = nullptr;
     Index index;

@@ -1,6 +1,7 @@
 // plok presets and the --preset option of plok and plok-host, in a data home of the test's own.
 #include "engine/factory_presets.h"
 #include "support/plok_tool.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,10 @@ void writeText(const fs::path& path, const std::string& text) {
 
 class PlokPresets : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/plok-presets-tool-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        const char* value = std::getenv("XDG_DATA_HOME");
-        saved = value ? std::optional<std::string>(value) : std::nullopt;
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        folder = root / "plok" / "presets";
-    }
-    void TearDown() override {
-        saved ? setenv("XDG_DATA_HOME", saved->c_str(), 1) : unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root);
-    }
-
-    fs::path root;
-    fs::path folder;
-    std::optional<std::string> saved;
+    TempFolder temp{"plok-presets-tool"};
+    const fs::path& root = temp.path();
+    ScopedEnv dataHome{"XDG_DATA_HOME", root.string()};
+    fs::path folder = root / "plok" / "presets";
 };
 
 std::string factoryLine(const FactoryPreset& p) {

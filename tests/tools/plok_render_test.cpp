@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "support/plok_tool.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,16 +87,8 @@ std::string expectedMidoReading(const Render& r, const std::string& notesText) {
 
 class PlokRender : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/plok-render-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
+    test::TempFolder temp{"plok-render-test"};
+    const fs::path& folder = temp.path();
 };
 
 const std::vector<Render> kRenders = {

@@ -6,6 +6,7 @@
 #include "engine/library.h"
 #include "support/plok_tool.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -215,16 +216,6 @@ std::string compare(const std::vector<Stroke>& played, long division,
 
 class PlokSheet : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/plok-sheet-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     // Runs MuseScore once over every sheet, converting each to the outputs with the given
     // extension; returns what it printed. MuseScore runs headless, its settings in the test's
     // folder.
@@ -249,7 +240,8 @@ class PlokSheet : public ::testing::Test {
              kMuseScore, "-j", (folder / "job.json").string()});
     }
 
-    fs::path folder;
+    test::TempFolder temp{"plok-sheet-test"};
+    const fs::path& folder = temp.path();
 };
 
 TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
