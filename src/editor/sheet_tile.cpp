@@ -23,10 +23,6 @@ ui::Window* windowOf(ui::Frame& frame) {
     return dynamic_cast<ui::Window*>(root);
 }
 
-std::vector<std::uint8_t> bytesOf(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
 } // namespace
 
 void SheetTile::draw(ui::Canvas& canvas) {
@@ -93,33 +89,37 @@ ui::FocusOutline SheetTile::focusOutline(int) const {
     return {localBounds(), 6 * unit()};
 }
 
+std::string SheetTile::sheetName() const {
+    return fileStem(ctx_.settings()) + ".musicxml";
+}
+
 // The sheet of the Export loops of what plays (the own rudiments included), at the tempo the
-// host plays, as the MIDI export renders it.
-SheetTile::Written SheetTile::makeSheet() const {
-    const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
-    const Settings settings = ctx_.settings();
-    Written written{fileStem(settings) + ".musicxml", {}, {}};
-    try {
-        Sheet sheet = sheetOf(ctx_.params, settings, bpm, exportShape(ctx_.params, bpm).loops);
-        written.xml = std::move(sheet.xml);
-        written.error = std::move(sheet.error);
-    } catch (const std::bad_alloc&) {
-        written.error = "Not enough memory for the sheet.";
-    }
-    return written;
+// host plays, as the MIDI export renders it, handed to the file as it is written. error says
+// why when it cannot be written; the file is then left as it was.
+files::FileContent SheetTile::sheetContent(std::string& error) const {
+    return [this, &error](const files::PieceSink& put) {
+        const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
+        try {
+            error = sheetOf(ctx_.params, ctx_.settings(), bpm, exportShape(ctx_.params, bpm).loops,
+                            put);
+        } catch (const std::bad_alloc&) {
+            error = "Not enough memory for the sheet.";
+        }
+        return error.empty();
+    };
 }
 
 void SheetTile::save() {
-    Written sheet = makeSheet();
+    std::string error;
     std::string why;
-    if (sheet.error.empty() && !files::writeExportFile(sheet.name, bytesOf(sheet.xml), &why))
-        sheet.error = "The export folder cannot be written: " + why + ".";
-    if (sheet.error.empty()) {
+    if (!files::writeExportFile(sheetName(), sheetContent(error), &why) && error.empty())
+        error = "The export folder cannot be written: " + why + ".";
+    if (error.empty()) {
         showStatus("SAVED", kStatusFrames);
-        if (onSaved) onSaved(sheet.name);
+        if (onSaved) onSaved(sheetName());
     } else {
         showStatus("NOT SAVED", kStatusFrames);
-        if (onFailed) onFailed(sheet.error);
+        if (onFailed) onFailed(error);
     }
 }
 
@@ -128,17 +128,17 @@ void SheetTile::save() {
 void SheetTile::startDrag() {
     dragStarted_ = true;
     pressed_ = false;
-    const Written sheet = makeSheet();
-    if (!sheet.error.empty()) {
-        showStatus("NOT SAVED", kStatusFrames);
-        if (onFailed) onFailed(sheet.error);
-        return;
-    }
+    std::string error;
     std::filesystem::path file;
     try {
-        file = files::writeDragFile(sheet.name, bytesOf(sheet.xml));
+        file = files::writeDragFile(sheetName(), sheetContent(error));
     } catch (const std::bad_alloc&) {
         file.clear(); // not written: nothing to drag
+    }
+    if (!error.empty()) {
+        showStatus("NOT SAVED", kStatusFrames);
+        if (onFailed) onFailed(error);
+        return;
     }
     ui::Window* window = windowOf(*this);
     bool started = false;

@@ -13,6 +13,7 @@
 
 #include "dragout/drag_source.h"
 #include "editor/ctx.h"
+#include "files/export_files.h"
 #include "ui/frame.h"
 
 #include <functional>
@@ -47,13 +48,8 @@ class SheetTile : public ui::Frame {
     std::string keyHint() const override { return "SPACE/ENTER SAVES THE SHEET (.MUSICXML)"; }
 
   private:
-    struct Written {
-        std::string name;
-        std::string xml;
-        std::string error; // empty when xml holds the sheet
-    };
-
-    Written makeSheet() const;
+    std::string sheetName() const;
+    files::FileContent sheetContent(std::string& error) const;
     void save();
     void startDrag();
     void showStatus(const char* text, int frames);

@@ -22,8 +22,9 @@ constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
 // The largest count of a quarter note the sheet writes: notation programs read it as a 32-bit
 // number and multiply it up.
 constexpr std::int64_t kMostDivisions = std::int64_t{1} << 20;
-// The longest <note> element the sheet writes, give or take: the reserve for each.
-constexpr std::size_t kMostNoteBytes = 400;
+// The text goes out in pieces of about this many bytes: a long sheet runs to tens of megabytes,
+// which the writer never holds whole.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 // A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
 constexpr std::int64_t kLongestOneMeasure = 8;
 
@@ -740,17 +741,15 @@ std::int64_t lengthOf(const std::vector<Item>& items, std::int64_t divisions) {
 
 } // namespace
 
-Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
-    Sheet sheet;
-    if (loops.empty() || loops[0].length <= 0) {
-        sheet.error = "the pattern has no steps to write";
-        return sheet;
-    }
+std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
+                       const TextSink& put) {
+    if (loops.empty() || loops[0].length <= 0) return "the pattern has no steps to write";
     std::vector<Measure> measures;
     std::vector<std::vector<Moment>> store;
+    std::string error;
     for (std::size_t loop = 0; loop < loops.size(); ++loop)
-        if (!addLoop(loops[loop], info, static_cast<int>(loop), measures, store, sheet.error))
-            return sheet;
+        if (!addLoop(loops[loop], info, static_cast<int>(loop), measures, store, error))
+            return error;
 
     // The one count of a quarter note that every duration of the sheet is a whole number of.
     std::int64_t divisions = 1;
@@ -758,24 +757,16 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
         for (const auto& items : measure.layers)
             for (const Item& item : items) {
                 divisions = lcm(divisions, item.perQuarter);
-                if (divisions > kMostDivisions) {
-                    sheet.error = "its beats split into so many different tuplets that no "
-                                  "common count of a quarter note holds them all";
-                    return sheet;
-                }
+                if (divisions > kMostDivisions)
+                    return "its beats split into so many different tuplets that no common count "
+                           "of a quarter note holds them all";
             }
     const auto places = placesOf(store);
     const std::vector<KeyText> keys = keyTexts(places);
 
-    std::string& out = sheet.xml;
-    // One allocation for the whole text: a long sheet runs to tens of megabytes, and growing it
-    // step by step would copy it over and over.
-    std::size_t notes = 0;
-    for (const Measure& measure : measures)
-        for (const auto& items : measure.layers)
-            for (const Item& item : items)
-                notes += item.hits ? item.hits->size() : 1;
-    out.reserve(2048 + places.size() * 256 + measures.size() * 256 + notes * kMostNoteBytes);
+    // One piece is filled, handed over and refilled: its memory stays the same and close at hand.
+    std::string out;
+    out.reserve(2 * kPieceBytes);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
            "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
            "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
@@ -815,8 +806,23 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
             out += "      <barline location=\"right\"><bar-style>light-heavy</bar-style>"
                    "</barline>\n";
         out += "    </measure>\n";
+        if (out.size() >= kPieceBytes) {
+            if (!put(out)) return {};
+            out.clear();
+        }
     }
     out += "  </part>\n</score-partwise>\n";
+    put(out);
+    return {};
+}
+
+Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
+    Sheet sheet;
+    sheet.error = writeSheet(loops, info, [&sheet](std::string_view piece) {
+        sheet.xml += piece;
+        return true;
+    });
+    if (!sheet.error.empty()) sheet.xml.clear();
     return sheet;
 }
 
@@ -837,7 +843,8 @@ std::string sheetTitle(const Settings& s) {
     return title;
 }
 
-Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops) {
+std::string sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
+                    const TextSink& put) {
     auto scratch = std::make_unique<Scratch>(); // tens of KB: not for a host thread's stack
     std::vector<Pattern> patterns(static_cast<std::size_t>(std::max(loops, 0)));
     if (!patterns.empty()) loadRudiments(settings, *scratch);
@@ -845,7 +852,17 @@ Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::i
         compileLoaded(settings, static_cast<std::int64_t>(loop), patterns[loop], *scratch);
     const SheetInfo info{sheetTitle(settings), bpm, params.rate(), params.get(kParamSwing),
                          voiceKeys(params)};
-    return writeSheet(patterns, info);
+    return writeSheet(patterns, info, put);
+}
+
+Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops) {
+    Sheet sheet;
+    sheet.error = sheetOf(params, settings, bpm, loops, [&sheet](std::string_view piece) {
+        sheet.xml += piece;
+        return true;
+    });
+    if (!sheet.error.empty()) sheet.xml.clear();
+    return sheet;
 }
 
 } // namespace plok

@@ -13,7 +13,9 @@
 #include "engine/settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plok {
@@ -33,14 +35,27 @@ struct Sheet {
     std::string error; // empty on success; one sentence for a person
 };
 
-// The MusicXML score-partwise document of loops played back to back.
+// Takes the next piece of a text as it is written; false stops the writer (the file it goes to
+// cannot take more).
+using TextSink = std::function<bool(std::string_view piece)>;
+
+// The MusicXML score-partwise document of loops played back to back, handed to put in pieces of
+// some tens of kilobytes, in order: a long sheet runs to tens of megabytes and is never held
+// whole. Returns why the loops cannot be written, before any piece is handed over; empty
+// otherwise, also when put stopped the writing.
+std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
+                       const TextSink& put);
+// The same document whole, for a sheet short enough to hold.
 Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info);
 
 // The export's names as a title: rudiment A, then the blend and rudiment B where the blend
 // reads B, each own rudiment by its notation ("Single Paradiddle - Hocket - Flam Tap").
 std::string sheetTitle(const Settings& settings);
 
-// The sheet of loops 0 .. loops-1 of settings, with the rate, swing and keys of params at bpm.
+// The sheet of loops 0 .. loops-1 of settings, with the rate, swing and keys of params at bpm,
+// in pieces or whole as writeSheet gives it.
+std::string sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
+                    const TextSink& put);
 Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops);
 
 } // namespace plok

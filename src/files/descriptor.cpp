@@ -10,7 +10,7 @@ Descriptor::~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool Descriptor::writeAll(const std::vector<std::uint8_t>& bytes) const {
+bool Descriptor::writeAll(std::string_view bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);

@@ -2,8 +2,7 @@
 // this folder.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <string_view>
 
 namespace plok::files {
 
@@ -20,7 +19,7 @@ class Descriptor {
 
     // Writes every byte, going on after a signal interrupts a write. False, with errno telling
     // why, when the system took fewer.
-    bool writeAll(const std::vector<std::uint8_t>& bytes) const;
+    bool writeAll(std::string_view bytes) const;
 
     // Closes now, for a writer that must know the close went well: a file system may report a
     // failed write only here. False, with errno telling why, when it did not.

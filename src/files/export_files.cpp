@@ -28,7 +28,7 @@ void removeQuietly(int dir, const char* name) {
 
 // Writes a fresh temporary file in the folder open as dir, then renames it to name. The
 // temporary is created exclusively and never through a link; it is removed on any failure.
-bool writeInFolder(int dir, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+bool writeInFolder(int dir, const std::string& name, const FileContent& content) {
     static std::atomic<unsigned> counter{0};
     std::string temp;
     int fd = -1;
@@ -39,8 +39,10 @@ bool writeInFolder(int dir, const std::string& name, const std::vector<std::uint
     }
     if (fd < 0) return false;
     Descriptor file(fd);
-    const bool written = file.writeAll(bytes);
-    const int reason = errno;
+    bool taken = true;
+    const bool made = content([&](std::string_view piece) { return taken = file.writeAll(piece); });
+    const bool written = taken && made;
+    const int reason = taken ? ECANCELED : errno;
     const bool closed = file.close();
     if (!written) errno = reason;
     if (written && closed && renameat(dir, temp.c_str(), dir, name.c_str()) == 0) return true;
@@ -63,6 +65,13 @@ int openDragFolder(const std::filesystem::path& folder) {
 
 } // namespace
 
+FileContent wholeContent(const std::vector<std::uint8_t>& bytes) {
+    return [&bytes](const PieceSink& put) {
+        put({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        return true;
+    };
+}
+
 std::filesystem::path exportFolder() {
     if (const char* folder = environment("PLOK_EXPORT_DIR")) return folder;
     const char* home = environment("USERPROFILE");
@@ -79,7 +88,7 @@ std::filesystem::path dragFolder() {
     return error ? std::filesystem::path(name) : temp / name;
 }
 
-bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+bool writeFile(const std::filesystem::path& file, const FileContent& content) {
     const std::filesystem::path name = file.filename();
     if (name.empty() || name == "." || name == "..") {
         errno = EISDIR;
@@ -88,31 +97,43 @@ bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t
     const std::filesystem::path parent = file.parent_path();
     const Descriptor dir(
         open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.isOpen() && writeInFolder(dir.get(), name.string(), bytes);
+    return dir.isOpen() && writeInFolder(dir.get(), name.string(), content);
 }
 
-bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                     std::string* why) {
+bool writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    return writeFile(file, wholeContent(bytes));
+}
+
+bool writeExportFile(const std::string& name, const FileContent& content, std::string* why) {
     const std::filesystem::path folder = exportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!error) {
         errno = 0; // writeFile leaves the failing call's error
-        if (writeFile(folder / name, bytes)) return true;
+        if (writeFile(folder / name, content)) return true;
         error.assign(errno ? errno : EIO, std::generic_category());
     }
     if (why) *why = error.message();
     return false;
 }
 
-std::filesystem::path writeDragFile(const std::string& name,
-                                    const std::vector<std::uint8_t>& bytes) {
+bool writeExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                     std::string* why) {
+    return writeExportFile(name, wholeContent(bytes), why);
+}
+
+std::filesystem::path writeDragFile(const std::string& name, const FileContent& content) {
     const std::filesystem::path folder = dragFolder();
     const Descriptor dir(openDragFolder(folder));
-    if (!dir.isOpen() || !writeInFolder(dir.get(), name, bytes)) return {};
+    if (!dir.isOpen() || !writeInFolder(dir.get(), name, content)) return {};
     std::error_code error;
     const std::filesystem::path file = std::filesystem::absolute(folder / name, error);
     return error ? std::filesystem::path{} : file;
+}
+
+std::filesystem::path writeDragFile(const std::string& name,
+                                    const std::vector<std::uint8_t>& bytes) {
+    return writeDragFile(name, wholeContent(bytes));
 }
 
 } // namespace plok::files

@@ -39,30 +39,35 @@ bool followLinks(std::filesystem::path& path, std::string& reason) {
     return failed(reason, ELOOP);
 }
 
-bool writeStream(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                 std::string& reason) {
+bool writeStream(const std::string& name, const FileContent& content, std::string& reason) {
     Descriptor stream(open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!stream.isOpen() || !stream.writeAll(bytes)) return failed(reason, errno);
+    if (!stream.isOpen()) return failed(reason, errno);
+    bool taken = true;
+    const bool made =
+        content([&](std::string_view piece) { return taken = stream.writeAll(piece); });
+    if (!taken) return failed(reason, errno);
+    if (!made) return failed(reason, ECANCELED);
     return stream.close() || failed(reason, errno);
 }
 
-bool writeStandardOutput(const std::vector<std::uint8_t>& bytes, std::string& reason) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
-        std::fflush(stdout) == 0)
-        return true;
-    return failed(reason, errno);
+bool writeStandardOutput(const FileContent& content, std::string& reason) {
+    bool taken = true;
+    const bool made = content([&](std::string_view piece) {
+        return taken = std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    });
+    if (!taken || std::fflush(stdout) != 0) return failed(reason, errno);
+    return made || failed(reason, ECANCELED);
 }
 
 } // namespace
 
-bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                   std::string& reason) {
-    if (name == "-") return writeStandardOutput(bytes, reason);
+bool writeUserFile(const std::string& name, const FileContent& content, std::string& reason) {
+    if (name == "-") return writeStandardOutput(content, reason);
     if (name.empty()) return failed(reason, ENOENT); // as the system answers for an empty path
     struct stat info {};
     if (stat(name.c_str(), &info) == 0) {
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
-            return writeStream(name, bytes, reason);
+            return writeStream(name, content, reason);
         if (S_ISDIR(info.st_mode)) return failed(reason, EISDIR);
         if (!S_ISREG(info.st_mode)) {
             reason = "not a regular file, a character device or a FIFO";
@@ -75,7 +80,12 @@ bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& byt
     }
     std::filesystem::path file = name;
     if (!followLinks(file, reason)) return false;
-    return writeFile(file, bytes) || failed(reason, errno);
+    return writeFile(file, content) || failed(reason, errno);
+}
+
+bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                   std::string& reason) {
+    return writeUserFile(name, wholeContent(bytes), reason);
 }
 
 bool namesAStream(const std::string& name) {

@@ -9,6 +9,8 @@
 // may not write. Every failure comes with the system's reason.
 #pragma once
 
+#include "files/export_files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,7 +18,9 @@
 
 namespace plok::files {
 
-// Writes bytes to the file name as above. False, with reason set, when it could not.
+// Writes content to the file name as above. False, with reason set, when it could not (or the
+// content could not be made).
+bool writeUserFile(const std::string& name, const FileContent& content, std::string& reason);
 bool writeUserFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
                    std::string& reason);
 

@@ -332,5 +332,42 @@ TEST(SheetOf, CompilesEachLoopWithTheParameters) {
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "Single Paradiddle");
 }
 
+// A long sheet goes out in pieces that join into the whole text; the writer stops when the
+// taker does, and a sheet it cannot write hands over nothing.
+TEST(SheetOf, HandsALongSheetOverInPieces) {
+    Params params;
+    applyParam(params, kParamBlend, kBlendA);
+    const Settings settings = params.settings();
+    const std::string whole = sheetOf(params, settings, 120.0, 64).xml;
+    ASSERT_GT(whole.size(), 150'000u);
+
+    std::vector<std::string> pieces;
+    const auto keep = [&pieces](std::string_view piece) {
+        pieces.emplace_back(piece);
+        return true;
+    };
+    ASSERT_EQ(sheetOf(params, settings, 120.0, 64, keep), "");
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_LT(piece.size(), 100'000u); // never the whole text at once
+        joined += piece;
+    }
+    EXPECT_EQ(joined, whole);
+
+    int taken = 0;
+    EXPECT_EQ(
+        sheetOf(params, settings, 120.0, 64, [&taken](std::string_view) { return ++taken < 2; }),
+        "");
+    EXPECT_EQ(taken, 2);
+
+    taken = 0;
+    Settings twoThirds = settings; // a loop of 2/3 beats: no time signature counts it
+    twoThirds.customA = ownRudiment("R L", 3);
+    const auto count = [&taken](std::string_view) { return ++taken > 0; };
+    EXPECT_NE(sheetOf(params, twoThirds, 120.0, 4, count), "");
+    EXPECT_EQ(taken, 0);
+}
+
 } // namespace
 } // namespace plok

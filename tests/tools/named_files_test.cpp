@@ -41,7 +41,8 @@ struct Writer {
 
 const Writer kWriters[] = {
     {"plok render", {PLOK_TOOL, "render", "--loops", "2"}, "-o", true},
-    {"plok sheet", {PLOK_TOOL, "sheet", "--loops", "2"}, "-o", true},
+    // Long enough to be written in several pieces.
+    {"plok sheet", {PLOK_TOOL, "sheet", "--loops", "64"}, "-o", true},
     {"plok-host -o",
      {PLOK_HOST, PLOK_CLAP, "--set", "Trigger=Transport", "--beats", "2"},
      "-o",

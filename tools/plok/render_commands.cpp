@@ -99,12 +99,14 @@ void printSummary(const std::string& file, const Job& job, const std::vector<Not
                 keys.c_str());
 }
 
-// Writes bytes to the file a user named (or the export's name), as every file-writing command
-// does. False after printing why it could not.
-bool writeOutput(const char* command, const std::string& file,
-                 const std::vector<std::uint8_t>& bytes) {
+// Writes content to the file a user named (or the export's name), as every file-writing command
+// does. False after printing why it could not; content that could not be made says why itself.
+bool writeOutput(const char* command, const std::string& file, const files::FileContent& content) {
+    bool made = true;
+    const auto track = [&](const files::PieceSink& put) { return made = content(put); };
     std::string reason;
-    if (files::writeUserFile(file, bytes, reason)) return true;
+    if (files::writeUserFile(file, track, reason)) return true;
+    if (!made) return false;
     if (file == "-")
         std::fprintf(stderr, "plok %s: cannot write to standard output: %s\n", command,
                      reason.c_str());
@@ -136,7 +138,7 @@ int renderCommand(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm);
 
     const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
-    if (!writeOutput("render", file, bytes)) return 1;
+    if (!writeOutput("render", file, files::wholeContent(bytes))) return 1;
     if (!files::namesAStream(file)) printSummary(file, job, notes);
     return 0;
 }
@@ -147,15 +149,17 @@ int sheetCommand(int argc, char** argv) {
     Job job;
     if (!readJob("sheet", argc, argv, true, job)) return kUsageError;
     const Settings settings = job.args.settings();
-    const Sheet sheet = sheetOf(job.args.params, settings, job.bpm, job.loops);
-    if (!sheet.error.empty()) {
-        std::fprintf(stderr, "plok sheet: cannot write these settings as a sheet: %s\n",
-                     sheet.error.c_str());
-        return 1;
-    }
     const std::string file = job.output ? job.output : fileStem(settings) + ".musicxml";
-    if (!writeOutput("sheet", file, std::vector<std::uint8_t>(sheet.xml.begin(), sheet.xml.end())))
-        return 1;
+    // The sheet goes to the file piece by piece as it is written; one that cannot be written
+    // says so before any byte reaches the file.
+    const bool written = writeOutput("sheet", file, [&](const files::PieceSink& put) {
+        const std::string error = sheetOf(job.args.params, settings, job.bpm, job.loops, put);
+        if (!error.empty())
+            std::fprintf(stderr, "plok sheet: cannot write these settings as a sheet: %s\n",
+                         error.c_str());
+        return error.empty();
+    });
+    if (!written) return 1;
     if (!files::namesAStream(file))
         std::printf("wrote %s: %d loops at %s bpm\n", file.c_str(), job.loops,
                     numberText(job.bpm).c_str());
