@@ -2,8 +2,9 @@
 // frames and 48000 Hz for 60 s of a private dummy-driver server's time, the transport rolling
 // and the plug-in playing. Goals: no xrun reported by the server, and the callback's worst time
 // under 2 % of the period. The server runs with real-time scheduling where the machine allows
-// it, asynchronously, as jackd runs by default. The same run with a client that does nothing
-// shows what the machine itself allows: the xruns and worst times it causes alone.
+// it, asynchronously, as jackd runs by default. A client that does nothing runs beside it on the
+// same server, its figures reported next to PLOK's (`empty_...`): what the machine itself
+// allows in the same minute, its worst time and the xruns it was told of.
 #include "../tests/tools/jack_server.h"
 #include "engine/params.h"
 #include "plok-host/event_lists.h"
@@ -25,13 +26,14 @@ namespace {
 using namespace plok;
 using Clock = std::chrono::steady_clock;
 
-void report(benchmark::State& state, const host::JackStats& stats) {
+void report(benchmark::State& state, const host::JackStats& stats, const std::string& prefix) {
     const double period = double(stats.period) / stats.rate;
-    state.counters["callbacks"] = double(stats.callbacks);
-    state.counters["xruns"] = double(stats.xruns);
-    state.counters["mean_us"] = stats.callbacks ? stats.totalSeconds / stats.callbacks * 1e6 : 0;
-    state.counters["worst_us"] = stats.worstSeconds * 1e6;
-    state.counters["worst_percent"] = 100.0 * stats.worstSeconds / period;
+    state.counters[prefix + "callbacks"] = double(stats.callbacks);
+    state.counters[prefix + "xruns"] = double(stats.xruns);
+    state.counters[prefix + "mean_us"] =
+        stats.callbacks ? stats.totalSeconds / stats.callbacks * 1e6 : 0;
+    state.counters[prefix + "worst_us"] = stats.worstSeconds * 1e6;
+    state.counters[prefix + "worst_percent"] = 100.0 * stats.worstSeconds / period;
 }
 
 // A private server with the transport rolling, for as long as it lives.
@@ -49,31 +51,6 @@ struct RollingServer {
         if (roller) jack_client_close(roller);
     }
 };
-
-void jackPlok(benchmark::State& state) {
-    RollingServer server;
-    if (!server.start()) return state.SkipWithError("jackd could not start");
-    std::string error;
-    auto library = host::PluginLibrary::open(PLOK_CLAP, error);
-    host::Host host;
-    auto instance = library ? host::PluginInstance::create(*library, host, "", error) : nullptr;
-    if (!instance) return state.SkipWithError(error.c_str());
-    host::InputEvents transportMode;
-    transportMode.add(host::paramValueEvent(kParamTrigger, 1.0));
-    host::OutputEvents ignored;
-    instance->flush(transportMode, ignored);
-
-    host::JackRunOptions options;
-    options.seconds = double(state.range(0));
-    host::JackStats stats;
-    host::Problems problems;
-    for (auto _ : state)
-        if (host::runJack(options, *instance, host, problems, &stats) != host::JackEnd::Finished)
-            state.SkipWithError("plok-host's JACK run failed");
-    if (!problems.empty()) state.SkipWithError(problems.front().c_str());
-    report(state, stats);
-}
-BENCHMARK(jackPlok)->Arg(60)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // The baseline: a client whose callback only measures itself.
 struct EmptyClient {
@@ -95,28 +72,60 @@ struct EmptyClient {
     }
 };
 
-void jackEmptyClient(benchmark::State& state) {
+// The client that does nothing, open on the server while it lives.
+class EmptyClientRunning {
+  public:
+    EmptyClientRunning()
+        : client_(jack_client_open("plok-bench-empty", JackNoStartServer, nullptr)) {
+        if (!client_) return;
+        jack_set_process_callback(client_, EmptyClient::process, &counts_);
+        jack_set_xrun_callback(client_, EmptyClient::xrun, &counts_);
+        jack_activate(client_);
+    }
+    ~EmptyClientRunning() {
+        if (client_) jack_client_close(client_);
+    }
+    bool running() const { return client_ != nullptr; }
+    host::JackStats stats() const {
+        return {jack_get_sample_rate(client_),
+                jack_get_buffer_size(client_),
+                counts_.callbacks,
+                counts_.xruns,
+                std::chrono::duration<double>(Clock::duration(counts_.worst)).count(),
+                std::chrono::duration<double>(Clock::duration(counts_.total)).count()};
+    }
+
+  private:
+    jack_client_t* client_;
+    EmptyClient counts_;
+};
+
+void jackPlok(benchmark::State& state) {
     RollingServer server;
     if (!server.start()) return state.SkipWithError("jackd could not start");
-    jack_client_t* client = jack_client_open("plok-bench-empty", JackNoStartServer, nullptr);
-    if (!client) return state.SkipWithError("cannot open the client");
-    EmptyClient counts;
-    jack_set_process_callback(client, EmptyClient::process, &counts);
-    jack_set_xrun_callback(client, EmptyClient::xrun, &counts);
-    jack_activate(client);
+    EmptyClientRunning empty;
+    if (!empty.running()) return state.SkipWithError("cannot open the empty client");
+    std::string error;
+    auto library = host::PluginLibrary::open(PLOK_CLAP, error);
+    host::Host host;
+    auto instance = library ? host::PluginInstance::create(*library, host, "", error) : nullptr;
+    if (!instance) return state.SkipWithError(error.c_str());
+    host::InputEvents transportMode;
+    transportMode.add(host::paramValueEvent(kParamTrigger, 1.0));
+    host::OutputEvents ignored;
+    instance->flush(transportMode, ignored);
+
+    host::JackRunOptions options;
+    options.seconds = double(state.range(0));
+    host::JackStats stats;
+    host::Problems problems;
     for (auto _ : state)
-        std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
-    jack_deactivate(client);
-    const host::JackStats stats{
-        jack_get_sample_rate(client),
-        jack_get_buffer_size(client),
-        counts.callbacks,
-        counts.xruns,
-        std::chrono::duration<double>(Clock::duration(counts.worst)).count(),
-        std::chrono::duration<double>(Clock::duration(counts.total)).count()};
-    jack_client_close(client);
-    report(state, stats);
+        if (host::runJack(options, *instance, host, problems, &stats) != host::JackEnd::Finished)
+            state.SkipWithError("plok-host's JACK run failed");
+    if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+    report(state, stats, "");
+    report(state, empty.stats(), "empty_");
 }
-BENCHMARK(jackEmptyClient)->Arg(60)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(jackPlok)->Arg(60)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
