@@ -57,6 +57,7 @@ struct PresetPlay {
     // transport starting at beat 0 does not play.
     bool leadsIn = false;
     std::string state;         // a Transport mode state that loaded it
+    std::vector<double> values; // every parameter as the store holds it, Trigger at Transport
 };
 
 // The factory preset number program of category, rendered over loops loops.
@@ -76,6 +77,8 @@ inline PresetPlay playOf(const char* category, int program, int loops = 24) {
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         applyParam(params, id, preset->values[id]);
     applyParam(params, kParamTrigger, 1);
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        play.values.push_back(params.get(id));
     const Settings settings = withCustoms(params.settings(), preset->customs);
     Timing timing;
     Keys keys;
