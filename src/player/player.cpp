@@ -395,8 +395,9 @@ void Player::releaseUpTo(std::int64_t lastSample) {
     }
 }
 
-// Gates the note-ons of the part of the block before endFrame into outs_: each becomes a sounding note with its note-off due a
-// gate later; due note-offs, retriggers and stops are sent in time order around them.
+// Gates the note-ons of the part of the block before endFrame into outs_: each becomes a sounding
+// note with its note-off due a gate later; due note-offs, retriggers and stops are sent in time
+// order around them.
 void Player::finish(std::uint32_t endFrame) {
     stableSort(ons_.items, sortBuffer_, ons_.count,
                [](const Out& a, const Out& b) { return a.time < b.time; });

@@ -11,8 +11,8 @@
 // end of the loop playing when the change arrives: the old preset plays that loop to its end,
 // and the new one starts there from its first step, its loops counted from that point, until a
 // locate or a restart of the transport counts from the song's start again. In Hold key mode it
-// falls at the next key press. While nothing plays (the transport stopped, or no key held) it
-// falls at once. The last change before the switch falls wins.
+// falls at the next key press or the held key's release. While nothing plays (the transport
+// stopped, or no key held) it falls at once. The last change before the switch falls wins.
 //
 // Threads: activate on the main thread while the plug-in is inactive, setCustoms and setBank on
 // the main thread at any time; everything else on the audio thread. Nothing here allocates,
@@ -173,7 +173,7 @@ class Player {
     // The own rudiments of the preset switched to, played until the main thread sends its own.
     CustomRudiments switchedCustoms_;
     const CustomRudiments* playingCustoms_ = &customs_.front(); // or switchedCustoms_
-    TripleBuffer<PresetBank> bank_;                    // back() main thread, front() audio thread
+    TripleBuffer<PresetBank> bank_; // back() main thread, front() audio thread
     // The switch waiting: the entry it chooses (-1 none), where the change arrived in the block
     // it arrived in (0 in later blocks), and once known where it falls: the song beat ending the
     // loop that plays (Transport mode) or the sample in this block.

@@ -6,6 +6,7 @@
 #include "engine/params.h"
 #include "engine/preset_name.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct BankEntry {
 // compiled own rudiments: a bank lives on the heap.
 struct PresetBank {
     static constexpr std::size_t kMaxEntries = 128; // what a program number reaches
-    std::uint64_t generation = 0; // tells one bank from the next; 0 for none
+    std::uint64_t generation = 0;                   // tells one bank from the next; 0 for none
     std::vector<BankEntry> entries;
 };
 

@@ -63,6 +63,7 @@ PlokPlugin::~PlokPlugin() {
 // support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player_.activate(rate);
+    takePresetSwitch(); // one the last blocks made, before its bank goes
     followPresetCategory(true);
     if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
@@ -346,8 +347,8 @@ void PlokPlugin::followPresetCategory(bool always) {
     try {
         bank_ = readPresetBank(category);
     } catch (const std::exception& e) {
-        const std::string message = "cannot read the presets for program changes: " +
-                                    std::string(e.what());
+        const std::string message =
+            "cannot read the presets for program changes: " + std::string(e.what());
         host().log(CLAP_LOG_ERROR, message.c_str());
         return;
     }

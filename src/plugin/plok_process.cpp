@@ -160,9 +160,8 @@ void PlokPlugin::emitBlock(std::span<const Player::Out> events, const clap_outpu
         emit(events, out);
         return;
     }
-    const auto from = std::partition_point(events.begin(), events.end(), [&](const Player::Out& o) {
-        return o.time < switchTime_;
-    });
+    const auto from = std::partition_point(
+        events.begin(), events.end(), [&](const Player::Out& o) { return o.time < switchTime_; });
     emit({events.begin(), from}, out);
     for (std::uint32_t i = 0; i < switchedCount_; ++i)
         sendParamValue(out, switchedIds_[i], params_.get(switchedIds_[i]), switchTime_);
@@ -205,8 +204,7 @@ void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_ev
 // host, once. The change is the plug-in's own, not the user's: not to be recorded.
 void PlokPlugin::sendExportReset(const clap_output_events_t* out) {
     if (!exportDone_.exchange(false)) return;
-    sendParamValue(out, kParamExportMidi, params_.get(kParamExportMidi), 0,
-                   CLAP_EVENT_DONT_RECORD);
+    sendParamValue(out, kParamExportMidi, params_.get(kParamExportMidi), 0, CLAP_EVENT_DONT_RECORD);
 }
 
 void PlokPlugin::drainGuiEvents(const clap_output_events_t* out) {

@@ -44,7 +44,8 @@ class ProgramChange : public ::testing::Test {
         for (std::uint32_t i = 0; i < out.size(); ++i)
             if (out.get(i)->type == CLAP_EVENT_PARAM_VALUE) {
                 const auto& e = out.as<clap_event_param_value_t>(i);
-                sent[e.param_id].push_back({s.position - blockFrames(out) + e.header.time, e.value});
+                sent[e.param_id].push_back(
+                    {s.position - blockFrames(out) + e.header.time, e.value});
             }
         OutputEvents main;
         s.plugin->serveMainThread(main);
@@ -55,7 +56,8 @@ class ProgramChange : public ::testing::Test {
     // change at sample change.
     void playUntil(std::int64_t end, int program, std::int64_t change, std::uint32_t frames) {
         while (s.position < end) {
-            lastFrames = static_cast<std::uint32_t>(std::min<std::int64_t>(frames, end - s.position));
+            lastFrames =
+                static_cast<std::uint32_t>(std::min<std::int64_t>(frames, end - s.position));
             const bool here = change >= s.position && change < s.position + lastFrames;
             block(lastFrames, static_cast<double>(s.position) / kSamplesPerBeat,
                   here ? program : -1, static_cast<std::uint32_t>(change - s.position));
@@ -125,8 +127,10 @@ TEST_F(ProgramChange, ALocateOrARestartCountsFromTheSongsStart) {
         const char* name;
         double toBeat;
         bool stopFirst;
-    } cases[] = {{"locate to 0", 0.0, false}, {"locate to 40", 40.0, false},
-                 {"stop and start at 0", 0.0, true}, {"stop and start at 12", 12.0, true}};
+    } cases[] = {{"locate to 0", 0.0, false},
+                 {"locate to 40", 40.0, false},
+                 {"stop and start at 0", 0.0, true},
+                 {"stop and start at 12", 12.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sent.clear();
@@ -136,7 +140,8 @@ TEST_F(ProgramChange, ALocateOrARestartCountsFromTheSongsStart) {
         const std::int64_t at = sampleOfBeat(switchBeat(old, change));
         playUntil(at + 30000, 4, change, 512);
         ASSERT_FALSE(sent.empty());
-        if (c.stopFirst) block(512, static_cast<double>(s.position) / kSamplesPerBeat, -1, 0, false);
+        if (c.stopFirst)
+            block(512, static_cast<double>(s.position) / kSamplesPerBeat, -1, 0, false);
 
         const std::int64_t jump = s.position;
         const std::int64_t from = sampleOfBeat(c.toBeat);
@@ -204,7 +209,8 @@ TEST_F(ProgramChange, HoldKeyModeSwitchesAtTheNextKeyPressOrAtOnceWhileNothingPl
         if (sampleOfBeat(n.beat) < secondPress - firstPress)
             before.push_back({sampleOfBeat(n.beat), n.note, n.velocity});
     for (const NoteEvent& n : old.notes)
-        if (sampleOfBeat(n.beat) < 48000) after.push_back({sampleOfBeat(n.beat), n.note, n.velocity});
+        if (sampleOfBeat(n.beat) < 48000)
+            after.push_back({sampleOfBeat(n.beat), n.note, n.velocity});
     sortNotes(before);
     sortNotes(after);
     EXPECT_EQ(onsFrom(firstPress, secondPress), before);

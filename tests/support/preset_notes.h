@@ -43,20 +43,21 @@ inline std::ostream& operator<<(std::ostream& out, const OfflineNote& n) {
 inline void sortNotes(std::vector<OfflineNote>& notes) {
     std::sort(notes.begin(), notes.end(), [](const OfflineNote& a, const OfflineNote& b) {
         return a.sample != b.sample ? a.sample < b.sample
-                                    : a.key != b.key ? a.key < b.key : a.velocity < b.velocity;
+               : a.key != b.key     ? a.key < b.key
+                                    : a.velocity < b.velocity;
     });
 }
 
 struct PresetPlay {
-    std::string key;           // "CATEGORY/NAME"
-    std::string category;      // its category
-    int program = 0;           // its place in its category
-    double loopBeats = 0.0;    // the length of its loop
+    std::string key;              // "CATEGORY/NAME"
+    std::string category;         // its category
+    int program = 0;              // its place in its category
+    double loopBeats = 0.0;       // the length of its loop
     std::vector<NoteEvent> notes; // the render of its first loops
     // Its first step has a note before it (a grace), which the render puts at beat 0 and a
     // transport starting at beat 0 does not play.
     bool leadsIn = false;
-    std::string state;         // a Transport mode state that loaded it
+    std::string state;          // a Transport mode state that loaded it
     std::vector<double> values; // every parameter as the store holds it, Trigger at Transport
 };
 

@@ -182,11 +182,10 @@ TEST_F(PlokHostJack, AProgramChangeSwitchesAsTheOfflineRunDoes) {
     host->signal(SIGTERM);
     EXPECT_EQ(host->wait(), 0) << host->errorOutput();
 
-    const std::string expected =
-        offlineNotes({"--state", state.string(), "--program",
-                      "4@" + std::to_string(change.transportFrame), "--beats",
-                      std::to_string(end / kBeat + 1)},
-                     end);
+    const std::string expected = offlineNotes({"--state", state.string(), "--program",
+                                               "4@" + std::to_string(change.transportFrame),
+                                               "--beats", std::to_string(end / kBeat + 1)},
+                                              end);
     EXPECT_NE(expected, "");
     EXPECT_EQ(recordedNotes(0, end), expected);
     EXPECT_NE(readFile(statePath()).find("preset " + next.key + "\n"), std::string::npos);

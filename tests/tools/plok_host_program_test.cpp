@@ -51,11 +51,11 @@ class PlokHostProgram : public ::testing::Test {
                 std::uint32_t block) {
         const auto state = folder.path() / "old";
         std::ofstream(state, std::ios::binary) << old.state;
-        const ProcessResult r = runProcess(
-            {PLOK_HOST, PLOK_CLAP, "--state", state.string(), "--program",
-             std::to_string(program) + "@" + std::to_string(change), "--beats",
-             std::to_string(static_cast<double>(end) / kSamplesPerBeat + 0.5), "--block",
-             std::to_string(block), "--events", "--save-state", savedState().string()});
+        const ProcessResult r =
+            runProcess({PLOK_HOST, PLOK_CLAP, "--state", state.string(), "--program",
+                        std::to_string(program) + "@" + std::to_string(change), "--beats",
+                        std::to_string(static_cast<double>(end) / kSamplesPerBeat + 0.5), "--block",
+                        std::to_string(block), "--events", "--save-state", savedState().string()});
         EXPECT_EQ(r.exitStatus, 0) << r.err;
         return readEvents(r.out, end);
     }
@@ -76,13 +76,13 @@ TEST_F(PlokHostProgram, TheSwitchFallsAtTheEndOfTheLoopAtAnyBlockSize) {
         int from, to;
         double changeInLoops; // the change's position in loops of the old preset
     } cases[] = {
-        {"Marching", 2, 0, 1.5},             // 5 beats to 2 with flams
-        {"Marching", 4, 1, 0.25},            // 7.5 to 4 2/3 with flams
-        {"Jazz", 3, 1, 2.0},                 // at a loop's first sample: 2 to 6
-        {"Jazz", 5, 4, 1.9},                 // 4 2/3 to 4 with a lead-in
-        {"Funk and Soul", 3, 5, 3.01},       // 2 1/3 to 2 with a lead-in
-        {"Rock and Pop", 2, 4, 0.0},         // at the song's first sample: 3 2/3 to 8
-        {"Rock and Pop", 1, 6, 1.5},         // past the category's end: ignored
+        {"Marching", 2, 0, 1.5},       // 5 beats to 2 with flams
+        {"Marching", 4, 1, 0.25},      // 7.5 to 4 2/3 with flams
+        {"Jazz", 3, 1, 2.0},           // at a loop's first sample: 2 to 6
+        {"Jazz", 5, 4, 1.9},           // 4 2/3 to 4 with a lead-in
+        {"Funk and Soul", 3, 5, 3.01}, // 2 1/3 to 2 with a lead-in
+        {"Rock and Pop", 2, 4, 0.0},   // at the song's first sample: 3 2/3 to 8
+        {"Rock and Pop", 1, 6, 1.5},   // past the category's end: ignored
     };
     std::mt19937 random(24);
     for (const auto& c : cases) {
