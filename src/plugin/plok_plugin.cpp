@@ -179,6 +179,7 @@ void PlokPlugin::announceNoteNames() {
 // ---- state ----
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
+    takePresetSwitch(); // the store may hold a switched preset's values already
     char text[kStateTextCapacity];
     const std::size_t length = writeState(params_, customs_, text, sizeof text, preset_);
     if (length == 0) return false;

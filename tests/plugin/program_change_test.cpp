@@ -117,6 +117,21 @@ TEST_F(ProgramChange, TheHostGetsTheChangedValuesAtTheSwitchAndTheStateTheNewPre
     EXPECT_EQ(saved.get(kParamChannel), 5);
 }
 
+// A host may save before it answers the plug-in's callback request: the state still names the
+// preset whose values the store holds.
+TEST_F(ProgramChange, AStateSavedBeforeTheCallbackNamesTheNewPreset) {
+    const PresetPlay old = playOf("Marching", 2);
+    const PresetPlay next = playOf("Marching", 4);
+    start(old);
+    s.set(kParamTrigger, 0); // Hold key mode with no key held: at once
+    InputEvents in;
+    addMidi(in, 0xC0, 4, 0, 10);
+    s.block(256, nullptr, in);
+    std::string state;
+    ASSERT_TRUE(s.plugin->saveState(state));
+    EXPECT_NE(state.find("preset " + next.key + "\n"), std::string::npos);
+}
+
 // After a switch, the transport jumping back, jumping ahead or stopping and starting again
 // plays the new preset as if it had been loaded from the song's start.
 TEST_F(ProgramChange, ALocateOrARestartCountsFromTheSongsStart) {
