@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace plok {
 
@@ -11,6 +13,11 @@ namespace {
 
 // A block can touch only a few loops at any sane tempo; an absurd one must not stall the block.
 constexpr std::int64_t kMaxLoopsPerBlock = 1024;
+
+// How far a block's beat may lie from where the last block's beat and tempo put it before the
+// transport counts as located. Far above a host's rounding of its position (a few millionths of
+// a beat) and a tempo's rounding over one block, far below any jump a user makes.
+constexpr double kLocateTolerance = 1.0 / 64.0;
 
 std::int32_t nearestInt(double value) {
     return static_cast<std::int32_t>(nearest(value));
@@ -31,6 +38,15 @@ void Player::activate(double sampleRate) {
     heldKey_ = -1;
     releaseSample_ = -1;
     wasPlaying_ = false;
+    pendingProgram_ = -1;
+    switchBeatKnown_ = false;
+    originBeat_ = 0.0;
+    switched_ = false;
+}
+
+void Player::setBank(PresetBank bank) {
+    bank_.back() = std::move(bank); // the bank replaced is freed here, on the main thread
+    bank_.publish();
 }
 
 void Player::setCustoms(const CustomRudiments& customs) {
@@ -53,7 +69,12 @@ void Player::beginBlock(std::uint32_t frames) {
     outs_.count = 0;
     ons_.count = 0;
     cuts_.count = 0;
+    nextCut_ = 0;
     transportMode_ = nearestInt(params_.get(kParamTrigger)) == 1;
+    programTime_ = 0;
+    switchTime_ = kNoSwitch;
+    // A switch chosen from the last bank may name another preset in this one.
+    if (bank_.update()) pendingProgram_ = -1;
 }
 
 // A time kept inside the block, for a host that sent an event beyond its end.
@@ -64,7 +85,8 @@ std::uint32_t Player::inBlock(std::uint32_t time) const {
 void Player::noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, double velocity) {
     if (key < 0 || key > 127) return;
     if (!transportMode_) {
-        // A new key takes over from a held one and restarts the pattern.
+        // A new key takes over from a held one and restarts the pattern, with a waiting preset.
+        switchAtOnce(time);
         heldKey_ = key;
         keyDownSample_ = blockStart_ + time;
         releaseSample_ = -1;
@@ -84,7 +106,9 @@ void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel)
     if (key < 0 || channel < 0) stopAll(time);
     if (key < 0 || key > 127) return;
     if (!transportMode_) {
-        if (key == heldKey_) releaseSample_ = blockStart_ + time;
+        if (key != heldKey_) return;
+        releaseSample_ = blockStart_ + time;
+        switchAtOnce(time); // nothing plays now
         return;
     }
     channel = std::max(channel, 0);
@@ -94,7 +118,10 @@ void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel)
 
 void Player::stopAll(std::uint32_t time) {
     const std::uint32_t at = inBlock(time);
-    if (!transportMode_ && heldKey_ >= 0 && releaseSample_ < 0) releaseSample_ = blockStart_ + at;
+    if (!transportMode_ && heldKey_ >= 0 && releaseSample_ < 0) {
+        releaseSample_ = blockStart_ + at;
+        switchAtOnce(at);
+    }
     if (cuts_.count > 0 && cuts_.items[cuts_.count - 1] >= at) return; // covered already
     if (cuts_.full())
         cuts_.items[cuts_.count - 1] = at;
@@ -102,46 +129,58 @@ void Player::stopAll(std::uint32_t time) {
         cuts_.push(at);
 }
 
+void Player::programChange(std::uint32_t time, std::int32_t program) {
+    if (!switcher_ || program < 0 || program >= std::ssize(bank_.front().entries)) return;
+    pendingProgram_ = program;
+    programTime_ = inBlock(time);
+    switchBeatKnown_ = false;
+    switchTime_ = kNoSwitch;
+    if (!transportMode_ && (heldKey_ < 0 || releaseSample_ >= 0)) switchAtOnce(programTime_);
+}
+
+// Places a waiting switch at time in this block, unless one is placed already.
+void Player::switchAtOnce(std::uint32_t time) {
+    if (pendingProgram_ >= 0 && switchTime_ == kNoSwitch) switchTime_ = inBlock(time);
+}
+
+// One block in up to two parts: the values stored when it began, and from a preset switch on,
+// the values of the preset switched to.
 std::span<const Player::Out> Player::play(const HostTransport& transport) {
     const double bpm = transport.tempo;
     view_.tempo.store(bpm, std::memory_order_relaxed);
     view_.running.store(false, std::memory_order_relaxed);
 
-    if (customs_.update()) patterns_.forget();
-    settings_ = withCustoms(params_.settings(), customs_.front());
-    fillTimingAndKeys(params_, bpm, timing_, keys_);
-    channel_ = nearestInt(params_.get(kParamChannel)) - 1;
-    gateSamples_ =
-        std::max<std::int64_t>(1, std::llround(params_.get(kParamGate) * 0.001 * sampleRate_));
+    if (customs_.update()) {
+        playingCustoms_ = &customs_.front();
+        patterns_.forget();
+    }
+    readSettings(bpm);
     const double beatsPerSample = bpm / 60.0 / sampleRate_;
-
     if (transportMode_) {
         heldKey_ = -1;
-        if (transport.playing) {
-            generate(transport.beat, beatsPerSample, blockFrames_, -1);
-            wasPlaying_ = true;
-        } else {
-            if (wasPlaying_) flushOffs(0);
-            wasPlaying_ = false;
-        }
+        if (transport.playing) followTransport(transport, beatsPerSample);
+        if (!transport.playing && wasPlaying_) flushOffs(0);
+    }
+    placeSwitch(transport, beatsPerSample);
+
+    std::uint32_t partStart = 0;
+    if (switchTime_ != kNoSwitch) {
+        playPart(transport, beatsPerSample, 0, switchTime_);
+        switchPreset(transport, beatsPerSample);
+        readSettings(bpm);
+        partStart = switchTime_;
+    }
+    playPart(transport, beatsPerSample, partStart, blockFrames_);
+
+    if (transportMode_) {
+        wasPlaying_ = transport.playing;
     } else {
         wasPlaying_ = false;
-        if (heldKey_ >= 0) {
-            const double position =
-                static_cast<double>(blockStart_ - keyDownSample_) * beatsPerSample;
-            const std::int64_t end =
-                releaseSample_ < 0
-                    ? blockFrames_
-                    : std::clamp<std::int64_t>(releaseSample_ - blockStart_, 0, blockFrames_);
-            generate(position, beatsPerSample, static_cast<std::uint32_t>(end), heldKey_);
-            if (releaseSample_ >= 0) {
-                heldKey_ = -1;
-                releaseSample_ = -1;
-            }
+        if (releaseSample_ >= 0) {
+            heldKey_ = -1;
+            releaseSample_ = -1;
         }
     }
-
-    finish();
     // By time; at equal times note-offs first, so a retriggered note ends before it restarts.
     stableSort(outs_.items, sortBuffer_, outs_.count, [](const Out& a, const Out& b) {
         return a.time != b.time ? a.time < b.time : (!a.on && b.on);
@@ -150,11 +189,124 @@ std::span<const Player::Out> Player::play(const HostTransport& transport) {
     return {outs_.items, outs_.count};
 }
 
+// What the block plays by, read from the store once per part.
+void Player::readSettings(double bpm) {
+    settings_ = withCustoms(params_.settings(), *playingCustoms_);
+    fillTimingAndKeys(params_, bpm, timing_, keys_);
+    channel_ = nearestInt(params_.get(kParamChannel)) - 1;
+    gateSamples_ =
+        std::max<std::int64_t>(1, std::llround(params_.get(kParamGate) * 0.001 * sampleRate_));
+}
+
+// The length of the playing preset's loop in beats; 0 when it plays nothing.
+double Player::loopBeats() {
+    const Pattern& shape = patterns_.anyLoop(settings_);
+    return shape.length > 0 ? shape.length * stepLength(shape, timing_.rate) : 0.0;
+}
+
+// The sample offset of beat in a block whose first sample is at blockBeat, rounded as a note's.
+std::int64_t Player::offsetOf(double beat, double blockBeat, double beatsPerSample) const {
+    const double samples = std::round((beat - blockBeat) / beatsPerSample * 1024.0) / 1024.0;
+    const double offset = std::floor(samples + 0.5);
+    return offset < 1e15 ? static_cast<std::int64_t>(std::max(offset, -1e15))
+                         : std::numeric_limits<std::int64_t>::max();
+}
+
+// A locate or a restart of the transport counts the loops from the song's start again: a
+// restart is a playing block after a stopped one, a locate one whose beat is not where the last
+// block's beat and tempo put it. A switch still waiting falls at the end of the loop playing
+// from there.
+void Player::followTransport(const HostTransport& transport, double beatsPerSample) {
+    const bool located =
+        !wasPlaying_ || !(std::abs(transport.beat - nextBeat_) <= kLocateTolerance);
+    nextBeat_ = transport.beat + blockFrames_ * beatsPerSample;
+    if (!located) return;
+    originBeat_ = 0.0;
+    switched_ = false;
+    switchBeatKnown_ = false;
+}
+
+// Where in this block a waiting switch falls, if it does: in Transport mode at the end of the
+// loop playing at the change (that loop starting at its first sample), at once when the
+// transport is stopped or the loop plays nothing; in Hold key mode at once when no key is held
+// (a key press or release placed it already).
+void Player::placeSwitch(const HostTransport& transport, double beatsPerSample) {
+    if (pendingProgram_ < 0 || switchTime_ != kNoSwitch) return;
+    if (!transportMode_) {
+        if (heldKey_ < 0) switchTime_ = programTime_;
+        return;
+    }
+    if (!transport.playing) {
+        switchTime_ = programTime_;
+        return;
+    }
+    if (!switchBeatKnown_) {
+        const double loop = loopBeats();
+        const double loops = (transport.beat + programTime_ * beatsPerSample - originBeat_) / loop;
+        if (!(loop > 0.0) || !(std::abs(loops) < 1e15)) {
+            switchTime_ = programTime_;
+            return;
+        }
+        double next = std::floor(loops) + 1.0;
+        if (offsetOf(originBeat_ + next * loop, transport.beat, beatsPerSample) <= programTime_)
+            next += 1.0;
+        switchBeat_ = originBeat_ + next * loop;
+        switchBeatKnown_ = true;
+    }
+    const std::int64_t at = offsetOf(switchBeat_, transport.beat, beatsPerSample);
+    if (at < blockFrames_) switchTime_ = static_cast<std::uint32_t>(std::max<std::int64_t>(at, 0));
+}
+
+// The switch at switchTime_: the switcher stores the values, the player takes the own rudiments
+// (a copy, as the bank may be replaced while they play) and in Transport mode counts the new
+// preset's loops from the switch.
+void Player::switchPreset(const HostTransport& transport, double beatsPerSample) {
+    const PresetBank& bank = bank_.front();
+    const auto index = static_cast<std::uint32_t>(pendingProgram_);
+    switcher_->switchPreset(switchTime_, bank, index);
+    switchedCustoms_ = bank.entries[index].customs;
+    playingCustoms_ = &switchedCustoms_;
+    patterns_.forget();
+    if (transportMode_ && transport.playing) {
+        originBeat_ =
+            switchBeatKnown_ ? switchBeat_ : transport.beat + switchTime_ * beatsPerSample;
+        switched_ = true;
+    }
+    pendingProgram_ = -1;
+    switchBeatKnown_ = false;
+}
+
+// The notes of frames startFrame .. endFrame - 1, gated.
+void Player::playPart(const HostTransport& transport, double beatsPerSample,
+                      std::uint32_t startFrame, std::uint32_t endFrame) {
+    if (transportMode_) {
+        if (transport.playing)
+            generate(transport.beat - originBeat_, beatsPerSample, startFrame, endFrame, -1);
+    } else if (heldKey_ >= 0) {
+        const double position = static_cast<double>(blockStart_ - keyDownSample_) * beatsPerSample;
+        const std::int64_t release =
+            releaseSample_ < 0
+                ? blockFrames_
+                : std::clamp<std::int64_t>(releaseSample_ - blockStart_, 0, blockFrames_);
+        generate(position, beatsPerSample, startFrame,
+                 static_cast<std::uint32_t>(std::min<std::int64_t>(release, endFrame)), heldKey_);
+    }
+    finish(endFrame);
+}
+
 // Note-ons for this block into ons_: beat is the pattern position of the block's first sample;
-// only notes before endFrame are kept; key >= 0 is the held key (Hold key mode).
-void Player::generate(double beat, double beatsPerSample, std::uint32_t endFrame,
-                      std::int32_t key) {
+// only notes from startFrame up to before endFrame are kept; key >= 0 is the held key (Hold key
+// mode).
+//
+// After a switch in Transport mode the preset's loops count from the switch, and a note that
+// lies before it (a grace of its first step) sounds at the switch, as the offline render puts a
+// note before beat 0 at 0. The old preset's notes end where the new one starts: those it would
+// play from the switch's sample on are not played. So the notes are exactly the old preset's
+// render before the switch's sample, then the new preset's render moved to the switch.
+void Player::generate(double beat, double beatsPerSample, std::uint32_t startFrame,
+                      std::uint32_t endFrame, std::int32_t key) {
     const bool held = !transportMode_;
+    const bool fromSwitch = transportMode_ && switched_;
     const std::uint32_t frames = blockFrames_;
     // Every loop has the same length and steps per beat, so any compiled loop gives them.
     const Pattern& shape = patterns_.anyLoop(settings_);
@@ -192,7 +344,7 @@ void Player::generate(double beat, double beatsPerSample, std::uint32_t endFrame
     const auto to = std::min(static_cast<std::int64_t>(lastLoop), from + kMaxLoopsPerBlock);
     const SlotReach reach = slotReach(timing_, step);
     for (std::int64_t loop = from; loop <= to; ++loop) {
-        if (held && loop < 0) continue;
+        if ((held || fromSwitch) && loop < 0) continue;
         const double loopStart = static_cast<double>(loop) * loopLength;
         // Only the slots whose notes can land in this block are walked, and a loop without
         // any is not compiled. A note lands in the block only if it lies within a sample of
@@ -205,15 +357,16 @@ void Player::generate(double beat, double beatsPerSample, std::uint32_t endFrame
         const Pattern& pattern = patterns_.get(settings_, loop);
         if (pattern.length == 0) continue;
         auto play = [&](double beatInLoop, int voice, int velocity) {
-            const double noteBeat = loopStart + beatInLoop;
+            double noteBeat = loopStart + beatInLoop;
             if (held && noteBeat < -1e-9) return; // nothing sounds before the key press
+            if (fromSwitch) noteBeat = std::max(noteBeat, 0.0);
             // Rounding half up puts a note lying exactly between two samples on the later one,
             // in whichever block holds it: no note is lost or doubled at a block boundary. The
             // host's fixed-point position is a few millionths of a sample off from block to
             // block, so the position is first snapped to 1/1024 sample.
             const double samples = std::round((noteBeat - beat) / beatsPerSample * 1024.0) / 1024.0;
             const double offset = std::floor(samples + 0.5);
-            if (!(offset >= 0.0) || offset >= frames || offset >= endFrame) return;
+            if (!(offset >= startFrame) || offset >= frames || offset >= endFrame) return;
             const std::int32_t note = blockKeys.notes[voice & 3];
             if (note < 0 || note > 127 || ons_.full()) return;
             ons_.push({static_cast<std::uint32_t>(offset), true, note, velocity / 127.0, channel_});
@@ -242,17 +395,17 @@ void Player::releaseUpTo(std::int64_t lastSample) {
     }
 }
 
-// Gates the block's note-ons into outs_: each becomes a sounding note with its note-off due a
-// gate later; due note-offs, retriggers and stops are sent in time order around them.
-void Player::finish() {
+// Gates the note-ons of the part of the block before endFrame into outs_: each becomes a sounding
+// note with its note-off due a gate later; due note-offs, retriggers and stops are sent in time
+// order around them.
+void Player::finish(std::uint32_t endFrame) {
     stableSort(ons_.items, sortBuffer_, ons_.count,
                [](const Out& a, const Out& b) { return a.time < b.time; });
-    std::uint32_t cut = 0;
     for (std::uint32_t n = 0; n < ons_.count; ++n) {
         const Out& e = ons_.items[n];
         // A stop ends what sounds at its time; a note starting at that very time plays.
-        while (cut < cuts_.count && cuts_.items[cut] <= e.time)
-            cutAt(cuts_.items[cut++]);
+        while (nextCut_ < cuts_.count && cuts_.items[nextCut_] <= e.time)
+            cutAt(cuts_.items[nextCut_++]);
         const std::int64_t at = blockStart_ + e.time;
         releaseUpTo(at);
 
@@ -277,9 +430,9 @@ void Player::finish() {
             {e.key, e.channel, at + gateSamples_, at, static_cast<std::int32_t>(outs_.count)});
         outs_.push(e);
     }
-    while (cut < cuts_.count)
-        cutAt(cuts_.items[cut++]);
-    releaseUpTo(blockStart_ + static_cast<std::int64_t>(blockFrames_) - 1);
+    while (nextCut_ < cuts_.count && cuts_.items[nextCut_] < endFrame)
+        cutAt(cuts_.items[nextCut_++]);
+    releaseUpTo(blockStart_ + static_cast<std::int64_t>(endFrame) - 1);
     ons_.count = 0;
 }
 

@@ -4,11 +4,19 @@
 // to its release).
 //
 // It speaks no plug-in interface: PlokPlugin turns the host's events into the calls below and
-// the block's events into the host's. It reads the store and never writes it.
+// the block's events into the host's. It reads the store and never writes it: at a preset switch
+// it asks its PresetSwitcher to store the new values, then plays on with them.
 //
-// Threads: activate on the main thread while the plug-in is inactive, setCustoms on the main
-// thread at any time; everything else on the audio thread. Nothing here allocates, locks or waits:
-// every list has a fixed size. view() is read by any thread.
+// A MIDI program change n chooses entry n of the bank. In Transport mode the switch falls at the
+// end of the loop playing when the change arrives: the old preset plays that loop to its end,
+// and the new one starts there from its first step, its loops counted from that point, until a
+// locate or a restart of the transport counts from the song's start again. In Hold key mode it
+// falls at the next key press or the held key's release. While nothing plays (the transport
+// stopped, or no key held) it falls at once. The last change before the switch falls wins.
+//
+// Threads: activate on the main thread while the plug-in is inactive, setCustoms and setBank on
+// the main thread at any time; everything else on the audio thread. Nothing here allocates,
+// locks or waits: every list has a fixed size. view() is read by any thread.
 #pragma once
 
 #include "bridge/view.h"
@@ -17,6 +25,7 @@
 #include "engine/render.h"
 #include "engine/settings.h"
 #include "player/pattern_cache.h"
+#include "player/preset_bank.h"
 #include "player/triple_buffer.h"
 
 #include <cstdint>
@@ -29,6 +38,17 @@ struct HostTransport {
     double tempo = 120.0; // beats per minute, above 0
     bool playing = false; // playing, with a beat position
     double beat = 0.0;    // the song position in beats while playing
+};
+
+// Told by the player of a preset switch in the middle of its block: stores the values of entry
+// index of bank, all but the set-up parameters, in the store the player reads. The block plays
+// the old values before time and the new ones from time on. Audio thread.
+class PresetSwitcher {
+  public:
+    virtual void switchPreset(std::uint32_t time, const PresetBank& bank, std::uint32_t index) = 0;
+
+  protected:
+    ~PresetSwitcher() = default;
 };
 
 class Player {
@@ -54,7 +74,9 @@ class Player {
     static constexpr std::uint32_t kMaxEvents = 1024;
     static constexpr std::uint32_t kMaxSounding = 128;
 
-    explicit Player(const Params& params) : params_(params) {}
+    // Without a switcher, program changes are ignored.
+    explicit Player(const Params& params, PresetSwitcher* switcher = nullptr)
+        : params_(params), switcher_(switcher) {}
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -63,6 +85,9 @@ class Player {
     // Hands the cards' own rudiments to the audio thread, which plays them from its next block
     // on. Main thread; wait-free on both sides.
     void setCustoms(const CustomRudiments& customs);
+    // Hands the presets of the loaded category to the audio thread, which takes them at its next
+    // block (dropping a switch still waiting). Main thread; wait-free on both sides.
+    void setBank(PresetBank bank);
     // Forgets the held key; the notes still sounding get their note-offs at the start of the
     // next block.
     void reset();
@@ -82,6 +107,9 @@ class Player {
     // note at time, including the notes this block starts before it. In Transport mode the
     // pattern plays on from time while the transport plays.
     void stopAll(std::uint32_t time);
+    // A MIDI program change: chooses entry program of the bank, to take effect as the class
+    // comment says. One past the bank's end is ignored.
+    void programChange(std::uint32_t time, std::int32_t program);
     std::span<const Out> play(const HostTransport& transport);
 
     // Playback for the editor. Any thread.
@@ -96,9 +124,22 @@ class Player {
         void push(const T& item) { items[count++] = item; }
     };
 
+    // No switch waiting, or none placed in the block yet.
+    static constexpr std::uint32_t kNoSwitch = UINT32_MAX;
+
     std::uint32_t inBlock(std::uint32_t time) const;
-    void generate(double beat, double beatsPerSample, std::uint32_t endFrame, std::int32_t key);
-    void finish();
+    void readSettings(double bpm);
+    double loopBeats();
+    std::int64_t offsetOf(double beat, double blockBeat, double beatsPerSample) const;
+    void followTransport(const HostTransport& transport, double beatsPerSample);
+    void switchAtOnce(std::uint32_t time);
+    void placeSwitch(const HostTransport& transport, double beatsPerSample);
+    void switchPreset(const HostTransport& transport, double beatsPerSample);
+    void playPart(const HostTransport& transport, double beatsPerSample, std::uint32_t startFrame,
+                  std::uint32_t endFrame);
+    void generate(double beat, double beatsPerSample, std::uint32_t startFrame,
+                  std::uint32_t endFrame, std::int32_t key);
+    void finish(std::uint32_t endFrame);
     void cutAt(std::uint32_t time);
     void flushOffs(std::uint32_t time);
     void releaseUpTo(std::int64_t lastSample);
@@ -108,6 +149,7 @@ class Player {
     static constexpr std::uint32_t kMaxCuts = 32;
 
     const Params& params_;
+    PresetSwitcher* switcher_;
     View view_;
     double sampleRate_ = 48000.0;
     std::int64_t sampleCounter_ = 0; // absolute sample of the next block
@@ -121,12 +163,30 @@ class Player {
     Out sortBuffer_[kMaxEvents];
     List<Sounding, kMaxSounding> sounding_;
     List<std::uint32_t, kMaxCuts> cuts_; // offsets of the block's stops, ascending
+    std::uint32_t nextCut_ = 0;          // the first of cuts_ not yet made
     std::int64_t blockStart_ = 0;
     std::uint32_t blockFrames_ = 0;
     std::int32_t channel_ = 9;
     std::int64_t gateSamples_ = 1920;
     PatternCache patterns_;
     TripleBuffer<CustomRudiments> customs_; // back() main thread, front() audio thread
+    // The own rudiments of the preset switched to, played until the main thread sends its own.
+    CustomRudiments switchedCustoms_;
+    const CustomRudiments* playingCustoms_ = &customs_.front(); // or switchedCustoms_
+    TripleBuffer<PresetBank> bank_; // back() main thread, front() audio thread
+    // The switch waiting: the entry it chooses (-1 none), where the change arrived in the block
+    // it arrived in (0 in later blocks), and once known where it falls: the song beat ending the
+    // loop that plays (Transport mode) or the sample in this block.
+    std::int32_t pendingProgram_ = -1;
+    std::uint32_t programTime_ = 0;
+    bool switchBeatKnown_ = false;
+    double switchBeat_ = 0.0;
+    std::uint32_t switchTime_ = kNoSwitch;
+    // Transport mode: the song beat where the playing preset's loop 0 starts; after a switch no
+    // loop before it plays and a note before it (a grace of its first step) sounds at it.
+    double originBeat_ = 0.0;
+    bool switched_ = false;
+    double nextBeat_ = 0.0; // where the last block's beat and tempo put this block's
     Settings settings_;
     Timing timing_;
     Keys keys_;

@@ -4,6 +4,7 @@
 #include "engine/factory_presets.h"
 #include "engine/state.h"
 #include "files/export_files.h"
+#include "files/preset_list.h"
 #include "files/user_presets.h"
 
 #include <algorithm>
@@ -62,6 +63,8 @@ PlokPlugin::~PlokPlugin() {
 // support the id stays invalid and the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player_.activate(rate);
+    takePresetSwitch(); // one the last blocks made, before its bank goes
+    followPresetCategory(true);
     if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
 }
@@ -176,6 +179,7 @@ void PlokPlugin::announceNoteNames() {
 // ---- state ----
 
 bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
+    takePresetSwitch(); // the store may hold a switched preset's values already
     char text[kStateTextCapacity];
     const std::size_t length = writeState(params_, customs_, text, sizeof text, preset_);
     if (length == 0) return false;
@@ -223,6 +227,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     const StateLoad load = loadState(params_, customs_, text, size);
     if (!load.loaded) return false;
     preset_ = load.preset;
+    followPresetCategory(false);
     logSkippedCustomLines(host(), load);
     player_.setCustoms(customs_);
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
@@ -298,6 +303,7 @@ bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* 
 void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     applyPreset(preset, params_, customs_);
     preset_ = key;
+    followPresetCategory(false);
     player_.setCustoms(customs_);
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     host().markDirty();
@@ -305,16 +311,78 @@ void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     announceNoteNames();
 }
 
+// ---- program changes ----
+
+namespace {
+
+// The presets of category in the browser's order, at most as many as program numbers reach.
+std::vector<BankEntry> readPresetBank(const std::string& category) {
+    const std::vector<files::PresetListing> list =
+        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+    std::vector<BankEntry> bank;
+    bank.reserve(static_cast<std::size_t>(std::count_if(
+        list.begin(), list.end(), [&](const auto& p) { return p.category == category; })));
+    const auto preset = std::make_unique<Preset>();
+    for (const files::PresetListing& listing : list) {
+        if (listing.category != category || bank.size() == PresetBank::kMaxEntries) continue;
+        if (!readPreset(listing.text.data(), listing.text.size(), *preset).loaded) continue;
+        BankEntry& entry = bank.emplace_back();
+        std::copy(std::begin(preset->values), std::end(preset->values), entry.values);
+        entry.customs = preset->customs;
+        makePresetKey(listing.category.data(), listing.category.size(), listing.name.data(),
+                      listing.name.size(), entry.key);
+    }
+    return bank;
+}
+
+} // namespace
+
+// Program changes choose among the presets of the loaded preset's category, or of the first
+// factory category when none is loaded. They are read afresh when that category changes, and
+// always at activate, as the user's files may have changed since. A bank that cannot be read
+// leaves the last one in place.
+void PlokPlugin::followPresetCategory(bool always) {
+    const std::string category =
+        preset_.category[0] != '\0' ? preset_.category : factoryCategories().front();
+    if (!always && bankGeneration_ != 0 && category == bankCategory_) return;
+    try {
+        bank_ = readPresetBank(category);
+    } catch (const std::exception& e) {
+        const std::string message =
+            "cannot read the presets for program changes: " + std::string(e.what());
+        host().log(CLAP_LOG_ERROR, message.c_str());
+        return;
+    }
+    bankCategory_ = category;
+    player_.setBank({++bankGeneration_, bank_});
+}
+
+// The main thread's side of a switch the player made: the preset it names is the loaded one
+// (for the state, the editor and the next bank), with its own rudiments. A switch from a bank
+// replaced since is left alone: whatever replaced the bank loaded a preset of its own.
+void PlokPlugin::takePresetSwitch() {
+    const std::uint64_t switched = presetSwitched_.exchange(0);
+    const std::uint64_t index = switched & 0xFF;
+    if (switched == 0 || switched >> 8 != bankGeneration_ || index >= bank_.size()) return;
+    preset_ = bank_[index].key;
+    customs_ = bank_[index].customs;
+    player_.setCustoms(customs_);
+    host().markDirty();
+    announceNoteNames();
+}
+
 // ---- export and editor messages ----
 
 void PlokPlugin::onMainThread() {
     serveExport();
+    takePresetSwitch();
     announceNoteNames();
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
     if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) {
         serveExport();
+        takePresetSwitch();
         announceNoteNames();
     } else if (editor_)
         editor_->onTimer(timerId);

@@ -23,11 +23,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace plok {
 
-class PlokPlugin final : public PluginBase {
+class PlokPlugin final : public PluginBase, private PresetSwitcher {
   public:
     static const clap_plugin_descriptor_t descriptor;
 
@@ -113,11 +114,17 @@ class PlokPlugin final : public PluginBase {
     // Audio thread (and the parameter flush on the main thread while inactive).
     void handleInput(const clap_event_header_t* event);
     void emit(std::span<const Player::Out> events, const clap_output_events_t* out) const;
+    void emitBlock(std::span<const Player::Out> events, const clap_output_events_t* out);
+    // A program change's switch: stores the preset's values through setParam, keeps the ids
+    // whose values changed for the host, and tells the main thread. Audio thread.
+    void switchPreset(std::uint32_t time, const PresetBank& bank, std::uint32_t index) override;
     void sendExportReset(const clap_output_events_t* out);
     void drainGuiEvents(const clap_output_events_t* out);
 
     // Main thread.
     void applyLoadedPreset(const Preset& preset, const PresetKey& key);
+    void followPresetCategory(bool always);
+    void takePresetSwitch();
     void announceNoteNames();
     void unregisterExportTimer();
     void serveExport();
@@ -126,7 +133,20 @@ class PlokPlugin final : public PluginBase {
     Params params_;
     CustomRudiments customs_; // main thread; the player has its own copy
     PresetKey preset_;        // main thread: the preset the values came from; empty when none
-    Player player_{params_};
+    Player player_{params_, this};
+    // The presets program changes choose from, as last handed to the player, and their category.
+    // Main thread.
+    std::vector<BankEntry> bank_;
+    std::string bankCategory_;
+    std::uint64_t bankGeneration_ = 0;
+    // A switch of this block: its time and the parameters it changed. Audio thread.
+    std::uint32_t switchTime_ = 0;
+    std::uint32_t switchedIds_[kParamCount] = {};
+    std::uint32_t switchedCount_ = 0;
+    bool switchedInBlock_ = false;
+    // The last switch for the main thread: the bank's generation above the entry's index in the
+    // low 8 bits; 0 when none is waiting.
+    std::atomic<std::uint64_t> presetSwitched_{0};
     clap_id exportTimer_ = CLAP_INVALID_ID; // main thread
     // The keys the host last heard of, and the names it last read. Main thread.
     Keys announcedKeys_;

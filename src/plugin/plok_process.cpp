@@ -42,9 +42,9 @@ void push(const clap_output_events_t* out, const clap_event_header_t& event) {
 }
 
 void sendParamValue(const clap_output_events_t* out, std::uint32_t id, double value,
-                    std::uint32_t flags = 0) {
+                    std::uint32_t time = 0, std::uint32_t flags = 0) {
     clap_event_param_value_t event{};
-    event.header = header(sizeof event, 0, CLAP_EVENT_PARAM_VALUE, flags);
+    event.header = header(sizeof event, time, CLAP_EVENT_PARAM_VALUE, flags);
     event.param_id = id;
     event.cookie = nullptr;
     event.note_id = -1;
@@ -66,9 +66,11 @@ void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) 
 } // namespace
 
 // One block, in order: the plug-in's own parameter events (the end of an export, the editor's
-// messages), the host's events of the block, then the player's notes.
+// messages), the host's events of the block, then the player's notes, with the values of a
+// preset switch among them at its time.
 clap_process_status PlokPlugin::process(const clap_process_t* p) {
     const clap_output_events_t* out = p->out_events;
+    switchedInBlock_ = false;
     player_.beginBlock(p->frames_count);
     sendExportReset(out);
     drainGuiEvents(out);
@@ -78,7 +80,7 @@ clap_process_status PlokPlugin::process(const clap_process_t* p) {
         for (std::uint32_t i = 0; i < count; ++i)
             handleInput(in->get(in, i));
     }
-    emit(player_.play(readTransport(p->transport)), out);
+    emitBlock(player_.play(readTransport(p->transport)), out);
     return CLAP_PROCESS_CONTINUE;
 }
 
@@ -116,6 +118,8 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
             player_.noteOff(time, e->data[1], channel);
         else if (status == 0xB0 && (e->data[1] == kAllSoundOff || e->data[1] == kAllNotesOff))
             player_.stopAll(time);
+        else if (status == 0xC0)
+            player_.programChange(time, e->data[1]);
         return;
     }
     default:
@@ -149,6 +153,36 @@ void PlokPlugin::emit(std::span<const Player::Out> events, const clap_output_eve
     }
 }
 
+// The player's notes, and a switch's values at its time: after the notes before it, before
+// the notes from it on, so the host's list stays in time order.
+void PlokPlugin::emitBlock(std::span<const Player::Out> events, const clap_output_events_t* out) {
+    if (!switchedInBlock_) {
+        emit(events, out);
+        return;
+    }
+    const auto from = std::partition_point(
+        events.begin(), events.end(), [&](const Player::Out& o) { return o.time < switchTime_; });
+    emit({events.begin(), from}, out);
+    for (std::uint32_t i = 0; i < switchedCount_; ++i)
+        sendParamValue(out, switchedIds_[i], params_.get(switchedIds_[i]), switchTime_);
+    emit({from, events.end()}, out);
+}
+
+void PlokPlugin::switchPreset(std::uint32_t time, const PresetBank& bank, std::uint32_t index) {
+    const BankEntry& entry = bank.entries[index];
+    switchTime_ = time;
+    switchedCount_ = 0;
+    switchedInBlock_ = true;
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        if (isSetupParam(id)) continue;
+        const double before = params_.get(id);
+        setParam(id, entry.values[id]);
+        if (params_.get(id) != before) switchedIds_[switchedCount_++] = id;
+    }
+    presetSwitched_.store(bank.generation << 8 | index);
+    host().requestCallback();
+}
+
 void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_events_t* out) {
     if (in && in->size && in->get) {
         const std::uint32_t count = in->size(in);
@@ -170,7 +204,7 @@ void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_ev
 // host, once. The change is the plug-in's own, not the user's: not to be recorded.
 void PlokPlugin::sendExportReset(const clap_output_events_t* out) {
     if (!exportDone_.exchange(false)) return;
-    sendParamValue(out, kParamExportMidi, params_.get(kParamExportMidi), CLAP_EVENT_DONT_RECORD);
+    sendParamValue(out, kParamExportMidi, params_.get(kParamExportMidi), 0, CLAP_EVENT_DONT_RECORD);
 }
 
 void PlokPlugin::drainGuiEvents(const clap_output_events_t* out) {

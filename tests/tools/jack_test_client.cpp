@@ -49,7 +49,9 @@ int JackTestClient::process(jack_nframes_t frames, void* arg) {
     void* keys = jack_port_get_buffer(self->keys_, frames);
     jack_midi_clear_buffer(keys);
     for (MidiEvent e : self->toSend_) {
-        if (jack_midi_event_write(keys, 0, e.bytes.data(), e.bytes.size()) != 0) continue;
+        // A program change and a channel pressure have one data byte, every other message two.
+        const std::size_t size = (e.bytes[0] & 0xE0) == 0xC0 ? 2 : 3;
+        if (jack_midi_event_write(keys, 0, e.bytes.data(), size) != 0) continue;
         e.frame = start;
         e.transportFrame = pos.frame;
         e.rolling = rolling;

@@ -35,8 +35,8 @@ class JackTestClient {
 
     // Whether the two ports are connected, as another client made it.
     bool connected(const std::string& a, const std::string& b) const;
-    // Sends a three-byte message at the start of the next period, and waits for it to go out:
-    // the event as sent.
+    // Sends a message at the start of the next period, and waits for it to go out: the event as
+    // sent. The third byte is left out of a program change or a channel pressure.
     MidiEvent send(std::array<std::uint8_t, 3> bytes);
     // Waits until a period has begun with the transport rolling at or past frame.
     bool waitForTransportFrame(std::uint64_t frame);

@@ -3,7 +3,9 @@
 // keys, locates, the end of the server and no server at all.
 #include "jack_server.h"
 #include "jack_test_client.h"
+#include "support/preset_notes.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,35 @@ TEST_F(PlokHostJack, ALocateWhileRollingPlaysFromTheNewPosition) {
         offlineNotes({"--set", "Trigger=Transport", "--start", "10", "--beats", "4"}, 4 * kBeat);
     EXPECT_NE(expected, "");
     EXPECT_EQ(recordedNotes(10 * kBeat, 14 * kBeat), expected);
+}
+
+// A program change on plok:in switches as plok-host --program does offline at the same frame:
+// at the end of the loop then playing, and the saved state names the new preset.
+TEST_F(PlokHostJack, AProgramChangeSwitchesAsTheOfflineRunDoes) {
+    const ScopedEnv dataHome("XDG_DATA_HOME", (dir_ / "no-presets").string());
+    const PresetPlay old = playOf("Marching", 2);  // loops of 5 beats
+    const PresetPlay next = playOf("Marching", 4); // of 7.5
+    const std::filesystem::path state = dir_ / "old";
+    std::ofstream(state, std::ios::binary) << old.state;
+    auto host = startHost({"--state", state.string()});
+    jack_transport_locate(keys_.client(), 0);
+    jack_transport_start(keys_.client());
+    ASSERT_TRUE(recorder_.waitForTransportFrame(kBeat));
+    const MidiEvent change = keys_.send({0xC4, 4, 0}); // any channel
+    ASSERT_TRUE(change.rolling);
+    const std::uint64_t end = change.transportFrame + 16 * kBeat;
+    ASSERT_TRUE(recorder_.waitForTransportFrame(end + 64));
+    jack_transport_stop(keys_.client());
+    host->signal(SIGTERM);
+    EXPECT_EQ(host->wait(), 0) << host->errorOutput();
+
+    const std::string expected = offlineNotes({"--state", state.string(), "--program",
+                                               "4@" + std::to_string(change.transportFrame),
+                                               "--beats", std::to_string(end / kBeat + 1)},
+                                              end);
+    EXPECT_NE(expected, "");
+    EXPECT_EQ(recordedNotes(0, end), expected);
+    EXPECT_NE(readFile(statePath()).find("preset " + next.key + "\n"), std::string::npos);
 }
 
 TEST_F(PlokHostJack, HoldKeyPlaysWhileTheKeyIsHeldAndStopsAtItsRelease) {

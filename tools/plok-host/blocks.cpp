@@ -23,6 +23,15 @@ clap_event_transport_t transportAt(double start, double bpm, double rate, std::i
     return t;
 }
 
+void addProgramChange(InputEvents& in, int program, std::uint32_t time) {
+    clap_event_midi_t e{};
+    e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0};
+    e.port_index = 0;
+    e.data[0] = 0xC0;
+    e.data[1] = static_cast<std::uint8_t>(program);
+    in.add(e);
+}
+
 void addHoldEvent(InputEvents& in, int key, bool on, std::uint32_t time) {
     clap_event_note_t e{};
     e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID,

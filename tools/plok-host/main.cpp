@@ -26,6 +26,34 @@ namespace {
 
 using namespace plok::host;
 
+// The held key's note events and the program changes of the block, in time order; at one
+// sample the program changes come first.
+void addBlockInput(const Options& o, std::int64_t blockStart, std::uint32_t frames,
+                   InputEvents& in) {
+    struct Timed {
+        std::int64_t sample;
+        int program; // -1 for the held key's note-on or note-off
+        bool on;
+    };
+    std::vector<Timed> events;
+    const auto inBlock = [&](std::int64_t sample) {
+        return sample >= blockStart && sample < blockStart + frames;
+    };
+    for (const ProgramChange& change : o.programs)
+        if (inBlock(change.sample)) events.push_back({change.sample, change.program, false});
+    if (o.hold && inBlock(o.hold->on)) events.push_back({o.hold->on, -1, true});
+    if (o.hold && inBlock(o.hold->off)) events.push_back({o.hold->off, -1, false});
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Timed& a, const Timed& b) { return a.sample < b.sample; });
+    for (const Timed& e : events) {
+        const auto time = static_cast<std::uint32_t>(e.sample - blockStart);
+        if (e.program >= 0)
+            addProgramChange(in, e.program, time);
+        else
+            addHoldEvent(in, o.hold->key, e.on, time);
+    }
+}
+
 // Offline: block after block as fast as it goes, with the main thread's work served between
 // blocks. Notes go to notes, and with --events every event to standard output.
 int run(const Options& o, PluginInstance& instance, Problems& problems, std::vector<Note>& notes) {
@@ -43,15 +71,7 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
         const auto frames =
             static_cast<std::uint32_t>(std::min<std::int64_t>(o.block, total - blockStart));
         InputEvents in;
-        if (o.hold) {
-            const std::int64_t end = blockStart + frames;
-            if (o.hold->on >= blockStart && o.hold->on < end)
-                addHoldEvent(in, o.hold->key, true,
-                             static_cast<std::uint32_t>(o.hold->on - blockStart));
-            if (o.hold->off >= blockStart && o.hold->off < end)
-                addHoldEvent(in, o.hold->key, false,
-                             static_cast<std::uint32_t>(o.hold->off - blockStart));
-        }
+        addBlockInput(o, blockStart, frames, in);
         const clap_event_transport_t transport = transportAt(o.start, o.bpm, o.rate, blockStart);
         out.clear();
         if (instance.process(frames, o.transport ? &transport : nullptr, in, out) ==

@@ -11,8 +11,8 @@ const char* const kUsage =
     "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
     "                 [--preset CATEGORY/NAME] [--save-state FILE] [--rate HZ] [--block N] [--bpm "
     "X] [--start BEAT]\n"
-    "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]] [--events]\n"
-    "                 [-o FILE.mid or -] [--no-callback]\n"
+    "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]]\n"
+    "                 [--program N@SAMPLE]... [--events] [-o FILE.mid or -] [--no-callback]\n"
     "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
     "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
     "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
@@ -40,6 +40,16 @@ bool readHold(const std::string& text, Hold& hold) {
     return readInteger(times.substr(colon + 1), hold.off) && hold.off >= hold.on;
 }
 
+bool readProgram(const std::string& text, ProgramChange& change) {
+    const std::size_t at = text.find('@');
+    std::int64_t program = 0;
+    if (at == std::string::npos || !readInteger(text.substr(0, at), program) || program < 0 ||
+        program > 127)
+        return false;
+    change.program = static_cast<int>(program);
+    return readInteger(text.substr(at + 1), change.sample) && change.sample >= 0;
+}
+
 // The rules between options, once all are read.
 void checkCombinations(const Options& o, std::string& error) {
     const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
@@ -55,6 +65,8 @@ void checkCombinations(const Options& o, std::string& error) {
     if (!o.jack && (o.jackName != "plok" || !o.connectIn.empty() || !o.connectOut.empty()))
         error = "--jack-name, --connect-in and --connect-out need --jack";
     if (o.jack && o.hold) error = "--jack takes its keys from plok:in, not --hold";
+    if ((o.gui || o.jack) && !o.programs.empty())
+        error = "--program is for offline runs; --jack takes program changes from plok:in";
     if (o.jack && o.offlineTiming)
         error = "with --jack the server gives the rate, the period and the transport: "
                 "no --rate, --block, --start or --beats";
@@ -137,6 +149,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                       "KEY[@ON[:OFF]] with KEY 0..127 and ON <= OFF"))
                 return false;
             o.hold = hold;
+        } else if (arg == "--program") {
+            ProgramChange change;
+            if (!take(hasValue && readProgram(argv[i + 1], change),
+                      "N@SAMPLE with N 0..127 and SAMPLE 0 or more"))
+                return false;
+            o.programs.push_back(change);
         } else if (arg == "--events") {
             o.events = true;
         } else if (arg == "-o") {

@@ -23,6 +23,12 @@ struct Hold {
     std::int64_t off = -1; // never
 };
 
+// --program N@SAMPLE: a MIDI program change N on the note input at sample SAMPLE.
+struct ProgramChange {
+    int program = 0;
+    std::int64_t sample = 0;
+};
+
 struct Options {
     std::string plugin;
     bool info = false;
@@ -35,6 +41,7 @@ struct Options {
     double beats = 16.0;
     bool transport = true;
     std::optional<Hold> hold;
+    std::vector<ProgramChange> programs;
     bool events = false;
     std::string midiFile;
     bool callbacks = true; // false: request_callback is ignored, as some hosts do
