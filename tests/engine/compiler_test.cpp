@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace plok {
@@ -364,6 +366,52 @@ TEST(Transforms, MutateDrawsBeforeRotate) {
     rotated.rotate = 1;
     // (R) rL - L~ (R) rL - LL moved one step earlier.
     EXPECT_EQ(compiledText(rotated), "rL - L~ (R) rL - LL (R)");
+}
+
+// What the compiler gives for a wide table of settings and loops, as one digest: any change of
+// any stroke of any of them changes it. Settings drawn from a fixed generator, reduced with
+// plain modulo so that the table is the same with every standard library.
+TEST(Compiler, PatternsOfManySettingsAreUnchanged) {
+    std::mt19937_64 draw(20261214);
+    const auto below = [&draw](std::uint64_t n) { return static_cast<std::int32_t>(draw() % n); };
+    const char* const texts[] = {"R L R R L R L L", ">R lL (R) L+K", "rlR . L~ R.L", "R+@ - lrL R"};
+    std::uint64_t digest = 1469598103934665603ull;
+    const auto add = [&digest](std::uint64_t value) {
+        digest = (digest ^ value) * 1099511628211ull;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        Settings s;
+        s.rudimentA = below(kLibrarySize);
+        s.rudimentB = below(kLibrarySize);
+        s.blend = below(kBlendCount + 1); // one past the table plays A
+        s.amount = below(5) / 4.0;
+        s.seed = below(1000);
+        s.evolve = below(2) == 1;
+        s.mutate = below(3) / 2.0;
+        s.phase = below(40) - 20;
+        s.drift = below(4);
+        s.grid = below(3) == 0 ? below(12) : 0;
+        s.rotate = below(3) == 0 ? below(70) - 35 : 0;
+        s.reverse = below(2) == 1;
+        s.invert = below(2) == 1;
+        if (below(4) == 0) s.customA = ownRudiment(texts[below(4)], 1 + below(8));
+        if (below(4) == 0) s.customB = ownRudiment(texts[below(4)], 1 + below(8));
+        for (const std::int64_t loop : {-3, 0, 1, 7, 1000}) {
+            const Pattern& p = compiled(s, loop);
+            add(static_cast<std::uint64_t>(p.length));
+            add(static_cast<std::uint64_t>(p.perBeat));
+            for (int i = 0; i < p.length; ++i) {
+                const Slot& slot = p.slots[i];
+                add(slot.count);
+                for (int k = 0; k < slot.count; ++k) {
+                    const Stroke& t = slot.strokes[k];
+                    add(t.voice | t.level << 8 | t.grace << 16 | std::uint64_t{t.pos} << 24 |
+                        std::uint64_t{t.div} << 32 | std::uint64_t{t.buzz} << 40);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(digest, 1974975705620785360u);
 }
 
 } // namespace
