@@ -7,6 +7,7 @@
 //
 // Reported per case: the first block, the median, the 99.9th percentile and the largest, in
 // microseconds and as a share of the block's 1333 us. Goal: the largest under 1 %.
+#include "engine/library.h"
 #include "plugin_instance.h"
 
 #include <benchmark/benchmark.h>
@@ -101,9 +102,10 @@ void worstBlockDefaults(benchmark::State& state) {
 }
 BENCHMARK(worstBlockDefaults)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The heaviest settings, Evolve and Drift on: every loop is a new pattern.
+// The heaviest settings, Evolve and Drift on: every loop is a new pattern. Hocket, the blend
+// whose whole loop takes longest to compile.
 void worstBlockHeaviest(benchmark::State& state) {
-    worstBlock(state, plok::bench::heaviestValues(1), {});
+    worstBlock(state, plok::bench::heaviestValues(plok::kBlendHocket), {});
 }
 BENCHMARK(worstBlockHeaviest)->Iterations(1)->Unit(benchmark::kSecond);
 

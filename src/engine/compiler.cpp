@@ -17,11 +17,6 @@ constexpr std::uint64_t kMorphStream = 0x58b2f980ff279d8bull;      // source of 
 constexpr std::uint64_t kChopSwapStream = 0xf9ca403e7ad9cfc9ull;   // whether a beat is swapped
 constexpr std::uint64_t kChopSourceStream = 0x3d8e4a68d6d4e333ull; // which beat takes its place
 
-// Slots past the capacity are dropped without notice.
-void append(Pattern& out, const Slot& slot) {
-    if (out.length < kMaxSlots) out.slots[out.length++] = slot;
-}
-
 std::int64_t floorMod(std::int64_t value, std::int64_t n) {
     const std::int64_t r = value % n;
     return r < 0 ? r + n : r;
@@ -46,18 +41,6 @@ void load(const Pattern* custom, std::int32_t rudiment, Pattern& into) {
         into.perBeat = entry.perBeat;
     else
         into.length = 0;
-}
-
-// Phase moves B that many steps earlier against A; Drift adds a step every `drift` loops.
-void phaseB(const Settings& settings, std::int64_t loop, Scratch& scratch) {
-    const Pattern& b = scratch.b;
-    const std::int64_t driftSteps = settings.drift > 0 ? loop / settings.drift : 0;
-    const std::int64_t offset =
-        floorMod(floorMod(settings.phase, b.length) + floorMod(driftSteps, b.length), b.length);
-    for (int j = 0; j < b.length; ++j)
-        scratch.bPhased.slots[j] = b.slots[(offset + j) % b.length];
-    scratch.bPhased.length = b.length;
-    scratch.bPhased.perBeat = b.perBeat;
 }
 
 std::uint64_t seedOfLoop(const Settings& settings, std::int64_t loop) {
@@ -123,72 +106,98 @@ Slot duetSlot(const Slot& sa, const Slot& sb) {
     return slot;
 }
 
-// A cut into beats of D steps, each beat possibly replaced by a drawn one.
-void chop(const Settings& settings, std::uint64_t loopSeed, int beatSteps, const Pattern& a,
-          Pattern& out) {
-    const int n = a.length;
-    const int beats = (n + beatSteps - 1) / beatSteps;
-    for (int k = 0; k < beats; ++k) {
-        int source = k;
-        if (uniformAt(loopSeed, kChopSwapStream, static_cast<std::uint64_t>(k)) < settings.amount) {
-            const double drawn =
-                uniformAt(loopSeed, kChopSourceStream, static_cast<std::uint64_t>(k));
-            source = std::min(static_cast<int>(drawn * beats), beats - 1);
-        }
-        for (int j = 0; j < beatSteps && k * beatSteps + j < n; ++j)
-            append(out, a.slots[(source * beatSteps + j) % n]);
+// What every slot of one loop is made from.
+struct LoopPlan {
+    std::int32_t n = 0;         // A's length
+    std::int32_t m = 0;         // B's length
+    std::int32_t length = 0;    // the blend's length, before and after the transforms
+    std::int32_t beatSteps = 1; // steps to a beat
+    std::int64_t bOffset = 0;   // Phase moves B that many steps earlier against A
+    std::uint64_t loopSeed = 0;
+};
+
+// The blend's length: every step of A and B in turn, or a span lining them up, within the
+// pattern's capacity.
+std::int32_t blendLength(std::int32_t blend, std::int32_t n, std::int32_t m) {
+    switch (blend) {
+    case kBlendChain:
+        return std::min(n + m, kMaxSlots);
+    case kBlendSplice:
+        return (n + 1) / 2 + (m - m / 2);
+    case kBlendChimera:
+    case kBlendMorph:
+    case kBlendHocket:
+    case kBlendGraft:
+    case kBlendDuet:
+        return spanOf(n, m);
+    default: // A, Chop, and any style outside the table
+        return n;
     }
 }
 
-void blend(const Settings& settings, std::uint64_t loopSeed, const Scratch& scratch, Pattern& out) {
-    const Pattern &a = scratch.a, &b = scratch.bPhased;
-    const int n = a.length, m = b.length;
-    const int span = spanOf(n, m);
-    const int beatSteps = std::max(out.perBeat, 1);
-    auto fromB = [&](std::uint64_t stream, int index) {
-        return uniformAt(loopSeed, stream, static_cast<std::uint64_t>(index)) < settings.amount;
+std::int32_t perBeatOf(const Settings& settings, const Scratch& scratch) {
+    // Grid sets how many steps make a beat: it changes the tempo of the steps, not their order.
+    return settings.grid > 0 ? settings.grid : scratch.a.perBeat;
+}
+
+// Drift adds a step of phase every `drift` loops.
+LoopPlan planOf(const Settings& settings, std::int64_t loop, const Scratch& scratch) {
+    LoopPlan plan;
+    plan.n = scratch.a.length;
+    plan.m = scratch.b.length;
+    plan.length = blendLength(settings.blend, plan.n, plan.m);
+    plan.beatSteps = std::max(perBeatOf(settings, scratch), 1);
+    const std::int64_t driftSteps = settings.drift > 0 ? loop / settings.drift : 0;
+    plan.bOffset =
+        floorMod(floorMod(settings.phase, plan.m) + floorMod(driftSteps, plan.m), plan.m);
+    plan.loopSeed = seedOfLoop(settings, loop);
+    return plan;
+}
+
+// Chop cuts A into beats, each possibly replaced by a drawn one: the beat of A that plays as
+// beat k.
+std::int32_t choppedBeat(const Settings& settings, const LoopPlan& plan, std::int32_t k) {
+    const std::int32_t beats = (plan.n + plan.beatSteps - 1) / plan.beatSteps;
+    const auto at = static_cast<std::uint64_t>(k);
+    if (!(uniformAt(plan.loopSeed, kChopSwapStream, at) < settings.amount)) return k;
+    const double drawn = uniformAt(plan.loopSeed, kChopSourceStream, at);
+    return std::min(static_cast<std::int32_t>(drawn * beats), beats - 1);
+}
+
+// Slot i of the blend of A and B (B moved by the phase), before the transforms.
+Slot blendedSlot(const Settings& settings, const LoopPlan& plan, const Scratch& scratch,
+                 std::int32_t i) {
+    const Slot* a = scratch.a.slots;
+    const auto b = [&](std::int64_t j) -> const Slot& {
+        return scratch.b.slots[(plan.bOffset + j) % plan.m];
+    };
+    const auto fromB = [&](std::uint64_t stream, std::int32_t index) {
+        return uniformAt(plan.loopSeed, stream, static_cast<std::uint64_t>(index)) <
+               settings.amount;
     };
     switch (settings.blend) {
     case kBlendChain:
-        for (int i = 0; i < n; ++i)
-            append(out, a.slots[i]);
-        for (int i = 0; i < m; ++i)
-            append(out, b.slots[i]);
-        break;
-    case kBlendSplice:
-        for (int i = 0; i < (n + 1) / 2; ++i)
-            append(out, a.slots[i]);
-        for (int i = m / 2; i < m; ++i)
-            append(out, b.slots[i]);
-        break;
+        return i < plan.n ? a[i] : b(i - plan.n);
+    case kBlendSplice: {
+        const std::int32_t half = (plan.n + 1) / 2;
+        return i < half ? a[i] : b(plan.m / 2 + (i - half));
+    }
     case kBlendChimera:
+        return fromB(kChimeraStream, i / plan.beatSteps) ? b(i % plan.m) : a[i % plan.n];
     case kBlendMorph:
-        for (int i = 0; i < span; ++i) {
-            const bool takeB = settings.blend == kBlendChimera
-                                   ? fromB(kChimeraStream, i / beatSteps)
-                                   : fromB(kMorphStream, i);
-            append(out, takeB ? b.slots[i % m] : a.slots[i % n]);
-        }
-        break;
+        return fromB(kMorphStream, i) ? b(i % plan.m) : a[i % plan.n];
     case kBlendHocket:
-        for (int i = 0; i < span; ++i)
-            append(out, hocketSlot(a.slots[i % n], b.slots[i % m]));
-        break;
+        return hocketSlot(a[i % plan.n], b(i % plan.m));
     case kBlendGraft:
-        for (int i = 0; i < span; ++i)
-            append(out, graftSlot(a.slots[i % n], b.slots[i % m]));
-        break;
+        return graftSlot(a[i % plan.n], b(i % plan.m));
     case kBlendDuet:
-        for (int i = 0; i < span; ++i)
-            append(out, duetSlot(a.slots[i % n], b.slots[i % m]));
-        break;
-    case kBlendChop:
-        chop(settings, loopSeed, beatSteps, a, out);
-        break;
+        return duetSlot(a[i % plan.n], b(i % plan.m));
+    case kBlendChop: {
+        const std::int32_t beat = choppedBeat(settings, plan, i / plan.beatSteps);
+        return a[(beat * plan.beatSteps + i % plan.beatSteps) % plan.n];
+    }
     default: // A, and any style outside the table
-        for (int i = 0; i < n; ++i)
-            append(out, a.slots[i]);
-        break;
+        return a[i];
     }
 }
 
@@ -212,15 +221,29 @@ void loadRudiments(const Settings& settings, Scratch& scratch) {
     if (scratch.b.length == 0) copyPattern(scratch.a, scratch.b); // an unusable B plays A
 }
 
-void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch) {
+LoopShape loopShape(const Settings& settings, const Scratch& scratch) {
+    if (scratch.a.length == 0) return {};
+    return {blendLength(settings.blend, scratch.a.length, scratch.b.length),
+            perBeatOf(settings, scratch)};
+}
+
+void compileSlots(const Settings& settings, std::int64_t loop, std::int32_t first, std::int32_t end,
+                  Pattern& out, const Scratch& scratch) {
     out.length = 0;
     if (scratch.a.length == 0) return;
-    phaseB(settings, loop, scratch);
-    const std::uint64_t loopSeed = seedOfLoop(settings, loop);
-    // Grid sets how many steps make a beat: it changes the tempo of the steps, not their order.
-    out.perBeat = settings.grid > 0 ? settings.grid : scratch.a.perBeat;
-    blend(settings, loopSeed, scratch, out);
-    applyTransforms(settings, loopSeed, out, scratch.bPhased);
+    const LoopPlan plan = planOf(settings, loop, scratch);
+    out.length = plan.length;
+    out.perBeat = perBeatOf(settings, scratch);
+    for (std::int32_t i = std::max(first, 0); i < std::min(end, plan.length); ++i) {
+        const std::int32_t source = sourceIndex(settings, i, plan.length);
+        out.slots[i] = blendedSlot(settings, plan, scratch, source);
+        transformSlot(settings, plan.loopSeed, source, out.slots[i]);
+    }
+}
+
+void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out,
+                   const Scratch& scratch) {
+    compileSlots(settings, loop, 0, kMaxSlots, out, scratch);
 }
 
 void compile(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch) {

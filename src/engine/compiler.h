@@ -14,12 +14,10 @@
 
 namespace plok {
 
-// The compiler's working storage: reused across calls, its content on entry does not matter.
+// The compiler's working storage: the two rudiments as loaded, reused across calls.
 struct Scratch {
-    Pattern a;       // rudiment A as loaded
-    Pattern bPhased; // rudiment B rotated by the phase offset: the B every blend reads; then
-                     // Rotate's temporary
-    Pattern b;       // rudiment B as loaded
+    Pattern a; // rudiment A as loaded
+    Pattern b; // rudiment B as loaded
 };
 
 // Fills out with the pattern of loop (0 for the first; negative loops follow the same
@@ -35,7 +33,23 @@ void loadRudiments(const Settings& settings, Scratch& scratch);
 
 // compile on rudiments that loadRudiments loaded for the same rudimentA/B and
 // customA/B. Leaves scratch.a and scratch.b as they were.
-void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out, Scratch& scratch);
+void compileLoaded(const Settings& settings, std::int64_t loop, Pattern& out,
+                   const Scratch& scratch);
+
+// The length and steps per beat of every loop's pattern on the loaded rudiments, without
+// compiling one (length 0 when A is empty or unreadable, perBeat then unset).
+struct LoopShape {
+    std::int32_t length = 0;
+    std::int32_t perBeat = 4;
+};
+LoopShape loopShape(const Settings& settings, const Scratch& scratch);
+
+// Each slot of a pattern is made on its own, from a few slots of the loaded rudiments: this
+// compiles only slots first .. end-1 (clamped to the pattern) of loop into out and sets its
+// length and perBeat, leaving its other slots as they were. A player compiles just the slots a
+// block reaches. compileLoaded is compileSlots over every slot.
+void compileSlots(const Settings& settings, std::int64_t loop, std::int32_t first, std::int32_t end,
+                  Pattern& out, const Scratch& scratch);
 
 // The voice of the slot's earliest main stroke (the first of equal ones), none for a slot
 // without main strokes. Graces belong to it.

@@ -83,10 +83,12 @@ constexpr double jitter(std::uint64_t index, std::uint64_t stream, std::int64_t 
     return 2.0 * (static_cast<double>(z >> 11) * 0x1.0p-53) - 1.0;
 }
 
-// The length of one slot of pattern in beats.
+// The length of one slot in beats, at perBeat slots to the beat.
+inline double stepLength(std::int32_t perBeat, double rate) {
+    return 1.0 / ((perBeat < 2 ? 1 : perBeat) * rate);
+}
 inline double stepLength(const Pattern& pattern, double rate) {
-    const int perBeat = pattern.perBeat < 2 ? 1 : pattern.perBeat;
-    return 1.0 / (perBeat * rate);
+    return stepLength(pattern.perBeat, rate);
 }
 
 // Rounds half away from zero and keeps the result a playable velocity. Between 1 and 127,

@@ -76,61 +76,59 @@ void mutateSlot(Slot& slot, Mutation mutation) {
     }
 }
 
-void mutate(double chance, std::uint64_t loopSeed, Pattern& pattern) {
-    for (int i = 0; i < pattern.length; ++i) {
-        const auto index = static_cast<std::uint64_t>(i);
-        if (!(uniformAt(loopSeed, kMutateChanceStream, index) < chance)) continue;
-        Slot& slot = pattern.slots[i];
-        const Stroke& only = slot.strokes[0];
-        if (slot.count != 1 || only.grace != 0 || only.buzz) continue;
-        const int choice =
-            static_cast<int>(uniformAt(loopSeed, kMutateChoiceStream, index) * kMutationCount);
-        mutateSlot(slot, static_cast<Mutation>(std::min(choice, kMutationCount - 1)));
+// Only a slot of one plain main stroke can mutate; whether and how is drawn for its index.
+void mutate(double chance, std::uint64_t loopSeed, std::int32_t index, Slot& slot) {
+    const auto at = static_cast<std::uint64_t>(index);
+    if (!(uniformAt(loopSeed, kMutateChanceStream, at) < chance)) return;
+    const Stroke& only = slot.strokes[0];
+    if (slot.count != 1 || only.grace != 0 || only.buzz) return;
+    const int choice =
+        static_cast<int>(uniformAt(loopSeed, kMutateChoiceStream, at) * kMutationCount);
+    mutateSlot(slot, static_cast<Mutation>(std::min(choice, kMutationCount - 1)));
+}
+
+// Backwards in time inside the slot. Graces keep their values and so still lead into the
+// slot's earliest main stroke, which is now the one that used to be the latest.
+void reverseInside(Slot& slot) {
+    for (int k = 0; k < slot.count; ++k) {
+        Stroke& stroke = slot.strokes[k];
+        if (stroke.grace == 0) stroke.pos = static_cast<std::uint8_t>(stroke.div - 1 - stroke.pos);
     }
 }
 
-// The old slot `rotate` steps later comes first.
-void rotate(std::int32_t steps, Pattern& pattern, Pattern& temp) {
-    const int n = pattern.length;
-    if (n == 0) return;
-    const int offset = ((steps % n) + n) % n;
-    for (int j = 0; j < n; ++j)
-        temp.slots[j] = pattern.slots[(offset + j) % n];
-    std::copy(temp.slots, temp.slots + n, pattern.slots);
-}
-
-// Backwards in time, inside each slot too. Graces keep their values and so still lead into
-// the slot's earliest main stroke, which is now the one that used to be the latest.
-void reverse(Pattern& pattern) {
-    std::reverse(pattern.slots, pattern.slots + pattern.length);
-    for (int i = 0; i < pattern.length; ++i) {
-        Slot& slot = pattern.slots[i];
-        for (int k = 0; k < slot.count; ++k) {
-            Stroke& stroke = slot.strokes[k];
-            if (stroke.grace == 0)
-                stroke.pos = static_cast<std::uint8_t>(stroke.div - 1 - stroke.pos);
-        }
-    }
-}
-
-void invert(Pattern& pattern) {
-    for (int i = 0; i < pattern.length; ++i) {
-        Slot& slot = pattern.slots[i];
-        for (int k = 0; k < slot.count; ++k) {
-            std::uint8_t& voice = slot.strokes[k].voice;
-            if (voice == kRight || voice == kLeft) voice = otherHand(voice);
-        }
+void invert(Slot& slot) {
+    for (int k = 0; k < slot.count; ++k) {
+        std::uint8_t& voice = slot.strokes[k].voice;
+        if (voice == kRight || voice == kLeft) voice = otherHand(voice);
     }
 }
 
 } // namespace
 
+// Rotate puts the old slot `rotate` steps later first; Reverse then turns the order around.
+std::int32_t sourceIndex(const Settings& settings, std::int32_t index, std::int32_t length) {
+    const std::int32_t rotated = settings.reverse ? length - 1 - index : index;
+    if (settings.rotate == 0) return rotated;
+    const std::int32_t offset = ((settings.rotate % length) + length) % length;
+    return (offset + rotated) % length;
+}
+
+void transformSlot(const Settings& settings, std::uint64_t loopSeed, std::int32_t source,
+                   Slot& slot) {
+    if (settings.mutate > 0) mutate(settings.mutate, loopSeed, source, slot);
+    if (settings.reverse) reverseInside(slot);
+    if (settings.invert) invert(slot);
+}
+
 void applyTransforms(const Settings& settings, std::uint64_t loopSeed, Pattern& pattern,
                      Pattern& temp) {
-    if (settings.mutate > 0) mutate(settings.mutate, loopSeed, pattern);
-    if (settings.rotate != 0) rotate(settings.rotate, pattern, temp);
-    if (settings.reverse) reverse(pattern);
-    if (settings.invert) invert(pattern);
+    const std::int32_t length = pattern.length;
+    for (std::int32_t i = 0; i < length; ++i) {
+        const std::int32_t source = sourceIndex(settings, i, length);
+        temp.slots[i] = pattern.slots[source];
+        transformSlot(settings, loopSeed, source, temp.slots[i]);
+    }
+    std::copy(temp.slots, temp.slots + length, pattern.slots);
 }
 
 } // namespace plok

@@ -1,30 +1,34 @@
-// The player's compiled patterns, kept while their inputs stay the same. compile is a pure
-// function of the settings and the loop index, so a kept pattern is exactly what compiling
-// afresh would give; a block in steady playback then compiles nothing. The settings are
-// compared whole, so no field can be forgotten; the own rudiments they point to are compared by
-// address, so whoever changes one in place calls forget. Audio thread only; allocates nothing.
+// The player's compiled patterns, slot by slot. A block reaches only a few slots of the loops it
+// touches, so only those are compiled, and each is kept while the settings stay the same: no
+// block compiles a whole loop, whatever the settings, and a block in steady playback compiles
+// nothing. Compiling is a pure function of the settings, the loop index and the slot, so a kept
+// slot is exactly what compiling afresh would give. The settings are compared whole, so no field
+// can be forgotten; the own rudiments they point to are compared by address, so whoever changes
+// one in place calls forget. Audio thread only (and the main thread while the audio thread is
+// stopped); allocates nothing.
 #pragma once
 
 #include "engine/compiler.h"
 #include "engine/pattern.h"
 #include "engine/settings.h"
 
+#include <bitset>
 #include <cstdint>
 
 namespace plok {
 
 class PatternCache {
   public:
-    // The pattern of loop for settings, compiled now unless it is kept. The reference stays
-    // valid until the next call.
-    const Pattern& get(const Settings& settings, std::int64_t loop);
+    // The length and steps per beat that every loop of settings has. Loads the rudiments when
+    // they changed: the one costly step, which a caller may take ahead of time by calling this.
+    LoopShape shape(const Settings& settings);
 
-    // The pattern of some loop, for a caller that needs only what all loops share (length and
-    // perBeat): the loop asked for last, which is kept, or compiled for a loop about to be
-    // asked for again. Same validity as get.
-    const Pattern& anyLoop(const Settings& settings) { return get(settings, lastLoop_); }
+    // The pattern of loop for settings with at least slots first .. end-1 compiled (its other
+    // slots may hold anything). The reference stays valid until the next call.
+    const Pattern& get(const Settings& settings, std::int64_t loop, std::int32_t first,
+                       std::int32_t end);
 
-    // Drops every kept pattern: the own rudiments changed behind their addresses.
+    // Drops every kept slot: the own rudiments changed behind their addresses.
     void forget() { loaded_ = false; }
 
   private:
@@ -35,14 +39,18 @@ class PatternCache {
         bool valid = false;
         std::int64_t loop = 0;
         std::uint64_t lastUse = 0;
+        std::bitset<kMaxSlots> compiled; // the slots of pattern that hold the loop's
         Pattern pattern;
     };
 
-    Settings settings_;   // what the kept patterns and the loaded rudiments were made from
+    void follow(const Settings& settings);
+    Entry& entryOf(std::int64_t loop);
+
+    Settings settings_;   // what the kept slots and the loaded rudiments were made from
     bool loaded_ = false; // scratch_ holds the rudiments of settings_
+    LoopShape shape_;     // of settings_
     Entry entries_[kEntries];
     std::uint64_t uses_ = 0;
-    std::int64_t lastLoop_ = 0;
     Scratch scratch_;
 };
 

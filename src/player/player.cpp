@@ -29,6 +29,17 @@ std::int32_t slotIndex(double steps, std::int32_t length) {
     return steps < length ? static_cast<std::int32_t>(steps) : length;
 }
 
+// An own rudiment copied as far as it plays: an inactive one's pattern, and the slots past an
+// active one's length, are not copied, so that a switch copies kilobytes only when it must.
+void copyPlayed(const CustomRudiment& from, CustomRudiment& to) {
+    to.active = from.active;
+    if (!from.active) return;
+    std::copy(std::begin(from.text), std::end(from.text), std::begin(to.text));
+    std::copy(from.pattern.slots, from.pattern.slots + from.pattern.length, to.pattern.slots);
+    to.pattern.length = from.pattern.length;
+    to.pattern.perBeat = from.pattern.perBeat;
+}
+
 } // namespace
 
 void Player::activate(double sampleRate) {
@@ -42,6 +53,10 @@ void Player::activate(double sampleRate) {
     switchBeatKnown_ = false;
     originBeat_ = 0.0;
     switched_ = false;
+    // The own rudiments handed over so far are taken and the rudiments loaded here, on the main
+    // thread, so that the first block only plays.
+    if (customs_.update()) playingCustoms_ = &customs_.front();
+    patterns_.shape(withCustoms(params_.settings(), *playingCustoms_));
 }
 
 void Player::setBank(PresetBank bank) {
@@ -200,8 +215,8 @@ void Player::readSettings(double bpm) {
 
 // The length of the playing preset's loop in beats; 0 when it plays nothing.
 double Player::loopBeats() {
-    const Pattern& shape = patterns_.anyLoop(settings_);
-    return shape.length > 0 ? shape.length * stepLength(shape, timing_.rate) : 0.0;
+    const LoopShape shape = patterns_.shape(settings_);
+    return shape.length > 0 ? shape.length * stepLength(shape.perBeat, timing_.rate) : 0.0;
 }
 
 // The sample offset of beat in a block whose first sample is at blockBeat, rounded as a note's.
@@ -264,7 +279,8 @@ void Player::switchPreset(const HostTransport& transport, double beatsPerSample)
     const PresetBank& bank = bank_.front();
     const auto index = static_cast<std::uint32_t>(pendingProgram_);
     switcher_->switchPreset(switchTime_, bank, index);
-    switchedCustoms_ = bank.entries[index].customs;
+    copyPlayed(bank.entries[index].customs.a, switchedCustoms_.a);
+    copyPlayed(bank.entries[index].customs.b, switchedCustoms_.b);
     playingCustoms_ = &switchedCustoms_;
     patterns_.forget();
     if (transportMode_ && transport.playing) {
@@ -308,11 +324,10 @@ void Player::generate(double beat, double beatsPerSample, std::uint32_t startFra
     const bool held = !transportMode_;
     const bool fromSwitch = transportMode_ && switched_;
     const std::uint32_t frames = blockFrames_;
-    // Every loop has the same length and steps per beat, so any compiled loop gives them.
-    const Pattern& shape = patterns_.anyLoop(settings_);
+    const LoopShape shape = patterns_.shape(settings_);
     if (shape.length == 0) return;
     const std::int32_t length = shape.length;
-    const double step = stepLength(shape, timing_.rate);
+    const double step = stepLength(shape.perBeat, timing_.rate);
     const double loopLength = length * step;
     const double endBeat = beat + frames * beatsPerSample;
 
@@ -354,8 +369,7 @@ void Player::generate(double beat, double beatsPerSample, std::uint32_t startFra
         const std::int32_t firstSlot = slotIndex(std::floor(reachedFrom / step) - 1.0, length);
         const std::int32_t endSlot = slotIndex(std::floor(reachedUntil / step) + 2.0, length);
         if (firstSlot >= endSlot) continue;
-        const Pattern& pattern = patterns_.get(settings_, loop);
-        if (pattern.length == 0) continue;
+        const Pattern& pattern = patterns_.get(settings_, loop, firstSlot, endSlot);
         auto play = [&](double beatInLoop, int voice, int velocity) {
             double noteBeat = loopStart + beatInLoop;
             if (held && noteBeat < -1e-9) return; // nothing sounds before the key press

@@ -7,15 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
 namespace plok::test {
 namespace {
 
-// Kept patterns are exactly what compiling afresh gives, through changes of settings and a
-// walk over loops in any order.
-TEST(PatternCache, KeptPatternsEqualFreshCompiles) {
+// Every slot of a loop, as a caller that plays the whole loop asks for it.
+const Pattern& whole(PatternCache& cache, const Settings& settings, std::int64_t loop) {
+    return cache.get(settings, loop, 0, kMaxSlots);
+}
+
+// Kept slots are exactly what compiling afresh gives, through changes of settings and a walk
+// over loops and ranges of slots in any order, as blocks ask for them.
+TEST(PatternCache, KeptSlotsEqualFreshCompiles) {
     PatternCache cache;
     static Pattern fresh;
     static Scratch scratch;
@@ -34,11 +40,13 @@ TEST(PatternCache, KeptPatternsEqualFreshCompiles) {
             settings.seed = 1 + static_cast<int>(random() % 999);
         }
         const std::int64_t loop = static_cast<std::int64_t>(random() % 9) - 2;
-        const Pattern& kept = cache.get(settings, loop);
+        const auto first = static_cast<std::int32_t>(random() % 40) - 4;
+        const auto end = first + static_cast<std::int32_t>(random() % 12);
+        const Pattern& kept = cache.get(settings, loop, first, end);
         compile(settings, loop, fresh, scratch);
         ASSERT_EQ(kept.length, fresh.length);
         ASSERT_EQ(kept.perBeat, fresh.perBeat);
-        for (int i = 0; i < fresh.length; ++i) {
+        for (int i = std::max(first, 0); i < std::min(end, fresh.length); ++i) {
             ASSERT_EQ(kept.slots[i].count, fresh.slots[i].count) << step;
             ASSERT_EQ(std::memcmp(kept.slots[i].strokes, fresh.slots[i].strokes,
                                   sizeof(Stroke) * fresh.slots[i].count),
@@ -110,8 +118,8 @@ TEST(PatternCache, EveryFieldOfTheSettingsCounts) {
             ASSERT_FALSE(samePattern(before, after)) << row.field << " does not alter the pattern";
         }
         PatternCache cache;
-        ASSERT_TRUE(samePattern(cache.get(base, loop), before)) << row.field;
-        EXPECT_TRUE(samePattern(cache.get(changed, loop), after)) << row.field;
+        ASSERT_TRUE(samePattern(whole(cache, base, loop), before)) << row.field;
+        EXPECT_TRUE(samePattern(whole(cache, changed, loop), after)) << row.field;
     }
 }
 
@@ -123,11 +131,11 @@ TEST(PatternCache, ForgetDropsWhatAnOwnRudimentChangedInPlaceMadeStale) {
     Settings settings;
     settings.customA = &custom.pattern;
     PatternCache cache;
-    ASSERT_EQ(cache.get(settings, 0).length, 4);
+    ASSERT_EQ(whole(cache, settings, 0).length, 4);
     ASSERT_TRUE(makeCustom("K K K K K K", 4, custom, error));
-    EXPECT_EQ(cache.get(settings, 0).length, 4) << "kept, as the settings look the same";
+    EXPECT_EQ(whole(cache, settings, 0).length, 4) << "kept, as the settings look the same";
     cache.forget();
-    EXPECT_EQ(cache.get(settings, 0).length, 6);
+    EXPECT_EQ(whole(cache, settings, 0).length, 6);
 }
 
 } // namespace
