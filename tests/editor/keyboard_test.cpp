@@ -13,6 +13,8 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/pattern_view.h"
+#include "editor/preset_bar.h"
+#include "editor/preset_browser.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
 #include "editor/sheet_tile.h"
@@ -212,9 +214,13 @@ class EditorKeys : public ::testing::Test {
   protected:
     editor::Face& face() { return window->face(); }
     ui::Frame& child(std::size_t index) { return *face().children().at(index); }
-    ui::Frame& tabs() { return child(36); }
+    editor::PresetBar& presetBar() { return static_cast<editor::PresetBar&>(child(36)); }
+    ui::Frame& tabs() { return child(37); }
     editor::RudimentCard& cardA() { return static_cast<editor::RudimentCard&>(child(0)); }
-    editor::Browser& browser() { return static_cast<editor::Browser&>(child(39)); }
+    editor::Browser& browser() { return static_cast<editor::Browser&>(child(40)); }
+    editor::PresetBrowser& presetBrowser() {
+        return static_cast<editor::PresetBrowser&>(child(41));
+    }
     editor::Roll& roll() { return static_cast<editor::Roll&>(child(4)); }
     editor::PatternView& patternView() { return static_cast<editor::PatternView&>(child(2)); }
     editor::DragTile& dragTile() { return static_cast<editor::DragTile&>(child(3)); }
@@ -236,37 +242,41 @@ class EditorKeys : public ::testing::Test {
     }
 
     std::unique_ptr<editor::EditorWindow> makeWindow() {
-        return createEditor(editor::Ctx{params, view, customs,
+        return createEditor(editor::Ctx{params, view, customs, preset,
                                         [this](const GuiEvent& event) {
                                             if (event.kind == GuiEvent::kValue)
                                                 applyParam(params, event.id, event.value);
                                         },
                                         [this](std::uint32_t param, const CustomRudiment& custom) {
                                             customOf(customs, param) = custom;
-                                        }});
+                                        },
+                                        [this](const PresetKey& key) { preset = key; }});
     }
 
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::unique_ptr<editor::EditorWindow> window = makeWindow();
 };
 
-// Reading order: page buttons, card A (browse, previous, next, notation), card B, the pattern
+// Reading order: the preset bar (previous, name, next), the page buttons, card A (browse,
+// previous, next, notation), card B, the pattern
 // view, the drag tile, Roll (and its undo row once there is something to undo), the sheet tile, the
 // blend segments as one stop, then the panels left to right, each top to bottom. Shift+Tab goes
 // back.
 TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
-    std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
+    std::vector<FocusStop> expected = {
+        {&presetBar(), 0}, {&presetBar(), 1}, {&presetBar(), 2}, {&tabs(), 0}, {&tabs(), 1}};
     for (std::size_t card : {0, 1})
         for (int part = 0; part < 4; ++part)
             expected.push_back({&child(card), part});
     for (std::size_t i = 2; i <= 19; ++i) // pattern view .. swing, in the face's order
         expected.push_back({&child(i), 0});
 
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     EXPECT_EQ(tabRound(), expected);
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     std::vector<FocusStop> backwards = tabRound(true);
     std::reverse(backwards.begin() + 1, backwards.end());
     EXPECT_EQ(backwards, expected);
@@ -275,8 +285,8 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
     roll().setFocus(editor::Roll::kRollPart);
     ASSERT_TRUE(key(press(Key::kEnter)));
     applyParam(params, kParamBlend, kBlendA);
-    expected.insert(expected.begin() + 13, FocusStop{&roll(), editor::Roll::kUndoPart});
-    expected.erase(expected.begin() + 9); // card B's notation
+    expected.insert(expected.begin() + 16, FocusStop{&roll(), editor::Roll::kUndoPart});
+    expected.erase(expected.begin() + 12); // card B's notation
     EXPECT_EQ(face().focusOrder(), expected);
 }
 
@@ -284,10 +294,11 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfTheAdvancedPage) {
     tabs().setFocus(1);
     ASSERT_TRUE(key(kSpace));
     ASSERT_EQ(face().page(), editor::kAdvancedPage);
-    std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
+    std::vector<FocusStop> expected = {
+        {&presetBar(), 0}, {&presetBar(), 1}, {&presetBar(), 2}, {&tabs(), 0}, {&tabs(), 1}};
     for (std::size_t i = 20; i <= 35; ++i) // Note R .. the Roll styles chips
         expected.push_back({&child(i), 0});
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     EXPECT_EQ(tabRound(), expected);
 }
 
