@@ -207,6 +207,7 @@ void Face::openPresets() {
     browser_.close();
     cardA_.cancelEditing();
     cardB_.cancelEditing();
+    catalog_.rescan(); // another instance or a file manager may have changed the folder
     presetBrowser_.open();
 }
 

@@ -238,12 +238,16 @@ void PresetBrowser::startNaming(Mode mode) {
     redraw();
 }
 
-void PresetBrowser::backToBrowsing() {
-    mode_ = Mode::kBrowse;
+void PresetBrowser::hideFields() {
     for (TextField* field : {&nameField_, &categoryField_}) {
         field->close();
         field->setVisible(false);
     }
+}
+
+void PresetBrowser::backToBrowsing() {
+    mode_ = Mode::kBrowse;
+    hideFields();
     if (isVisible() && hasFocus() && focusPart() >= kYesPart && focusPart() < kRowPart)
         setFocus(kSavePart);
     redraw();
@@ -272,7 +276,9 @@ void PresetBrowser::answer(bool yes) {
             return fail(std::string(what) + "the category: " + why);
         if (mode == Mode::kSave) return saveNamed(false);
         if (newName_ == targetName_ && newCategory_ == targetCategory_) return backToBrowsing();
+        hideFields();
         mode_ = Mode::kConfirmRename;
+        setFocus(kNoPart);
     } else if (mode == Mode::kReplace) {
         saveNamed(true);
     } else if (mode == Mode::kConfirmRename) {
@@ -297,8 +303,7 @@ void PresetBrowser::saveNamed(bool replace) {
     if (result == files::SaveResult::exists) {
         targetCategory_ = newCategory_;
         targetName_ = newName_;
-        for (TextField* field : {&nameField_, &categoryField_})
-            field->close();
+        hideFields();
         mode_ = Mode::kReplace;
         setFocus(kNoPart);
         redraw();

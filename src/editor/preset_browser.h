@@ -115,6 +115,7 @@ class PresetBrowser : public ui::Frame {
     void saveNamed(bool replace);
     void renameNamed();
     void deleteTarget();
+    void hideFields();
     void backToBrowsing();
     void fail(const std::string& why);
     void tell(const std::string& what);

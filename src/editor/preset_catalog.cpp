@@ -7,7 +7,7 @@ namespace plok::editor {
 
 PresetCatalog::PresetCatalog() {
     take({{}, files::listPresets({})});
-    rescan();
+    startScan();
 }
 
 PresetCatalog::~PresetCatalog() {
@@ -15,7 +15,14 @@ PresetCatalog::~PresetCatalog() {
 }
 
 void PresetCatalog::rescan() {
-    if (scan_.valid()) scan_.wait();
+    if (scan_.valid())
+        scanAgain_ = true;
+    else
+        startScan();
+}
+
+void PresetCatalog::startScan() {
+    scanAgain_ = false;
     folder_ = files::userPresetFolder();
     scan_ = std::async(std::launch::async, [folder = folder_] {
         Scan scan;
@@ -29,11 +36,15 @@ bool PresetCatalog::takeScan() {
     if (!scan_.valid() || scan_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     take(scan_.get());
+    if (scanAgain_) startScan();
     return true;
 }
 
 void PresetCatalog::finishScan() {
-    if (scan_.valid()) take(scan_.get());
+    while (scan_.valid()) {
+        take(scan_.get());
+        if (scanAgain_) startScan();
+    }
 }
 
 void PresetCatalog::take(Scan scan) {

@@ -36,8 +36,8 @@ class PresetCatalog {
     // The user folder the last scan read; empty when the environment names none.
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Starts a new scan of the user folder (as the environment names it now). A scan under way
-    // is waited for first.
+    // Scans the user folder (as the environment names it then) anew: at once, or, while a scan
+    // is under way, as soon as a frame has taken its result. Never waits.
     void rescan();
     // Takes the result of a finished scan: true when it has replaced the list. Never waits.
     bool takeScan();
@@ -58,12 +58,14 @@ class PresetCatalog {
         std::vector<files::PresetListing> list;
     };
     void take(Scan scan);
+    void startScan();
 
     std::vector<files::PresetListing> presets_;
     std::vector<files::UserPresetFile> problems_;
     std::vector<std::string> categories_;
     std::filesystem::path folder_;
     std::future<Scan> scan_;
+    bool scanAgain_ = false; // asked for while a scan was under way
     int readIndex_ = -1;
     std::unique_ptr<Preset> read_ = std::make_unique<Preset>(); // large: on the heap
 };

@@ -343,6 +343,65 @@ TEST_F(EditorKeys, TheOpenBrowserHasItsOwnStopsAndArrowsAudition) {
     EXPECT_EQ(params.get(kParamRudimentA), entries[std::size_t(std::max(slot - 1, 0))]);
 }
 
+// The preset bar's arrows load presets (Space or Enter on an arrow, Left or Right anywhere on
+// the bar); Enter on its name opens the preset browser on the loaded preset, whose stops are its
+// category tabs, the presets of the page and its five buttons. Down auditions the next preset,
+// Escape puts back what was set and gives the focus back to the name, Enter keeps; Ctrl+Z at
+// Roll undoes a preset load.
+TEST_F(EditorKeys, ThePresetBarAndItsBrowserFromTheKeyboard) {
+    editor::PresetCatalog& catalog = face().presetCatalog();
+    catalog.finishScan();
+    const auto& presets = catalog.presets();
+    ASSERT_GE(presets.size(), 3u);
+    auto loaded = [&] { return catalog.indexOf(preset); };
+
+    presetBar().setFocus(editor::PresetBar::kNextPart);
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    EXPECT_EQ(loaded(), 0);
+    ASSERT_TRUE(key(press(Key::kRight)));
+    EXPECT_EQ(loaded(), 1);
+    presetBar().setFocus(editor::PresetBar::kPreviousPart);
+    ASSERT_TRUE(key(kSpace));
+    EXPECT_EQ(loaded(), 0);
+
+    presetBar().setFocus(editor::PresetBar::kNamePart);
+    ASSERT_TRUE(key(kSpace));
+    ASSERT_TRUE(presetBrowser().isShowing());
+    EXPECT_EQ(focused(), (FocusStop{&presetBrowser(), editor::PresetBrowser::kRowPart}));
+    const std::vector<FocusStop> order = face().focusOrder();
+    const std::size_t categories = catalog.categories().size();
+    std::size_t inFirst = 0;
+    for (const auto& listing : presets)
+        inFirst += listing.category == presets.front().category;
+    ASSERT_EQ(order.size(), categories + inFirst + 5);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i].frame, &presetBrowser());
+        const int part = i < categories ? editor::PresetBrowser::kTabPart + int(i)
+                         : i < categories + inFirst
+                             ? editor::PresetBrowser::kRowPart + int(i - categories)
+                             : editor::PresetBrowser::kSavePart + int(i - categories - inFirst);
+        EXPECT_EQ(order[i].part, part) << "stop " << i;
+    }
+
+    ASSERT_TRUE(key(press(Key::kDown)));
+    EXPECT_EQ(loaded(), 1) << "auditioned";
+    ASSERT_TRUE(key(press(Key::kEscape)));
+    EXPECT_FALSE(presetBrowser().isShowing());
+    EXPECT_EQ(loaded(), 0) << "Escape puts back what was set";
+    EXPECT_EQ(focused(), (FocusStop{&presetBar(), editor::PresetBar::kNamePart}));
+
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    ASSERT_TRUE(key(press(Key::kDown)));
+    ASSERT_TRUE(key(press(Key::kDown)));
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    EXPECT_FALSE(presetBrowser().isShowing());
+    EXPECT_EQ(loaded(), 2) << "Enter keeps";
+
+    roll().setFocus(editor::Roll::kRollPart);
+    ASSERT_TRUE(key(typed("z", true)));
+    EXPECT_EQ(loaded(), 0) << "the keep is one undo step";
+}
+
 // The card's buttons and notation line, Roll with Ctrl+Z, and Escape giving the focus back.
 TEST_F(EditorKeys, CardsRollAndEscape) {
     const double a = params.get(kParamRudimentA);
