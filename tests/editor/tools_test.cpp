@@ -107,6 +107,7 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
         {out, "--set", "Nope=1"},
         {out, "--set", "Blend=Sideways"},
         {out, "--page", "advanced", "--browser", "a"},
+        {out, "--presets", "--browser", "a"},
         {out, "--width"},
         {out, "extra"},
     };
@@ -118,12 +119,15 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
     }
 }
 
-// The options that change the picture do change it; an own rudiment shows on its card.
-TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowserAndThePlayhead) {
+// The options that change the picture do change it; an own rudiment shows on its card, a preset
+// in the header's bar.
+TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowsersAndThePlayhead) {
     const fs::path plain = folder / "plain.png";
     ASSERT_EQ(shot({plain, "--set", "Blend=Chain"}).exitStatus, 0);
     for (const std::vector<std::string>& options : {std::vector<std::string>{"--hover-blend", "4"},
                                                     {"--browser", "b"},
+                                                    {"--presets"},
+                                                    {"--preset", "Jazz/Brush Waltz"},
                                                     {"--playing", "1.5"},
                                                     {"--text-a", ">R L R R K"}}) {
         const fs::path out = folder / "changed.png";
