@@ -121,7 +121,12 @@ void PresetBar::press(int part) {
 }
 
 bool PresetBar::keyDown(const ui::KeyEvent& event) {
-    if (!hasFocus() || event.control) return false;
+    if (!hasFocus()) return false;
+    if (event.control) {
+        if (event.text != "z" || undo_.empty()) return false;
+        undo_.undo(ctx_);
+        return true;
+    }
     if (event.key == ui::Key::kLeft || event.key == ui::Key::kRight)
         step(event.key == ui::Key::kRight ? 1 : -1);
     else if (event.activates())
@@ -140,8 +145,9 @@ ui::FocusOutline PresetBar::focusOutline(int part) const {
 }
 
 std::string PresetBar::keyHint() const {
-    if (focusPart() == kNamePart) return "SPACE/ENTER OPENS THE PRESETS   \u2190/\u2192 STEP";
-    return "SPACE/ENTER OR \u2190/\u2192 LOADS THE PREVIOUS OR NEXT PRESET";
+    if (focusPart() == kNamePart)
+        return "SPACE/ENTER OPENS THE PRESETS   \u2190/\u2192 STEP   CTRL+Z UNDOES";
+    return "SPACE/ENTER OR \u2190/\u2192 LOADS THE PREVIOUS OR NEXT PRESET   CTRL+Z UNDOES";
 }
 
 } // namespace plok::editor

@@ -5,7 +5,8 @@
 // preset browser.
 //
 // Its focus stops are the previous arrow, the name and the next arrow (parts 0, 1 and 2): Space
-// or Enter presses the focused one, and Left or Right step from any of them.
+// or Enter presses the focused one, Left or Right step from any of them, and Ctrl+Z undoes the
+// last roll or preset load.
 //
 // Main thread only.
 #pragma once

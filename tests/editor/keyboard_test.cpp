@@ -346,8 +346,8 @@ TEST_F(EditorKeys, TheOpenBrowserHasItsOwnStopsAndArrowsAudition) {
 // The preset bar's arrows load presets (Space or Enter on an arrow, Left or Right anywhere on
 // the bar); Enter on its name opens the preset browser on the loaded preset, whose stops are its
 // category tabs, the presets of the page and its five buttons. Down auditions the next preset,
-// Escape puts back what was set and gives the focus back to the name, Enter keeps; Ctrl+Z at
-// Roll undoes a preset load.
+// Escape puts back what was set and gives the focus back to the name, Enter keeps; Ctrl+Z on the
+// bar or at Roll undoes a preset load.
 TEST_F(EditorKeys, ThePresetBarAndItsBrowserFromTheKeyboard) {
     editor::PresetCatalog& catalog = face().presetCatalog();
     catalog.finishScan();
@@ -397,9 +397,11 @@ TEST_F(EditorKeys, ThePresetBarAndItsBrowserFromTheKeyboard) {
     EXPECT_FALSE(presetBrowser().isShowing());
     EXPECT_EQ(loaded(), 2) << "Enter keeps";
 
-    roll().setFocus(editor::Roll::kRollPart);
     ASSERT_TRUE(key(typed("z", true)));
     EXPECT_EQ(loaded(), 0) << "the keep is one undo step";
+    roll().setFocus(editor::Roll::kRollPart);
+    ASSERT_TRUE(key(typed("z", true)));
+    EXPECT_EQ(loaded(), 1) << "Roll's Ctrl+Z undoes the same list";
 }
 
 // The card's buttons and notation line, Roll with Ctrl+Z, and Escape giving the focus back.
