@@ -300,6 +300,33 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
 }
 
+// The preset bar's next arrow loads the first preset, which the saved state names; reopened
+// from that state, the hosted editor shows it as plok-shot draws the same state.
+TEST_F(LiveHost, APresetChosenInTheEditorSurvivesSaveAndReopenWithItsName) {
+    const fs::path state = folder / "preset.state";
+    const pid_t pid = spawn({PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state});
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }, 10.0));
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
+        clickAt(window, 290 + 390 - 13, 16 + 13);
+        closeWindow(window);
+    }
+    ASSERT_TRUE(endsCleanly(pid));
+    EXPECT_NE(contents(state).find("\npreset Marching/Basel Reveille\n"), std::string::npos)
+        << contents(state);
+    pointerTo(1279, 1023); // off the next window, so no arrow is hovered in its picture
+
+    const fs::path hosted = folder / "hosted.png", offscreen = folder / "offscreen.png";
+    const auto ran = runProcess({PLOK_HOST, PLOK_CLAP, "--gui", "--state", state, "--seconds",
+                                 "0.7", "--screenshot", hosted});
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    ASSERT_EQ(shot({offscreen, "--state", state}).exitStatus, 0);
+    const Png a(hosted), b(offscreen);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(differentPixels(a, b), 0);
+}
+
 // A click (no movement) on the Mutate knob gives it the focus; Right three times sets Mutate to
 // 3 %, which the saved state holds (as 0.03 is written). The space bar, which no knob uses,
 // reaches plok-host's own window, as a host's play shortcut would.
