@@ -190,8 +190,7 @@ void PresetBrowser::audition(int k) {
     if (!preset) return;
     clicked_ = PresetCatalog::keyOf(catalog_.presets()[std::size_t(row.preset)]);
     ctx_.load(*preset, clicked_);
-    message_.clear();
-    redraw();
+    tell({});
 }
 
 // Past the first or the last row of the page, the page turns (when there is one more).
@@ -454,7 +453,7 @@ bool PresetBrowser::keyDown(const ui::KeyEvent& event) {
             moveToRow(part - kRowPart + (up ? -1 : 1));
         else if (event.key == ui::Key::kEnter) {
             audition(part - kRowPart);
-            if (messageIsError_ && !message_.empty()) return true; // a file that is no preset
+            if (messageIsError_) return true; // a file that is no preset: nothing to keep
             finish(true);
         } else if (event.text == " ")
             audition(part - kRowPart);
