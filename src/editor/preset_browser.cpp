@@ -1,12 +1,9 @@
 #include "editor/preset_browser.h"
 
-#include "editor/lanes.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
-#include "editor/look/panels.h"
 #include "editor/look/text_fit.h"
 #include "editor/look/upper_case.h"
-#include "engine/custom.h"
 #include "files/user_presets.h"
 #include "ui/canvas.h"
 
@@ -42,8 +39,9 @@ std::string quotedKey(const std::string& category, const std::string& name) {
 } // namespace
 
 PresetBrowser::PresetBrowser(Ctx& ctx, PresetCatalog& catalog, UndoList& undo)
-    : ctx_(ctx), catalog_(catalog), undo_(undo) {
+    : ctx_(ctx), catalog_(catalog), undo_(undo), pane_(ctx, catalog) {
     setVisible(false);
+    addChild(&pane_);
     for (TextField* field : {&nameField_, &categoryField_}) {
         addChild(field);
         field->setVisible(false);
@@ -535,6 +533,7 @@ int PresetBrowser::buttonAt(ui::Point p) const {
 
 void PresetBrowser::resized() {
     const float u = ctx_.unit;
+    pane_.setBounds(kPaneX * u, kTop * u, kPaneWidth * u, height() - (kTop + kBottom) * u);
     const float y = height() - (kStrip - 5.0f) * u;
     nameField_.setBounds(62.0f * u, y, 300.0f * u, 20.0f * u);
     categoryField_.setBounds(462.0f * u, y, 240.0f * u, 20.0f * u);
@@ -593,7 +592,7 @@ void PresetBrowser::draw(ui::Canvas& canvas) {
     drawHeader(canvas, u);
     drawTabs(canvas, u);
     drawRows(canvas, u);
-    drawPointed(canvas, u);
+    pane_.show(pointed(), pointedProblem()); // drawn after this, as a child
     drawStrip(canvas, u);
 }
 
@@ -698,65 +697,6 @@ void PresetBrowser::drawRows(ui::Canvas& canvas, float u) {
         canvas.text(pages, small, Justification::Right, kRowX * u, height() - 66.0f * u,
                     kRowWidth * u, 14.0f * u);
     }
-}
-
-// The pointed preset: its names, its description and the pattern its first loop plays, with
-// the set-up values (Rate among them) as they are now. A pointed file that is no preset shows why.
-void PresetBrowser::drawPointed(ui::Canvas& canvas, float u) {
-    const float x = kPaneX * u, y = kTop * u;
-    const float w = kPaneWidth * u, h = height() - (kTop + kBottom) * u;
-    raisedPanel(canvas, x, y, w, h, 6.0f * u, u);
-    const ui::Font title = displayFont(16.0f * u);
-    const ui::Font small = monoFont(9.5f * u);
-    const ui::Font body = displayFont(12.0f * u);
-    auto heading = [&](const std::string& name, const std::string& category, const char* kind) {
-        canvas.setColor(kInk);
-        canvas.text(fit(name, title, w - 24.0f * u), title, Justification::Left, x + 12.0f * u,
-                    y + 10.0f * u, w - 24.0f * u, 22.0f * u);
-        canvas.setColor(kTeal);
-        canvas.text(fit(upperCase(category) + " \u00b7 " + kind, small, w - 24.0f * u), small,
-                    Justification::Left, x + 12.0f * u, y + 36.0f * u, w - 24.0f * u, 12.0f * u);
-    };
-    auto paragraph = [&](const std::string& text, std::uint32_t colour) {
-        canvas.setColor(colour);
-        const std::vector<std::string> lines = wrap(text, body, w - 24.0f * u, 4);
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            canvas.text(lines[i], body, Justification::Left, x + 12.0f * u,
-                        y + (56.0f + 17.0f * float(i)) * u, w - 24.0f * u, 16.0f * u);
-    };
-
-    if (const int problem = pointedProblem(); problem >= 0) {
-        const files::UserPresetFile& file = catalog_.problems()[std::size_t(problem)];
-        heading(file.name, file.category, "NOT LOADED");
-        paragraph(file.problem, kError);
-        return;
-    }
-    const int index = pointed();
-    const Preset* preset = catalog_.preset(index);
-    if (!preset) {
-        paragraph("Point at a preset to see what it plays.", kDim);
-        return;
-    }
-    const files::PresetListing& listing = catalog_.presets()[std::size_t(index)];
-    heading(listing.name, listing.category, listing.factory ? "FACTORY" : "USER");
-    if (listing.about.empty())
-        paragraph("No description.", kDim);
-    else
-        paragraph(listing.about, kInk);
-
-    const std::string key = listing.category + "/" + listing.name;
-    if (key != patternOf_) {
-        Params params;
-        for (std::uint32_t id = 0; id < kParamCount; ++id)
-            applyParam(params, id, isSetupParam(id) ? ctx_.value(id) : preset->values[id]);
-        compile(withCustoms(params.settings(), preset->customs), 0, *pattern_, *scratch_);
-        patternOf_ = key;
-    }
-    const float top = y + 136.0f * u;
-    const int lanes = std::max(lanesOf(*pattern_).count, 1);
-    const float laneHeight = std::min((y + h - 16.0f * u - top) / float(lanes), 40.0f * u);
-    drawLanes(canvas, *pattern_, {x + 16.0f * u, top, w - 32.0f * u, laneHeight}, u, false, Ink{},
-              false, Flash{});
 }
 
 void PresetBrowser::drawStrip(ui::Canvas& canvas, float u) {

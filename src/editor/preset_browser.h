@@ -23,9 +23,8 @@
 #include "editor/controls/text_field.h"
 #include "editor/ctx.h"
 #include "editor/preset_catalog.h"
+#include "editor/preset_pane.h"
 #include "editor/undo_list.h"
-#include "engine/compiler.h"
-#include "engine/pattern.h"
 #include "ui/frame.h"
 
 #include <functional>
@@ -123,7 +122,6 @@ class PresetBrowser : public ui::Frame {
     void drawHeader(ui::Canvas& canvas, float u);
     void drawTabs(ui::Canvas& canvas, float u);
     void drawRows(ui::Canvas& canvas, float u);
-    void drawPointed(ui::Canvas& canvas, float u);
     void drawStrip(ui::Canvas& canvas, float u);
     void drawButton(ui::Canvas& canvas, int part, const char* text, std::uint32_t colour, float u);
 
@@ -132,6 +130,7 @@ class PresetBrowser : public ui::Frame {
     UndoList& undo_;
     TextField nameField_;
     TextField categoryField_;
+    PresetPane pane_; // the pointed preset
     Mode mode_ = Mode::kBrowse;
     std::string category_; // shown
     int pageIndex_ = 0;
@@ -144,10 +143,6 @@ class PresetBrowser : public ui::Frame {
     bool messageIsError_ = false;
     // What a question is about: the target's names, and the new ones typed.
     std::string targetCategory_, targetName_, newCategory_, newName_;
-    // The pointed preset's pattern, compiled when the pointed preset changes.
-    std::unique_ptr<Pattern> pattern_ = std::make_unique<Pattern>();
-    std::unique_ptr<Scratch> scratch_ = std::make_unique<Scratch>();
-    std::string patternOf_; // "CATEGORY/NAME" of the compiled one
 };
 
 } // namespace plok::editor
