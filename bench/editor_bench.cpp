@@ -36,7 +36,8 @@ void faceRedraw(benchmark::State& state) {
     Params params;
     View view;
     CustomRudiments customs;
-    editor::Face face(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
+    PresetKey preset;
+    editor::Face face(editor::Ctx{params, view, customs, preset, [](const GuiEvent&) {}, {}, {}});
     face.setBounds(0, 0, float(width), float(height));
     face.showPage(page);
     ui::Image image(width, height);

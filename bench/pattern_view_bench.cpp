@@ -23,14 +23,19 @@ struct Editor {
     Params params;
     View view;
     CustomRudiments customs;
-    editor::Ctx ctx{params, view, customs,
+    PresetKey preset;
+    editor::Ctx ctx{params,
+                    view,
+                    customs,
+                    preset,
                     [this](const GuiEvent& event) {
                         if (event.kind == GuiEvent::kValue)
                             applyParam(params, event.id, event.value);
                     },
                     [this](std::uint32_t param, const CustomRudiment& custom) {
                         customOf(customs, param) = custom;
-                    }};
+                    },
+                    [this](const PresetKey& key) { preset = key; }};
 
     void set(std::uint32_t id, double value) { applyParam(params, id, value); }
 };

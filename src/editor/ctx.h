@@ -1,16 +1,20 @@
 // What every editor widget holds by reference: the values it shows, the playback view, the
-// cards' own rudiments, the two ways it changes anything (a parameter message to the plug-in, and
-// a card's own rudiment set or cleared) and the unit every size is drawn in.
+// cards' own rudiments, the loaded preset's key, the three ways it changes anything (a parameter
+// message to the plug-in, a card's own rudiment set or cleared, the preset key set) and the unit
+// every size is drawn in.
 //
 // Main thread only. The store and the view are written by other threads; the editor only reads
-// them (without a lock) and sends every change through send. The own rudiments belong to the
-// plug-in's main thread; the editor reads them and changes them through setCustom.
+// them (without a lock) and sends every change through send. The own rudiments and the preset key
+// belong to the plug-in's main thread; the editor reads them and changes them through setCustom
+// and setPreset.
 #pragma once
 
 #include "bridge/gui_event.h"
 #include "bridge/view.h"
 #include "engine/custom.h"
 #include "engine/params.h"
+#include "engine/preset.h"
+#include "engine/preset_name.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -22,10 +26,14 @@ struct Ctx {
     const Params& params;
     const View& view;
     const CustomRudiments& customs;
+    const PresetKey& preset; // the loaded preset; both names empty for none
     std::function<void(const GuiEvent&)> send;
     // Sets the own rudiment of the card whose rudiment parameter is param (kParamRudimentA or
     // kParamRudimentB); an inactive one gives the card back its library rudiment.
     std::function<void(std::uint32_t param, const CustomRudiment&)> setCustom;
+    // Names the loaded preset: the next saved state holds it, and the host hears that the
+    // project changed.
+    std::function<void(const PresetKey&)> setPreset;
     // Logical pixels per design unit. The face lays itself out on a design 1000 units wide and
     // sets this to its width / 1000 before it places its children, so a widget's insides keep
     // their size in units wherever the face puts it and however large its box. 1 for a widget
@@ -40,6 +48,13 @@ struct Ctx {
     void clearCustom(std::uint32_t param) const {
         if (custom(param).active) setCustom(param, CustomRudiment{});
     }
+
+    // Whether every value a preset holds (each parameter but the set-up ones, and both own
+    // rudiments) is the one held sets.
+    bool holds(const Preset& held) const;
+    // Sets what held holds as loading a preset does: one whole gesture per parameter whose value
+    // changes (so the host records it), both own rudiments, and key as the loaded preset.
+    void load(const Preset& held, const PresetKey& key) const;
 
     // A drag: begin once, any number of values, end once.
     void begin(std::uint32_t id) const { send({GuiEvent::kBegin, id, 0.0}); }

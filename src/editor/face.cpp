@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plok::editor {
 namespace {
@@ -125,6 +126,10 @@ Face::Face(Ctx context)
     sheetTile_.onSaved = [this](const std::string& name) { dragTile_.showSaved(name); };
     sheetTile_.onFailed = [this](const std::string& why) { dragTile_.showFailed(why); };
     tabs_.onChange = [this](int page) { showPage(page); };
+    presetBar_.onOpen = [this] { openPresets(); };
+    presetBrowser_.onClosed = [this] {
+        if (focusedHere() == &presetBrowser_) presetBar_.setFocus(PresetBar::kNamePart);
+    };
     ghostVel_.mark = Knob::kGhostMark;
     graceVel_.mark = Knob::kGraceMark;
     tapVel_.mark = Knob::kTapMark;
@@ -169,10 +174,12 @@ Face::Face(Ctx context)
     place(humanTime_, {858, 200, 92, 110}, Place::kAdvanced);
     place(rollStyles_, {26, 370, 948, 30}, Place::kAdvanced);
 
+    place(presetBar_, {290, 16, 390, 26}, Place::kBoth);
     place(tabs_, {694, 16, 170, 26}, Place::kBoth);
     place(mark_, {913.7022f, 21, 70.2978f, 15}, Place::kBoth);
     place(wordmark_, {17.6f, 16.8f, 97.6f, 22.7126f}, Place::kBoth);
     place(browser_, {0, 56, 1000, 624}, Place::kOverlay);
+    place(presetBrowser_, {0, 56, 1000, 624}, Place::kOverlay);
     showPage(kPlayPage);
     rememberValues();
 }
@@ -186,6 +193,7 @@ void Face::showPage(int page) {
     page_ = page == kAdvancedPage ? kAdvancedPage : kPlayPage;
     tabs_.page = page_;
     browser_.close();
+    presetBrowser_.close();
     cardA_.cancelEditing();
     cardB_.cancelEditing();
     for (const Placed& p : placed_) {
@@ -193,6 +201,14 @@ void Face::showPage(int page) {
         if (p.place == Place::kAdvanced) p.frame->setVisible(page_ == kAdvancedPage);
     }
     redrawAll();
+}
+
+void Face::openPresets() {
+    browser_.close();
+    cardA_.cancelEditing();
+    cardB_.cancelEditing();
+    catalog_.rescan(); // another instance or a file manager may have changed the folder
+    presetBrowser_.open();
 }
 
 void Face::preview(std::uint32_t param, const CustomRudiment* typed) {
@@ -213,7 +229,12 @@ void Face::resized() {
 }
 
 void Face::frameTick() {
-    bool changed = false;
+    if (catalog_.takeScan()) {
+        presetBrowser_.catalogChanged();
+        presetBar_.redraw();
+    }
+    bool changed = std::strcmp(paintedPreset_.category, ctx_.preset.category) != 0 ||
+                   std::strcmp(paintedPreset_.name, ctx_.preset.name) != 0;
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         changed = changed || ctx_.params.get(id) != painted_[id];
     const CustomRudiment* customs[2] = {&ctx_.customs.a, &ctx_.customs.b};
@@ -233,6 +254,7 @@ void Face::rememberValues() {
         paintedTexts_[card] = shownText(*customs[card]);
         paintedPerBeats_[card] = customs[card]->pattern.perBeat;
     }
+    paintedPreset_ = ctx_.preset;
 }
 
 void Face::draw(ui::Canvas& canvas) {
@@ -250,11 +272,18 @@ void Face::draw(ui::Canvas& canvas) {
 
 std::vector<FocusStop> Face::focusOrder() {
     std::vector<FocusStop> stops;
+    if (presetBrowser_.isShowing()) {
+        for (int part : presetBrowser_.focusParts())
+            stops.push_back({&presetBrowser_, part});
+        return stops;
+    }
     if (browser_.isShowing()) {
         for (int part : browser_.focusParts())
             stops.push_back({&browser_, part});
         return stops;
     }
+    for (int part : {PresetBar::kPreviousPart, PresetBar::kNamePart, PresetBar::kNextPart})
+        stops.push_back({&presetBar_, part});
     stops.push_back({&tabs_, 0});
     stops.push_back({&tabs_, 1});
     if (page_ == kAdvancedPage) {

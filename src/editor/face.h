@@ -4,8 +4,11 @@
 // (header, panels and their titles, captions, help lines, the blend sentence) and redraws
 // everything when a parameter changes behind the editor's back.
 //
+// The header holds the preset bar, on both pages; its browser opens over either page. The
+// presets come from one catalog, and rolls and preset loads share one undo list.
+//
 // The keyboard: once a click has given a control the focus, Tab and Shift+Tab move it through
-// the stops of the shown page in reading order (or of the open browser), and Escape gives the
+// the stops of the shown page in reading order (or of an open browser), and Escape gives the
 // focus back to the host. The face draws the focus ring over its children, around the focused
 // stop, while the focus shows.
 //
@@ -24,10 +27,14 @@
 #include "editor/look/mark.h"
 #include "editor/look/wordmark.h"
 #include "editor/pattern_view.h"
+#include "editor/preset_bar.h"
+#include "editor/preset_browser.h"
+#include "editor/preset_catalog.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
 #include "editor/sheet_tile.h"
 #include "editor/tabs.h"
+#include "editor/undo_list.h"
 #include "engine/library.h"
 #include "ui/frame.h"
 #include "ui/geometry.h"
@@ -91,8 +98,12 @@ class Face : public ui::Frame {
     // Shows the widgets of one page and hides the other page's and the browser.
     void showPage(int page);
 
-    // The stops Tab moves through, in order: those of the open browser, or else of the shown
-    // page.
+    PresetCatalog& presetCatalog() { return catalog_; }
+    // Opens the preset browser over the shown page.
+    void openPresets();
+
+    // The stops Tab moves through, in order: those of an open browser, or else of the shown
+    // page (the header's first).
     std::vector<FocusStop> focusOrder();
     // The ring: 2 units wide, 2 units outside the stop's outline, with the gap between them
     // painted in the background colour so the ring stands out from any colour of the control.
@@ -105,9 +116,9 @@ class Face : public ui::Frame {
     // The background looks the same under the pointer: a whole-face repaint would be wasted.
     void hoverChanged() override {}
     void resized() override;
-    // The change check: repaints the whole face when any parameter or own rudiment differs from
-    // what was painted last, so host automation and a loaded state show at the next display
-    // frame.
+    // The change check: repaints the whole face when any parameter, own rudiment or the preset
+    // key differs from what was painted last, so host automation and a loaded state show at the
+    // next display frame. It also takes a finished scan of the user's presets.
     void frameTick() override;
 
   private:
@@ -133,6 +144,8 @@ class Face : public ui::Frame {
     void preview(std::uint32_t param, const CustomRudiment* typed);
 
     Ctx ctx_;
+    UndoList undo_;         // rolls and preset loads
+    PresetCatalog catalog_; // what the preset bar and browser offer
 
     // PLAY.
     RudimentCard cardA_{"A", kParamRudimentA, ctx_};
@@ -140,7 +153,7 @@ class Face : public ui::Frame {
     PatternView patternView_{ctx_};
     DragTile dragTile_{ctx_};
     SheetTile sheetTile_{ctx_};
-    Roll roll_{ctx_};
+    Roll roll_{ctx_, undo_};
     Segmented blend_;
     Knob amount_{kParamAmount, ctx_};
     Stepper bOffset_;
@@ -157,6 +170,7 @@ class Face : public ui::Frame {
     Stepper voicing_{kParamVoicing, ctx_, nullptr};
 
     // Both pages.
+    PresetBar presetBar_{ctx_, catalog_, undo_};
     Tabs tabs_{ctx_};
     look::Mark mark_;
     look::Wordmark wordmark_;
@@ -181,6 +195,8 @@ class Face : public ui::Frame {
 
     // Over the PLAY page, below the header, while a rudiment is being chosen.
     Browser browser_{ctx_};
+    // Over either page, below the header, while presets are browsed.
+    PresetBrowser presetBrowser_{ctx_, catalog_, undo_};
 
     std::int32_t page_ = kPlayPage;
     std::vector<Placed> placed_;
@@ -189,6 +205,7 @@ class Face : public ui::Frame {
     // an empty text for none.
     std::array<std::string, 2> paintedTexts_;
     std::array<std::int32_t, 2> paintedPerBeats_{};
+    PresetKey paintedPreset_;
     CustomRudiments typedCustoms_; // the plug-in's with the one being typed, for the preview
 };
 

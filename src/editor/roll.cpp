@@ -11,9 +11,6 @@
 namespace plok::editor {
 namespace {
 
-// The parameters a snapshot holds, in its order, and the order in which they are sent.
-constexpr std::uint32_t kSnapshotIds[5] = {kParamRudimentA, kParamRudimentB, kParamBlend,
-                                           kParamSeed, kParamAmount};
 constexpr std::uint32_t kAllFamilies = (1u << kFamilyCount) - 1;
 
 // Die faces: face n shows its first n pips, as (column, row) in a 3 x 3 grid.
@@ -126,7 +123,7 @@ ui::FocusOutline Roll::focusOutline(int part) const {
 }
 
 std::string Roll::keyHint() const {
-    return focusPart() == kUndoPart ? "SPACE/ENTER OR CTRL+Z UNDOES THE LAST ROLL"
+    return focusPart() == kUndoPart ? "SPACE/ENTER OR CTRL+Z UNDOES THE LAST ROLL OR PRESET"
                                     : "SPACE/ENTER ROLLS   CTRL+Z UNDOES";
 }
 
@@ -144,12 +141,7 @@ void Roll::setUndoHover(bool undoHover) {
 }
 
 void Roll::roll() {
-    Snapshot& snapshot = undo_.emplace_back(); // on the heap: own rudiments are large
-    for (std::size_t i = 0; i < snapshot.values.size(); ++i)
-        snapshot.values[i] = ctx_.value(kSnapshotIds[i]);
-    snapshot.customs = ctx_.customs;
-    if (undo_.size() > kUndoDepth) undo_.pop_front();
-
+    undo_.push(ctx_);
     const auto mask = static_cast<std::int32_t>(ctx_.value(kParamRollStyles));
     const std::int32_t a = pickRudiment(mask, -1, generator_, 0);
     const std::int32_t b = pickRudiment(mask, a, generator_, kLibrary[a].perBeat);
@@ -168,17 +160,7 @@ void Roll::roll() {
 
 // The last undo leaves nothing for the undo row's focus stop: the focus goes to the button.
 void Roll::undo() {
-    const Snapshot& snapshot = undo_.back();
-    for (std::size_t i = 0; i < snapshot.values.size(); ++i)
-        ctx_.change(kSnapshotIds[i], snapshot.values[i]);
-    for (const std::uint32_t card : {kParamRudimentA, kParamRudimentB}) {
-        const CustomRudiment& custom = customOf(snapshot.customs, card);
-        if (custom.active)
-            ctx_.setCustom(card, custom);
-        else
-            ctx_.clearCustom(card);
-    }
-    undo_.pop_back();
+    undo_.undo(ctx_);
     if (undo_.empty() && hasFocus()) setFocus(kRollPart);
 }
 

@@ -2,21 +2,21 @@
 // Roll styles allows), a blend style and a seed, and sets Amount to one half; the undo row
 // puts back the values and the cards' own rudiments of the last rolls, up to eight (a roll picks
 // library entries, so it ends any own rudiment). A die on the button turns one face per roll; the
-// word Roll and three lines of help sit beside it, the undo row under it.
+// word Roll and three lines of help sit beside it, the undo row under it. The undo list is the
+// editor's one list, shared with the preset loads: the undo row undoes the last of either.
 //
 // Its focus stops are the button (part 0) and, while there is something to undo, the undo row
-// (part 1): Space or Enter presses the focused one, and Ctrl+Z undoes the last roll at either.
+// (part 1): Space or Enter presses the focused one, and Ctrl+Z undoes at either.
 //
-// Main thread only. The undo list lives as long as the editor window; it is not saved.
+// Main thread only.
 #pragma once
 
 #include "editor/ctx.h"
+#include "editor/undo_list.h"
 #include "ui/frame.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <random>
 #include <string>
 
@@ -24,12 +24,10 @@ namespace plok::editor {
 
 class Roll : public ui::Frame {
   public:
-    static constexpr std::size_t kUndoDepth = 8;
-
     // The generator is seeded once, from the system's random device.
-    explicit Roll(Ctx& ctx) : Roll(ctx, std::random_device{}()) {}
+    Roll(Ctx& ctx, UndoList& undo) : Roll(ctx, undo, std::random_device{}()) {}
     // A generator with a known seed, for a repeatable sequence of rolls.
-    Roll(Ctx& ctx, std::uint32_t seed) : ctx_(ctx), generator_(seed) {}
+    Roll(Ctx& ctx, UndoList& undo, std::uint32_t seed) : ctx_(ctx), undo_(undo), generator_(seed) {}
 
     std::size_t undoCount() const { return undo_.size(); }
     int dieFace() const { return face_; }
@@ -47,11 +45,6 @@ class Roll : public ui::Frame {
     static constexpr int kUndoPart = 1;
 
   private:
-    struct Snapshot {
-        std::array<double, 5> values; // Rudiment A, Rudiment B, Blend, Seed and Amount
-        CustomRudiments customs;      // the cards' own rudiments, inactive for none
-    };
-
     void roll();
     void undo();
     bool inUndoRow(const ui::MouseEvent& event) const;
@@ -59,8 +52,8 @@ class Roll : public ui::Frame {
     float unit() const { return ctx_.unit; }
 
     Ctx& ctx_;
+    UndoList& undo_;
     std::mt19937 generator_;
-    std::deque<Snapshot> undo_;
     bool undoHover_ = false;
     int face_ = 5;
 };

@@ -27,9 +27,20 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
     if (!guiIsApiSupported(api, isFloating)) return false;
     if (editor_) return true;
     std::string whyNot;
+    // A preset chosen in the editor is named in the next saved state, and program changes choose
+    // from its category as it is now (the editor may have saved a preset into it).
     editor::Ctx ctx{
-        params_, player_.view(), customs_, [this](const GuiEvent& event) { handleGuiEvent(event); },
-        [this](std::uint32_t param, const CustomRudiment& custom) { setCustom(param, custom); }};
+        params_,
+        player_.view(),
+        customs_,
+        preset_,
+        [this](const GuiEvent& event) { handleGuiEvent(event); },
+        [this](std::uint32_t param, const CustomRudiment& custom) { setCustom(param, custom); },
+        [this](const PresetKey& key) {
+            preset_ = key;
+            followPresetCategory(true);
+            host().markDirty();
+        }};
     editor_ = openEditor(host(), std::move(ctx), whyNot);
     if (!editor_) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
     return editor_ != nullptr;

@@ -96,15 +96,20 @@ class Bench : public ::testing::Test {
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::vector<GuiEvent> sent;
-    Ctx ctx{params, view, customs,
+    Ctx ctx{params,
+            view,
+            customs,
+            preset,
             [this](const GuiEvent& e) {
                 if (e.kind == GuiEvent::kValue) applyParam(params, e.id, e.value);
                 sent.push_back(e);
             },
             [this](std::uint32_t param, const CustomRudiment& custom) {
                 customOf(customs, param) = custom;
-            }};
+            },
+            [this](const PresetKey& key) { preset = key; }};
     ui::Frame root;
     ui::MouseRouter router{root};
 };

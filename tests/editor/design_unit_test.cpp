@@ -11,6 +11,8 @@
 #include "editor/controls/toggle.h"
 #include "editor/drag_tile.h"
 #include "editor/pattern_view.h"
+#include "editor/preset_bar.h"
+#include "editor/preset_browser.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
 #include "editor/tabs.h"
@@ -125,7 +127,10 @@ TEST(DesignUnit, AWidgetInALargerBoxDrawsItsInsidesAtTheSameSize) {
          {20, 0},
          {12, 8, 110, 94}},
         {"roll: the die and its words",
-         [](Ctx& ctx) { return std::make_unique<Roll>(ctx, 1u); },
+         [](Ctx& ctx) {
+             static UndoList undo;
+             return std::make_unique<Roll>(ctx, undo, 1u);
+         },
          {0, 0, 134, 62},
          {40, 20},
          {0, 0},
@@ -136,6 +141,26 @@ TEST(DesignUnit, AWidgetInALargerBoxDrawsItsInsidesAtTheSameSize) {
          {40, 20},
          {0, 0},
          {0, 0, 80, 80}},
+        {"preset bar: the previous arrow and the name's start",
+         [](Ctx& ctx) {
+             static PresetCatalog catalog;
+             static UndoList undo;
+             return std::make_unique<PresetBar>(ctx, catalog, undo);
+         },
+         {0, 0, 390, 26},
+         {40, 0},
+         {0, 0},
+         {0, 0, 100, 26}},
+        {"preset browser: the title and the first category tab's start",
+         [](Ctx& ctx) {
+             static PresetCatalog catalog;
+             static UndoList undo;
+             return std::make_unique<PresetBrowser>(ctx, catalog, undo);
+         },
+         {0, 0, 1000, 624},
+         {40, 20},
+         {0, 0},
+         {0, 0, 105, 80}},
     };
     for (const Case& c : cases) {
         test::WidgetHarness harness;

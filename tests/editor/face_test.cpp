@@ -57,15 +57,17 @@ class FaceTest : public ::testing::Test {
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::vector<GuiEvent> sent;
-    Face face{editor::Ctx{params, view, customs,
+    Face face{editor::Ctx{params, view, customs, preset,
                           [this](const GuiEvent& event) {
                               sent.push_back(event);
                               applyParam(params, event.id, event.value);
                           },
                           [this](std::uint32_t param, const CustomRudiment& custom) {
                               customOf(customs, param) = custom;
-                          }}};
+                          },
+                          [this](const PresetKey& key) { preset = key; }}};
     Root root;
 };
 
@@ -115,17 +117,19 @@ const Row kLayout[] = {
     {"Human vel", {762, 200, 92, 110}, kAdvanced},
     {"Human time", {858, 200, 92, 110}, kAdvanced},
     {"Roll styles", {26, 370, 948, 30}, kAdvanced},
+    {"preset bar", {290, 16, 390, 26}, kBoth},
     {"tabs", {694, 16, 170, 26}, kBoth},
     {"mark", {913.7022f, 21, 70.2978f, 15}, kBoth},
     {"word mark", {17.6f, 16.8f, 97.6f, 22.7126f}, kBoth},
     {"browser", {0, 56, 1000, 624}, kOverlay},
+    {"preset browser", {0, 56, 1000, 624}, kOverlay},
 };
 
 constexpr std::size_t kCardA = 0;
 constexpr std::size_t kBlendSelector = 6;
 constexpr std::size_t kAmountKnob = 7;
-constexpr std::size_t kTabs = 36;
-constexpr std::size_t kBrowser = 39;
+constexpr std::size_t kTabs = 37;
+constexpr std::size_t kBrowser = 40;
 
 TEST_F(FaceTest, EveryWidgetSitsAtItsDesignBoundsTimesTheUnitAtAnyWidth) {
     ASSERT_EQ(face.children().size(), std::size(kLayout));
@@ -385,7 +389,9 @@ TEST(CreateEditor, OpensAt1000By680WithTheFaceFillingTheWindow) {
     Params params;
     View view;
     CustomRudiments customs;
-    auto window = createEditor(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
+    PresetKey preset;
+    auto window =
+        createEditor(editor::Ctx{params, view, customs, preset, [](const GuiEvent&) {}, {}, {}});
     EXPECT_FLOAT_EQ(window->width(), 1000.0f);
     EXPECT_FLOAT_EQ(window->height(), 680.0f);
     ASSERT_EQ(window->children().size(), 1u);

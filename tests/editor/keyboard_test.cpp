@@ -13,6 +13,8 @@
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
 #include "editor/pattern_view.h"
+#include "editor/preset_bar.h"
+#include "editor/preset_browser.h"
 #include "editor/roll.h"
 #include "editor/rudiment_card.h"
 #include "editor/sheet_tile.h"
@@ -212,9 +214,13 @@ class EditorKeys : public ::testing::Test {
   protected:
     editor::Face& face() { return window->face(); }
     ui::Frame& child(std::size_t index) { return *face().children().at(index); }
-    ui::Frame& tabs() { return child(36); }
+    editor::PresetBar& presetBar() { return static_cast<editor::PresetBar&>(child(36)); }
+    ui::Frame& tabs() { return child(37); }
     editor::RudimentCard& cardA() { return static_cast<editor::RudimentCard&>(child(0)); }
-    editor::Browser& browser() { return static_cast<editor::Browser&>(child(39)); }
+    editor::Browser& browser() { return static_cast<editor::Browser&>(child(40)); }
+    editor::PresetBrowser& presetBrowser() {
+        return static_cast<editor::PresetBrowser&>(child(41));
+    }
     editor::Roll& roll() { return static_cast<editor::Roll&>(child(4)); }
     editor::PatternView& patternView() { return static_cast<editor::PatternView&>(child(2)); }
     editor::DragTile& dragTile() { return static_cast<editor::DragTile&>(child(3)); }
@@ -236,37 +242,41 @@ class EditorKeys : public ::testing::Test {
     }
 
     std::unique_ptr<editor::EditorWindow> makeWindow() {
-        return createEditor(editor::Ctx{params, view, customs,
+        return createEditor(editor::Ctx{params, view, customs, preset,
                                         [this](const GuiEvent& event) {
                                             if (event.kind == GuiEvent::kValue)
                                                 applyParam(params, event.id, event.value);
                                         },
                                         [this](std::uint32_t param, const CustomRudiment& custom) {
                                             customOf(customs, param) = custom;
-                                        }});
+                                        },
+                                        [this](const PresetKey& key) { preset = key; }});
     }
 
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::unique_ptr<editor::EditorWindow> window = makeWindow();
 };
 
-// Reading order: page buttons, card A (browse, previous, next, notation), card B, the pattern
+// Reading order: the preset bar (previous, name, next), the page buttons, card A (browse,
+// previous, next, notation), card B, the pattern
 // view, the drag tile, Roll (and its undo row once there is something to undo), the sheet tile, the
 // blend segments as one stop, then the panels left to right, each top to bottom. Shift+Tab goes
 // back.
 TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
-    std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
+    std::vector<FocusStop> expected = {
+        {&presetBar(), 0}, {&presetBar(), 1}, {&presetBar(), 2}, {&tabs(), 0}, {&tabs(), 1}};
     for (std::size_t card : {0, 1})
         for (int part = 0; part < 4; ++part)
             expected.push_back({&child(card), part});
     for (std::size_t i = 2; i <= 19; ++i) // pattern view .. swing, in the face's order
         expected.push_back({&child(i), 0});
 
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     EXPECT_EQ(tabRound(), expected);
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     std::vector<FocusStop> backwards = tabRound(true);
     std::reverse(backwards.begin() + 1, backwards.end());
     EXPECT_EQ(backwards, expected);
@@ -275,8 +285,8 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfThePlayPage) {
     roll().setFocus(editor::Roll::kRollPart);
     ASSERT_TRUE(key(press(Key::kEnter)));
     applyParam(params, kParamBlend, kBlendA);
-    expected.insert(expected.begin() + 13, FocusStop{&roll(), editor::Roll::kUndoPart});
-    expected.erase(expected.begin() + 9); // card B's notation
+    expected.insert(expected.begin() + 16, FocusStop{&roll(), editor::Roll::kUndoPart});
+    expected.erase(expected.begin() + 12); // card B's notation
     EXPECT_EQ(face().focusOrder(), expected);
 }
 
@@ -284,10 +294,11 @@ TEST_F(EditorKeys, TabFollowsTheReadingOrderOfTheAdvancedPage) {
     tabs().setFocus(1);
     ASSERT_TRUE(key(kSpace));
     ASSERT_EQ(face().page(), editor::kAdvancedPage);
-    std::vector<FocusStop> expected = {{&tabs(), 0}, {&tabs(), 1}};
+    std::vector<FocusStop> expected = {
+        {&presetBar(), 0}, {&presetBar(), 1}, {&presetBar(), 2}, {&tabs(), 0}, {&tabs(), 1}};
     for (std::size_t i = 20; i <= 35; ++i) // Note R .. the Roll styles chips
         expected.push_back({&child(i), 0});
-    tabs().setFocus(0);
+    presetBar().setFocus(0);
     EXPECT_EQ(tabRound(), expected);
 }
 
@@ -330,6 +341,67 @@ TEST_F(EditorKeys, TheOpenBrowserHasItsOwnStopsAndArrowsAudition) {
     ASSERT_TRUE(key(press(Key::kEnter)));
     EXPECT_FALSE(browser().isShowing());
     EXPECT_EQ(params.get(kParamRudimentA), entries[std::size_t(std::max(slot - 1, 0))]);
+}
+
+// The preset bar's arrows load presets (Space or Enter on an arrow, Left or Right anywhere on
+// the bar); Enter on its name opens the preset browser on the loaded preset, whose stops are its
+// category tabs, the presets of the page and its five buttons. Down auditions the next preset,
+// Escape puts back what was set and gives the focus back to the name, Enter keeps; Ctrl+Z on the
+// bar or at Roll undoes a preset load.
+TEST_F(EditorKeys, ThePresetBarAndItsBrowserFromTheKeyboard) {
+    editor::PresetCatalog& catalog = face().presetCatalog();
+    catalog.finishScan();
+    const auto& presets = catalog.presets();
+    ASSERT_GE(presets.size(), 3u);
+    auto loaded = [&] { return catalog.indexOf(preset); };
+
+    presetBar().setFocus(editor::PresetBar::kNextPart);
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    EXPECT_EQ(loaded(), 0);
+    ASSERT_TRUE(key(press(Key::kRight)));
+    EXPECT_EQ(loaded(), 1);
+    presetBar().setFocus(editor::PresetBar::kPreviousPart);
+    ASSERT_TRUE(key(kSpace));
+    EXPECT_EQ(loaded(), 0);
+
+    presetBar().setFocus(editor::PresetBar::kNamePart);
+    ASSERT_TRUE(key(kSpace));
+    ASSERT_TRUE(presetBrowser().isShowing());
+    EXPECT_EQ(focused(), (FocusStop{&presetBrowser(), editor::PresetBrowser::kRowPart}));
+    const std::vector<FocusStop> order = face().focusOrder();
+    const std::size_t categories = catalog.categories().size();
+    std::size_t inFirst = 0;
+    for (const auto& listing : presets)
+        inFirst += listing.category == presets.front().category;
+    ASSERT_EQ(order.size(), categories + inFirst + 5);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i].frame, &presetBrowser());
+        const int part = i < categories ? editor::PresetBrowser::kTabPart + int(i)
+                         : i < categories + inFirst
+                             ? editor::PresetBrowser::kRowPart + int(i - categories)
+                             : editor::PresetBrowser::kSavePart + int(i - categories - inFirst);
+        EXPECT_EQ(order[i].part, part) << "stop " << i;
+    }
+
+    ASSERT_TRUE(key(press(Key::kDown)));
+    EXPECT_EQ(loaded(), 1) << "auditioned";
+    ASSERT_TRUE(key(press(Key::kEscape)));
+    EXPECT_FALSE(presetBrowser().isShowing());
+    EXPECT_EQ(loaded(), 0) << "Escape puts back what was set";
+    EXPECT_EQ(focused(), (FocusStop{&presetBar(), editor::PresetBar::kNamePart}));
+
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    ASSERT_TRUE(key(press(Key::kDown)));
+    ASSERT_TRUE(key(press(Key::kDown)));
+    ASSERT_TRUE(key(press(Key::kEnter)));
+    EXPECT_FALSE(presetBrowser().isShowing());
+    EXPECT_EQ(loaded(), 2) << "Enter keeps";
+
+    ASSERT_TRUE(key(typed("z", true)));
+    EXPECT_EQ(loaded(), 0) << "the keep is one undo step";
+    roll().setFocus(editor::Roll::kRollPart);
+    ASSERT_TRUE(key(typed("z", true)));
+    EXPECT_EQ(loaded(), 1) << "Roll's Ctrl+Z undoes the same list";
 }
 
 // The card's buttons and notation line, Roll with Ctrl+Z, and Escape giving the focus back.

@@ -63,7 +63,9 @@ TEST_F(PlayingWindow, TheScreenIsAFullRenderOfTheSameMomentAtEveryFrame) {
     applyParam(params, kParamEvolve, 1);
     View view;
     CustomRudiments customs;
-    auto window = createEditor(editor::Ctx{params, view, customs, [](const GuiEvent&) {}, {}});
+    PresetKey preset;
+    auto window =
+        createEditor(editor::Ctx{params, view, customs, preset, [](const GuiEvent&) {}, {}, {}});
     ASSERT_TRUE(window->show());
     for (int i = 0; i < 200 && !window->tick(); ++i) // shown and painted once
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -27,7 +27,8 @@ class RollTest : public ::testing::Test {
   protected:
     RollTest() { roll.setBounds(0, 0, kWidth, kHeight); }
     test::WidgetHarness harness;
-    editor::Roll roll{harness.ctx, 1234};
+    editor::UndoList undo;
+    editor::Roll roll{harness.ctx, undo, 1234};
 };
 
 // Each change is begin, value, end, for one parameter.
@@ -74,7 +75,8 @@ TEST_F(RollTest, BlendAndSeedStayInTheirRanges) {
     }
 }
 
-TEST_F(RollTest, UndoSendsTheSnapshotBackInOrderAndRestoresAmount) {
+// Undo sends back, in parameter order, each value the roll changed.
+TEST_F(RollTest, UndoSendsTheChangedValuesBackAndRestoresAmount) {
     applyParam(harness.params, kParamRudimentA, 7);
     applyParam(harness.params, kParamRudimentB, 12);
     applyParam(harness.params, kParamBlend, 3);
@@ -87,8 +89,8 @@ TEST_F(RollTest, UndoSendsTheSnapshotBackInOrderAndRestoresAmount) {
     harness.sent.clear();
     roll.mouseDown(kOnUndoRow);
     expectGestures(harness.sent,
-                   {kParamRudimentA, kParamRudimentB, kParamBlend, kParamSeed, kParamAmount},
-                   {7, 12, 3, 321, 0.8});
+                   {kParamRudimentA, kParamRudimentB, kParamBlend, kParamAmount, kParamSeed},
+                   {7, 12, 3, 0.8, 321});
     EXPECT_DOUBLE_EQ(harness.params.get(kParamAmount), 0.8);
     EXPECT_EQ(roll.undoCount(), 0u);
 

@@ -107,6 +107,7 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
         {out, "--set", "Nope=1"},
         {out, "--set", "Blend=Sideways"},
         {out, "--page", "advanced", "--browser", "a"},
+        {out, "--presets", "--browser", "a"},
         {out, "--width"},
         {out, "extra"},
     };
@@ -118,12 +119,15 @@ TEST_F(Tools, PlokShotRefusesBadUsageWithStatus2) {
     }
 }
 
-// The options that change the picture do change it; an own rudiment shows on its card.
-TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowserAndThePlayhead) {
+// The options that change the picture do change it; an own rudiment shows on its card, a preset
+// in the header's bar.
+TEST_F(Tools, PlokShotShowsTheHoveredBlendTheBrowsersAndThePlayhead) {
     const fs::path plain = folder / "plain.png";
     ASSERT_EQ(shot({plain, "--set", "Blend=Chain"}).exitStatus, 0);
     for (const std::vector<std::string>& options : {std::vector<std::string>{"--hover-blend", "4"},
                                                     {"--browser", "b"},
+                                                    {"--presets"},
+                                                    {"--preset", "Jazz/Brush Waltz"},
                                                     {"--playing", "1.5"},
                                                     {"--text-a", ">R L R R K"}}) {
         const fs::path out = folder / "changed.png";
@@ -294,6 +298,33 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
     std::ifstream in(state);
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
+}
+
+// The preset bar's next arrow loads the first preset, which the saved state names; reopened
+// from that state, the hosted editor shows it as plok-shot draws the same state.
+TEST_F(LiveHost, APresetChosenInTheEditorSurvivesSaveAndReopenWithItsName) {
+    const fs::path state = folder / "preset.state";
+    const pid_t pid = spawn({PLOK_HOST, PLOK_CLAP, "--gui", "--save-state", state});
+    ::Window window = 0;
+    EXPECT_TRUE(waitFor([&] { return (window = windowNamed("PLOK in plok-host")) != 0; }, 10.0));
+    if (window) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // mapped and painted
+        clickAt(window, 290 + 390 - 13, 16 + 13);
+        closeWindow(window);
+    }
+    ASSERT_TRUE(endsCleanly(pid));
+    EXPECT_NE(contents(state).find("\npreset Marching/Basel Reveille\n"), std::string::npos)
+        << contents(state);
+    pointerTo(1279, 1023); // off the next window, so no arrow is hovered in its picture
+
+    const fs::path hosted = folder / "hosted.png", offscreen = folder / "offscreen.png";
+    const auto ran = runProcess({PLOK_HOST, PLOK_CLAP, "--gui", "--state", state, "--seconds",
+                                 "0.7", "--screenshot", hosted});
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    ASSERT_EQ(shot({offscreen, "--state", state}).exitStatus, 0);
+    const Png a(hosted), b(offscreen);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(differentPixels(a, b), 0);
 }
 
 // A click (no movement) on the Mutate knob gives it the focus; Right three times sets Mutate to

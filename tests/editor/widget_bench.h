@@ -19,15 +19,20 @@ struct WidgetBench {
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::vector<GuiEvent> sent;
-    Ctx ctx{params, view, customs,
+    Ctx ctx{params,
+            view,
+            customs,
+            preset,
             [this](const GuiEvent& event) {
                 if (event.kind == GuiEvent::kValue) applyParam(params, event.id, event.value);
                 sent.push_back(event);
             },
             [this](std::uint32_t param, const CustomRudiment& custom) {
                 customOf(customs, param) = custom;
-            }};
+            },
+            [this](const PresetKey& key) { preset = key; }};
 
     void setValue(std::uint32_t id, double value) { applyParam(params, id, value); }
     double value(std::uint32_t id) const { return params.get(id); }

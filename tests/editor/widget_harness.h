@@ -1,5 +1,6 @@
-// A context for one widget under test: a parameter store of its own, a playback view, and a
-// send that applies every value as the plug-in does (before it returns) and records it.
+// A context for one widget under test: a parameter store of its own, a playback view, own
+// rudiments and a preset key, and a send that applies every value as the plug-in does (before it
+// returns) and records it.
 #pragma once
 
 #include "editor/ctx.h"
@@ -15,8 +16,12 @@ struct WidgetHarness {
     Params params;
     View view;
     CustomRudiments customs;
+    PresetKey preset;
     std::vector<GuiEvent> sent;
-    editor::Ctx ctx{params, view, customs,
+    editor::Ctx ctx{params,
+                    view,
+                    customs,
+                    preset,
                     [this](const GuiEvent& event) {
                         if (event.kind == GuiEvent::kValue)
                             applyParam(params, event.id, event.value);
@@ -24,7 +29,8 @@ struct WidgetHarness {
                     },
                     [this](std::uint32_t param, const CustomRudiment& custom) {
                         customOf(customs, param) = custom;
-                    }};
+                    },
+                    [this](const PresetKey& key) { preset = key; }};
 
     // The ids of the values sent, in order.
     std::vector<std::uint32_t> valueIds() const {

@@ -2,10 +2,11 @@
 // needed.
 //
 //   plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W] [--hover-blend N]
-//             [--browser a|b] [--playing BEAT]
+//             [--browser a|b] [--presets] [--playing BEAT]
 //
 // SETTINGS are those of plok. The picture is W x round(W x 0.68) pixels (W 1000 by default, from
-// the editor's smallest width, 500, to its largest, 8192).
+// the editor's smallest width, 500, to its largest, 8192). --presets draws the preset browser open
+// over the page, with the user's presets as the plug-in would list them.
 #include "editor/face.h"
 #include "engine/compiler.h"
 #include "engine/render.h"
@@ -35,7 +36,7 @@ constexpr int kMaxWidth = ui::Window::kMaximumSide;
 void printUsage(std::FILE* to) {
     std::fprintf(to,
                  "usage: plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W]\n"
-                 "                 [--hover-blend N] [--browser a|b] [--playing BEAT]\n"
+                 "                 [--hover-blend N] [--browser a|b] [--presets] [--playing BEAT]\n"
                  "       plok-shot --help | --version\n"
                  "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
                  "  --state FILE, --preset CATEGORY/NAME\n"
@@ -59,6 +60,7 @@ struct Shot {
     std::int64_t width = 1000;
     std::int64_t hoverBlend = -1;
     int browser = -1; // the rudiment parameter the browser is open for, -1 closed
+    bool presets = false;
     bool playing = false;
     double beat = 0.0;
 };
@@ -67,6 +69,10 @@ struct Shot {
 bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string option = args[i];
+        if (option == "--presets") {
+            shot.presets = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = "unexpected argument \"" + option + "\"";
             return false;
@@ -147,15 +153,19 @@ int main(int argc, char** argv) {
     if (!readOptions(rest, shot, error)) return badOption(error);
     if (shot.page != editor::kPlayPage && (shot.browser >= 0 || shot.hoverBlend >= 0))
         return badOption("--browser and --hover-blend are on the play page");
+    if (shot.presets && (shot.browser >= 0 || shot.hoverBlend >= 0))
+        return badOption("--presets covers --browser and --hover-blend");
 
     View view;
     if (shot.playing) play(view, settings, shot.beat);
     editor::Face face(editor::Ctx{
-        settings.params, view, settings.customs,
+        settings.params, view, settings.customs, settings.preset,
         [&](const GuiEvent& event) { applyParam(settings.params, event.id, event.value); },
         [&](std::uint32_t param, const CustomRudiment& custom) {
             customOf(settings.customs, param) = custom;
-        }});
+        },
+        [&](const PresetKey& key) { settings.preset = key; }});
+    face.presetCatalog().finishScan(); // one picture: the user's presets belong in it
     const int width = int(shot.width);
     const int height = int(std::lround(double(width) * 0.68));
     face.setBounds(0.0f, 0.0f, float(width), float(height));
@@ -163,6 +173,7 @@ int main(int argc, char** argv) {
     const float u = float(width) / 1000.0f;
     ui::MouseRouter pointer(face);
     if (shot.browser >= 0) openBrowser(pointer, shot.browser, u);
+    if (shot.presets) face.openPresets();
     if (shot.hoverBlend >= 0) hoverBlend(pointer, int(shot.hoverBlend), u);
     ui::tickFrames(face);
 

@@ -80,6 +80,7 @@ bool applyStateFile(const char* path, SettingsArgs& args, std::string& error) {
         error = quoted(path) + " is not a PLOK state (it must start with the line \"plok v1\")";
         return false;
     }
+    args.preset = load.preset;
     for (const SkippedCustomLine& skipped :
          std::span(load.skipped, std::min(load.skippedCount, StateLoad::kMaxTold)))
         args.warnings.push_back(quoted(path) + " line " + std::to_string(skipped.line) +
@@ -110,6 +111,8 @@ bool applyPresetOption(const std::string& key, SettingsArgs& args, std::string& 
                                 " own-rudiment line(s) skipped, the card plays its library "
                                 "rudiment");
     applyPreset(*preset, args.params, args.customs);
+    makePresetKey(found->category.data(), found->category.size(), found->name.data(),
+                  found->name.size(), args.preset);
     return true;
 }
 

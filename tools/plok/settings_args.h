@@ -15,6 +15,7 @@
 
 #include "engine/custom.h"
 #include "engine/params.h"
+#include "engine/preset_name.h"
 #include "engine/settings.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ namespace plok::cli {
 struct SettingsArgs {
     Params params;           // starts at the defaults
     CustomRudiments customs; // starts with none
+    PresetKey preset;        // the last --preset, or the preset a --state names; none at first
     std::int32_t perBeatA = 4;
     std::int32_t perBeatB = 4;
     // What a user should know of what was read, one line each: the custom lines of a --state

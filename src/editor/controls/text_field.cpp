@@ -54,6 +54,14 @@ void TextField::close() {
     redraw();
 }
 
+void TextField::setText(const std::string& text) {
+    text_ = text;
+    anchor_ = caret_ = text_.size();
+    scroll_ = 0.0f;
+    scrollToCaret();
+    redraw();
+}
+
 void TextField::select(std::size_t anchor, std::size_t caret) {
     anchor_ = std::min(anchor, text_.size());
     caret_ = std::min(caret, text_.size());
@@ -85,8 +93,8 @@ void TextField::draw(ui::Canvas& canvas) {
     }
     const ui::Font font = fontFor(h);
     canvas.setColor(kInk);
-    canvas.text(notationGlyphs(text_), font, ui::Justification::Left, left, 0.0f,
-                xOf(text_.size()) + h, h);
+    canvas.text(showsNotation ? notationGlyphs(text_) : text_, font, ui::Justification::Left, left,
+                0.0f, xOf(text_.size()) + h, h);
     if (errorOffset_ >= 0) {
         const std::size_t at = std::min(std::size_t(errorOffset_), text_.size());
         const float x = xOf(at);

@@ -40,6 +40,8 @@ class TextField : public ui::Frame {
     void open(const std::string& text);
     // Gives the keyboard back. The text stays.
     void close();
+    // Replaces the text, caret at its end, leaving the keyboard where it is.
+    void setText(const std::string& text);
     bool isOpen() const { return open_; }
 
     const std::string& text() const { return text_; }
@@ -53,6 +55,9 @@ class TextField : public ui::Frame {
     void setMaximumLength(std::size_t bytes) { maximumLength_ = bytes; }
     // Marks the character at offset (the end, past the last one), or nothing for -1.
     void setErrorOffset(int offset);
+
+    // Draw the text as notation (the default) or as it is, for a name.
+    bool showsNotation = true;
 
     std::function<void(const std::string& text)> onEdited; // after every change of the text
     std::function<void()> onEnter;

@@ -1,0 +1,92 @@
+#include "editor/preset_catalog.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace plok::editor {
+
+PresetCatalog::PresetCatalog() {
+    take({{}, files::listPresets({})});
+    startScan();
+}
+
+PresetCatalog::~PresetCatalog() {
+    if (scan_.valid()) scan_.wait();
+}
+
+void PresetCatalog::rescan() {
+    if (scan_.valid())
+        scanAgain_ = true;
+    else
+        startScan();
+}
+
+void PresetCatalog::startScan() {
+    scanAgain_ = false;
+    folder_ = files::userPresetFolder();
+    scan_ = std::async(std::launch::async, [folder = folder_] {
+        Scan scan;
+        scan.files = files::scanUserPresets(folder);
+        scan.list = files::listPresets(scan.files);
+        return scan;
+    });
+}
+
+bool PresetCatalog::takeScan() {
+    if (!scan_.valid() || scan_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    take(scan_.get());
+    if (scanAgain_) startScan();
+    return true;
+}
+
+void PresetCatalog::finishScan() {
+    while (scan_.valid()) {
+        take(scan_.get());
+        if (scanAgain_) startScan();
+    }
+}
+
+void PresetCatalog::take(Scan scan) {
+    presets_ = std::move(scan.list);
+    problems_.clear();
+    for (files::UserPresetFile& file : scan.files)
+        if (!file.problem.empty()) problems_.push_back(std::move(file));
+    categories_.clear();
+    auto add = [this](const std::string& category) {
+        if (std::find(categories_.begin(), categories_.end(), category) == categories_.end())
+            categories_.push_back(category);
+    };
+    for (const files::PresetListing& listing : presets_)
+        add(listing.category);
+    for (const files::UserPresetFile& file : problems_) // sorted by category already
+        add(file.category);
+    readIndex_ = -1;
+}
+
+int PresetCatalog::indexOf(const PresetKey& key) const {
+    if (key.name[0] == '\0') return -1;
+    for (std::size_t i = 0; i < presets_.size(); ++i)
+        if (presets_[i].category == key.category && presets_[i].name == key.name) return int(i);
+    return -1;
+}
+
+PresetKey PresetCatalog::keyOf(const files::PresetListing& listing) {
+    PresetKey key;
+    makePresetKey(listing.category.data(), listing.category.size(), listing.name.data(),
+                  listing.name.size(), key);
+    return key;
+}
+
+const Preset* PresetCatalog::preset(int index) {
+    if (index < 0 || index >= int(presets_.size())) return nullptr;
+    if (index != readIndex_) {
+        readIndex_ = -1;
+        const std::string& text = presets_[std::size_t(index)].text;
+        if (!readPreset(text.data(), text.size(), *read_).loaded) return nullptr;
+        readIndex_ = index;
+    }
+    return read_.get();
+}
+
+} // namespace plok::editor
