@@ -20,8 +20,8 @@ namespace {
 const char* const kFeatures[] = {"note-effect", nullptr};
 
 // How often the export timer looks for a pending export (for hosts that never answer
-// request_callback): soon enough to feel immediate, seldom enough that an idle host hardly
-// wakes for it.
+// request_callback and watch no descriptor): soon enough to feel immediate, seldom enough that
+// an idle host hardly wakes for it.
 constexpr std::uint32_t kExportTimerMs = 100;
 
 void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
@@ -55,15 +55,26 @@ PlokPlugin::PlokPlugin(const clap_host_t* host)
 // A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
     unregisterExportTimer();
+    if (wakeWatched_) host().unregisterPosixFd(wake_.fd());
 }
 
-// The export timer waits for activate: some hosts look up the plug-in's timer support only
-// after init returns, and cannot take a timer registered inside it. Without the host's timer
-// support the id stays invalid and the callback alone serves exports.
+// The wake descriptor and the export timer wait for activate (or the editor): some hosts look
+// up the plug-in's timer and fd support only after init returns, and cannot take a
+// registration inside it. A wake signalled before that is served as soon as the host watches
+// the descriptor. Without either the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player_.activate(rate);
-    if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
+    watchWake();
+    if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)
+        host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
+}
+
+// Once watched, the descriptor stays so until the plug-in goes: it costs the host nothing while
+// quiet.
+void PlokPlugin::watchWake() {
+    if (wakeWatched_ || wake_.fd() < 0 || !host().hasPosixFdSupport()) return;
+    wakeWatched_ = host().registerPosixFd(wake_.fd(), CLAP_POSIX_FD_READ);
 }
 
 void PlokPlugin::deactivate() {
@@ -137,13 +148,24 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 }
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
-    const double before = choosesKeys(id) ? params_.get(id) : 0.0;
+    if (id >= kParamCount) return;
+    const double before = params_.get(id);
     const bool exportRaised = applyParam(params_, id, value);
-    if (choosesKeys(id) && params_.get(id) != before && !keysChanged_.exchange(true))
-        host().requestCallback();
+    const bool changed = params_.get(id) != before;
+    if (changed) showChange();
+    if (changed && choosesKeys(id) && !keysChanged_.exchange(true)) wakeMainThread();
     if (!exportRaised) return;
     exportRequested_.store(true);
+    wakeMainThread();
+}
+
+void PlokPlugin::wakeMainThread() {
     host().requestCallback();
+    wake_.signal();
+}
+
+void PlokPlugin::showChange() {
+    if (editorOpen_.load(std::memory_order_relaxed)) wake_.signal();
 }
 
 // ---- note names ----
@@ -225,6 +247,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     preset_ = load.preset;
     logSkippedCustomLines(host(), load);
     player_.setCustoms(customs_);
+    showChange();
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     keysChanged_.store(true);
@@ -299,6 +322,7 @@ void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     applyPreset(preset, params_, customs_);
     preset_ = key;
     player_.setCustoms(customs_);
+    showChange();
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     host().markDirty();
     keysChanged_.store(true);
@@ -313,11 +337,18 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) {
-        serveExport();
-        announceNoteNames();
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) onMainThread();
+}
+
+// The wake descriptor serves what request_callback asks for, and lets the editor show what
+// changed; the editor's own descriptors go to it.
+void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
+    if (wakeWatched_ && fd == wake_.fd()) {
+        wake_.take();
+        onMainThread();
+        if (editor_) editor_->showChanges();
     } else if (editor_)
-        editor_->onTimer(timerId);
+        editor_->onFd(fd, flags);
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value

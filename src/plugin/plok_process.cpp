@@ -66,7 +66,8 @@ void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) 
 } // namespace
 
 // One block, in order: the plug-in's own parameter events (the end of an export, the editor's
-// messages), the host's events of the block, then the player's notes.
+// messages), the host's events of the block, then the player's notes. Playback starting or
+// stopping starts the open editor's frames, which then follow it on their own.
 clap_process_status PlokPlugin::process(const clap_process_t* p) {
     const clap_output_events_t* out = p->out_events;
     player_.beginBlock(p->frames_count);
@@ -78,7 +79,9 @@ clap_process_status PlokPlugin::process(const clap_process_t* p) {
         for (std::uint32_t i = 0; i < count; ++i)
             handleInput(in->get(in, i));
     }
+    const bool wasRunning = player_.view().running.load(std::memory_order_relaxed);
     emit(player_.play(readTransport(p->transport)), out);
+    if (player_.view().running.load(std::memory_order_relaxed) != wasRunning) showChange();
     return CLAP_PROCESS_CONTINUE;
 }
 
