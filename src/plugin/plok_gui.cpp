@@ -34,7 +34,7 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
         host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
         return false;
     }
-    watchWake(); // the editor hears of changes through it, also while inactive
+    followWake(); // the editor hears of changes through it, also while inactive
     editorOpen_.store(true);
     return true;
 }
@@ -42,6 +42,7 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
 void PlokPlugin::guiDestroy() {
     editorOpen_.store(false);
     editor_.reset();
+    followWake();
 }
 
 bool PlokPlugin::guiSetParent(const clap_window_t* window) {

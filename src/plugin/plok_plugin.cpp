@@ -55,7 +55,9 @@ PlokPlugin::PlokPlugin(const clap_host_t* host)
 // A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
     unregisterExportTimer();
-    if (wakeWatched_) host().unregisterPosixFd(wake_.fd());
+    active_ = false;
+    editor_.reset();
+    followWake();
 }
 
 // The wake descriptor and the export timer wait for activate (or the editor): some hosts look
@@ -64,21 +66,30 @@ PlokPlugin::~PlokPlugin() {
 // the descriptor. Without either the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player_.activate(rate);
-    watchWake();
+    active_ = true;
+    followWake();
     if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)
         host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
 }
 
-// Once watched, the descriptor stays so until the plug-in goes: it costs the host nothing while
-// quiet.
-void PlokPlugin::watchWake() {
-    if (wakeWatched_ || wake_.fd() < 0 || !host().hasPosixFdSupport()) return;
-    wakeWatched_ = host().registerPosixFd(wake_.fd(), CLAP_POSIX_FD_READ);
-}
-
 void PlokPlugin::deactivate() {
     unregisterExportTimer();
+    active_ = false;
+    followWake();
+}
+
+// The host watches the wake descriptor while the audio thread or the editor may have work for
+// the main thread: while active or while the editor is open. Quiet, it costs the host nothing.
+void PlokPlugin::followWake() {
+    const bool wanted = (active_ || editor_) && wake_.fd() >= 0 && host().hasPosixFdSupport();
+    if (wanted == wakeWatched_) return;
+    if (wanted) {
+        wakeWatched_ = host().registerPosixFd(wake_.fd(), CLAP_POSIX_FD_READ);
+    } else {
+        host().unregisterPosixFd(wake_.fd());
+        wakeWatched_ = false;
+    }
 }
 
 void PlokPlugin::unregisterExportTimer() {

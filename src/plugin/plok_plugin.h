@@ -129,7 +129,7 @@ class PlokPlugin final : public PluginBase {
     // Main thread.
     void applyLoadedPreset(const Preset& preset, const PresetKey& key);
     void announceNoteNames();
-    void watchWake();
+    void followWake();
     void unregisterExportTimer();
     void serveExport();
     void exportMidi();
@@ -141,6 +141,7 @@ class PlokPlugin final : public PluginBase {
     clap_id exportTimer_ = CLAP_INVALID_ID; // main thread
     MainThreadWake wake_;
     bool wakeWatched_ = false; // main thread: the host watches wake_
+    bool active_ = false;      // main thread
     // The keys the host last heard of, and the names it last read. Main thread.
     Keys announcedKeys_;
     std::vector<KeyName> noteNames_;
