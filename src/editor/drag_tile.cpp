@@ -165,6 +165,7 @@ void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
 
 void DragTile::frameTick() {
     if (!dragSource_.isDragging()) return;
+    wantNextFrame(); // the drag's end is learnt here
     const ui::Window* window = windowOf(*this);
     if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
     switch (dragSource_.takeEnd()) {

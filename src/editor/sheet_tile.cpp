@@ -46,6 +46,7 @@ void SheetTile::draw(ui::Canvas& canvas) {
 
 void SheetTile::frameTick() {
     if (!dragSource_.isDragging()) return;
+    wantNextFrame(); // the drag's end is learnt here
     const ui::Window* window = windowOf(*this);
     if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
     switch (dragSource_.takeEnd()) {

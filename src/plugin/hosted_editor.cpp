@@ -2,7 +2,11 @@
 
 #include "editor/editor.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <utility>
@@ -10,24 +14,61 @@
 namespace plok {
 namespace {
 
-constexpr std::uint32_t kFrameMilliseconds = 16; // about 60 frames a second
+constexpr long kFrameNanoseconds = 16'666'667; // 60 frames a second
 
-// A still editor (nothing painted for half a second: transport stopped, no pointer moving, no
-// animation) looks only ten times a second, because each wake-up of the host's main thread
-// costs. A host's parameter change still shows within 100 ms; X input brings the frame rate
-// back at once, and so does a slow frame that paints.
-constexpr std::uint32_t kStillMilliseconds = 100;
+// Half a second of frames that paint nothing stops the frames: by then a stopped transport has
+// taken its playhead away and every fade has ended.
 constexpr int kFramesBeforeStill = 30;
+
+// The editor's frame clock: a timerfd the host watches, readable once per frame while it runs.
+class FrameTimer {
+  public:
+    FrameTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {}
+    ~FrameTimer() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FrameTimer(const FrameTimer&) = delete;
+    FrameTimer& operator=(const FrameTimer&) = delete;
+
+    int fd() const { return fd_; }
+    bool running() const { return running_; }
+
+    void start() {
+        if (running_) return;
+        const timespec period{0, kFrameNanoseconds};
+        arm({period, period});
+        running_ = true;
+    }
+    void stop() {
+        if (!running_) return;
+        arm({});
+        running_ = false;
+    }
+    // Makes the descriptor quiet until the next frame is due; frames missed meanwhile are one.
+    void take() {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] const ssize_t n = read(fd_, &expirations, sizeof expirations);
+    }
+
+  private:
+    void arm(const itimerspec& spec) { timerfd_settime(fd_, 0, &spec, nullptr); }
+
+    int fd_;
+    bool running_ = false;
+};
 
 class X11Editor final : public HostedEditor {
   public:
-    X11Editor(const HostProxy& host, std::unique_ptr<editor::EditorWindow> window, clap_id timer)
-        : host_(host), window_(std::move(window)), fd_(window_->fileDescriptor()), timer_(timer) {
+    X11Editor(const HostProxy& host, std::unique_ptr<editor::EditorWindow> window,
+              std::unique_ptr<FrameTimer> frames)
+        : host_(host), window_(std::move(window)), fd_(window_->fileDescriptor()),
+          frames_(std::move(frames)) {
         // The editor never changes its own size today; if it does, the host follows.
         window_->onContentsResized = [this] {
             host_.requestResize(std::uint32_t(window_->nativeWidth()),
                                 std::uint32_t(window_->nativeHeight()));
         };
+        startFrames(); // the first frame paints the window
     }
 
     // The host stops calling before the window and its connection go.
@@ -35,9 +76,14 @@ class X11Editor final : public HostedEditor {
 
     // The editor is embedded only: window 0 would make it a top-level window of its own.
     bool setParent(unsigned long x11Window) override {
-        return x11Window != 0 && window_->show(x11Window);
+        const bool shown = x11Window != 0 && window_->show(x11Window);
+        startFrames();
+        return shown;
     }
-    void setShown(bool shown) override { window_->setMapped(shown); }
+    void setShown(bool shown) override {
+        window_->setMapped(shown);
+        startFrames();
+    }
 
     void size(std::uint32_t& width, std::uint32_t& height) const override {
         width = std::uint32_t(window_->nativeWidth());
@@ -52,31 +98,22 @@ class X11Editor final : public HostedEditor {
     }
 
     bool setSize(std::uint32_t width, std::uint32_t height) override {
+        startFrames();
         return window_->setNativeWindowSize(toInt(width), toInt(height));
-    }
-
-    void onTimer(clap_id timerId) override {
-        if (registered_ && timerId == timer_) {
-            unregisterRetiredTimer();
-            const bool painted = window_->tick();
-            stillFrames_ = painted ? 0 : stillFrames_ + 1;
-            if (painted)
-                setFramePeriod(kFrameMilliseconds);
-            else if (stillFrames_ >= kFramesBeforeStill)
-                setFramePeriod(kStillMilliseconds);
-        }
-        letGoOfABrokenConnection();
     }
 
     void onFd(int fd, clap_posix_fd_flags_t) override {
         if (registered_ && fd == fd_) {
             window_->processEvents();
-            stillFrames_ = 0;
-            setFramePeriod(kFrameMilliseconds);
-            unregisterRetiredTimer(); // no timer's own callback here
+            startFrames();
+        } else if (registered_ && fd == frames_->fd()) {
+            frames_->take();
+            frame();
         }
         letGoOfABrokenConnection();
     }
+
+    void showChanges() override { startFrames(); }
 
   private:
     // The window refuses what is too large; the conversion must not make it small.
@@ -84,35 +121,24 @@ class X11Editor final : public HostedEditor {
         return int(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
     }
 
-    // Swaps the frame timer for one of another period: the new one first, so that a host that
-    // refuses it leaves the editor running on the old one (a refused slow-down is asked again
-    // only after another still half second). The old one is retired, not unregistered: the swap
-    // may happen inside its own callback, where a host may not take losing it; it goes at the
-    // new one's first call or the next input.
-    void setFramePeriod(std::uint32_t period) {
-        if (period == period_ || window_->connectionLost()) return;
-        clap_id next = CLAP_INVALID_ID;
-        if (!host_.registerTimer(period, next)) {
-            stillFrames_ = 0;
-            return;
-        }
-        unregisterRetiredTimer();
-        retired_ = timer_;
-        timer_ = next;
-        period_ = period;
+    void startFrames() {
+        if (!registered_) return;
+        stillFrames_ = 0;
+        frames_->start();
     }
 
-    void unregisterRetiredTimer() {
-        if (retired_ == CLAP_INVALID_ID) return;
-        host_.unregisterTimer(retired_);
-        retired_ = CLAP_INVALID_ID;
+    // A frame that paints nothing leaves no X event unread (it begins with reading them all and
+    // sends nothing), so stopping after it misses no input.
+    void frame() {
+        stillFrames_ = window_->tick() ? 0 : stillFrames_ + 1;
+        if (stillFrames_ >= kFramesBeforeStill) frames_->stop();
     }
 
     void unregister() {
         if (!registered_) return;
         registered_ = false;
-        unregisterRetiredTimer();
-        host_.unregisterTimer(timer_);
+        frames_->stop();
+        host_.unregisterPosixFd(frames_->fd());
         host_.unregisterPosixFd(fd_);
     }
 
@@ -129,20 +155,23 @@ class X11Editor final : public HostedEditor {
     const HostProxy& host_;
     std::unique_ptr<editor::EditorWindow> window_;
     int fd_;
-    clap_id timer_;
-    clap_id retired_ = CLAP_INVALID_ID; // the frame timer before the last swap, until it goes
-    std::uint32_t period_ = kFrameMilliseconds;
+    std::unique_ptr<FrameTimer> frames_;
     int stillFrames_ = 0;    // frames in a row that painted nothing
-    bool registered_ = true; // the timer and the descriptor
+    bool registered_ = true; // the two descriptors
 };
 
 } // namespace
 
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
                                          std::string& whyNot) {
-    if (!host.hasTimerSupport() || !host.hasPosixFdSupport()) {
-        whyNot = "the host offers no timer support or no posix fd support, which the editor "
-                 "needs to run on its main thread";
+    if (!host.hasPosixFdSupport()) {
+        whyNot = "the host offers no posix fd support, which the editor needs to run on its "
+                 "main thread";
+        return nullptr;
+    }
+    auto frames = std::make_unique<FrameTimer>();
+    if (frames->fd() < 0) {
+        whyNot = "the system gives the editor no frame timer (timerfd)";
         return nullptr;
     }
     auto window = createEditor(std::move(ctx));
@@ -155,13 +184,12 @@ std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
         whyNot = "the host refused to watch the editor's X connection";
         return nullptr;
     }
-    clap_id timer = CLAP_INVALID_ID;
-    if (!host.registerTimer(kFrameMilliseconds, timer)) {
+    if (!host.registerPosixFd(frames->fd(), CLAP_POSIX_FD_READ)) {
         host.unregisterPosixFd(fd);
-        whyNot = "the host refused the editor's frame timer";
+        whyNot = "the host refused to watch the editor's frame timer";
         return nullptr;
     }
-    return std::make_unique<X11Editor>(host, std::move(window), timer);
+    return std::make_unique<X11Editor>(host, std::move(window), std::move(frames));
 }
 
 } // namespace plok

@@ -1,11 +1,12 @@
 // The editor open in a host's window, as the plug-in sees it: embedding, showing, sizing, and
-// the host's timer and file-descriptor callbacks that drive it.
+// the host's file-descriptor callbacks that drive it.
 //
-// The editor has no thread of its own. It runs on the host's main thread: the host calls back
-// when the editor's X connection has input (posix-fd-support) and about 60 times a second
-// (timer-support), and the plug-in passes both calls on here. While nothing on the screen
-// changes, the editor swaps its frame timer for a slower one, and back at the next input or
-// change.
+// The editor has no thread of its own. It runs on the host's main thread through the host's
+// posix-fd-support: the host calls back when the editor's X connection has input, and when its
+// frame timer (a timerfd, about 60 times a second) is due, and the plug-in passes both calls on
+// here. The frame timer runs only while something moves: input, a change the plug-in reports
+// through showChanges, or frames that still paint (playback, a status, a drag) start or keep it;
+// half a second without a painted frame stops it, so a still editor costs the host nothing.
 //
 // Main thread only.
 #pragma once
@@ -36,17 +37,20 @@ class HostedEditor {
     virtual void adjustSize(std::uint32_t& width, std::uint32_t& height) const = 0;
     virtual bool setSize(std::uint32_t width, std::uint32_t height) = 0;
 
-    // The host's callbacks; a timer or descriptor that is not the editor's is ignored. When
-    // the X connection breaks, the next callback unregisters both and logs one line.
-    virtual void onTimer(clap_id timerId) = 0;
+    // The host's descriptor callback; a descriptor that is not the editor's is ignored. When
+    // the X connection breaks, the next callback unregisters both descriptors and logs one
+    // line.
     virtual void onFd(int fd, clap_posix_fd_flags_t flags) = 0;
+    // Something the editor shows may have changed (a value, playback, the own rudiments): its
+    // frames start, and the next one shows it.
+    virtual void showChanges() = 0;
 };
 
-// Opens the editor on its own X connection and registers that connection's descriptor and a
-// frame timer with the host; both are unregistered when the editor is destroyed. Null, with
-// whyNot saying why, when the host lacks timer or posix fd support, refuses a registration, or
-// there is no X display (naming the display and the reason). ctx's callbacks receive the
-// editor's changes on the main thread.
+// Opens the editor on its own X connection and registers that connection's descriptor and the
+// frame timer's with the host; both are unregistered when the editor is destroyed. Null, with
+// whyNot saying why, when the host lacks posix fd support, refuses a registration, or there is
+// no X display (naming the display and the reason). ctx's callbacks receive the editor's
+// changes on the main thread.
 //
 // Builds without the editor (fuzzing, the thread sanitizer) link a version that opens none.
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,

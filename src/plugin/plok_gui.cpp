@@ -1,6 +1,5 @@
-// PlokPlugin's editor: the CLAP gui extension for an X11 window embedded in the host's, and
-// the host's descriptor callback that drives it (its frame timer shares onTimer with the
-// export timer).
+// PlokPlugin's editor: the CLAP gui extension for an X11 window embedded in the host's. The
+// host's descriptor callbacks that drive it come through onPosixFd.
 #include "plugin/plok_plugin.h"
 
 #include <cstring>
@@ -42,12 +41,19 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
             host().markDirty();
         }};
     editor_ = openEditor(host(), std::move(ctx), whyNot);
-    if (!editor_) host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
-    return editor_ != nullptr;
+    if (!editor_) {
+        host().log(CLAP_LOG_ERROR, ("PLOK cannot open its editor: " + whyNot).c_str());
+        return false;
+    }
+    followWake(); // the editor hears of changes through it, also while inactive
+    editorOpen_.store(true);
+    return true;
 }
 
 void PlokPlugin::guiDestroy() {
+    editorOpen_.store(false);
     editor_.reset();
+    followWake();
 }
 
 bool PlokPlugin::guiSetParent(const clap_window_t* window) {
@@ -91,10 +97,6 @@ bool PlokPlugin::guiAdjustSize(std::uint32_t* width, std::uint32_t* height) {
 
 bool PlokPlugin::guiSetSize(std::uint32_t width, std::uint32_t height) {
     return editor_ && editor_->setSize(width, height);
-}
-
-void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
-    if (editor_) editor_->onFd(fd, flags);
 }
 
 } // namespace plok

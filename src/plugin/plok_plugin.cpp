@@ -21,8 +21,8 @@ namespace {
 const char* const kFeatures[] = {"note-effect", nullptr};
 
 // How often the export timer looks for a pending export (for hosts that never answer
-// request_callback): soon enough to feel immediate, seldom enough that an idle host hardly
-// wakes for it.
+// request_callback and watch no descriptor): soon enough to feel immediate, seldom enough that
+// an idle host hardly wakes for it.
 constexpr std::uint32_t kExportTimerMs = 100;
 
 void copyName(char (&field)[CLAP_NAME_SIZE], const char* name) {
@@ -56,21 +56,43 @@ PlokPlugin::PlokPlugin(const clap_host_t* host)
 // A host that destroys the plug-in while active has not deactivated it.
 PlokPlugin::~PlokPlugin() {
     unregisterExportTimer();
+    active_ = false;
+    editor_.reset();
+    followWake();
 }
 
-// The export timer waits for activate: some hosts look up the plug-in's timer support only
-// after init returns, and cannot take a timer registered inside it. Without the host's timer
-// support the id stays invalid and the callback alone serves exports.
+// The wake descriptor and the export timer wait for activate (or the editor): some hosts look
+// up the plug-in's timer and fd support only after init returns, and cannot take a
+// registration inside it. A wake signalled before that is served as soon as the host watches
+// the descriptor. Without either the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     player_.activate(rate);
     takePresetSwitch(); // one the last blocks made, before its bank goes
     followPresetCategory(true);
-    if (exportTimer_ == CLAP_INVALID_ID) host().registerTimer(kExportTimerMs, exportTimer_);
+    active_ = true;
+    followWake();
+    if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)
+        host().registerTimer(kExportTimerMs, exportTimer_);
     return true;
 }
 
 void PlokPlugin::deactivate() {
     unregisterExportTimer();
+    active_ = false;
+    followWake();
+}
+
+// The host watches the wake descriptor while the audio thread or the editor may have work for
+// the main thread: while active or while the editor is open. Quiet, it costs the host nothing.
+void PlokPlugin::followWake() {
+    const bool wanted = (active_ || editor_) && wake_.fd() >= 0 && host().hasPosixFdSupport();
+    if (wanted == wakeWatched_) return;
+    if (wanted) {
+        wakeWatched_ = host().registerPosixFd(wake_.fd(), CLAP_POSIX_FD_READ);
+    } else {
+        host().unregisterPosixFd(wake_.fd());
+        wakeWatched_ = false;
+    }
 }
 
 void PlokPlugin::unregisterExportTimer() {
@@ -140,13 +162,24 @@ bool PlokPlugin::paramsTextToValue(clap_id id, const char* text, double* value) 
 }
 
 void PlokPlugin::setParam(std::uint32_t id, double value) {
-    const double before = choosesKeys(id) ? params_.get(id) : 0.0;
+    if (id >= kParamCount) return;
+    const double before = params_.get(id);
     const bool exportRaised = applyParam(params_, id, value);
-    if (choosesKeys(id) && params_.get(id) != before && !keysChanged_.exchange(true))
-        host().requestCallback();
+    const bool changed = params_.get(id) != before;
+    if (changed) showChange();
+    if (changed && choosesKeys(id) && !keysChanged_.exchange(true)) wakeMainThread();
     if (!exportRaised) return;
     exportRequested_.store(true);
+    wakeMainThread();
+}
+
+void PlokPlugin::wakeMainThread() {
     host().requestCallback();
+    wake_.signal();
+}
+
+void PlokPlugin::showChange() {
+    if (editorOpen_.load(std::memory_order_relaxed)) wake_.signal();
 }
 
 // ---- note names ----
@@ -230,6 +263,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     followPresetCategory(false);
     logSkippedCustomLines(host(), load);
     player_.setCustoms(customs_);
+    showChange();
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     keysChanged_.store(true);
@@ -305,6 +339,7 @@ void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     preset_ = key;
     followPresetCategory(false);
     player_.setCustoms(customs_);
+    showChange();
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
     host().markDirty();
     keysChanged_.store(true);
@@ -380,12 +415,18 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) {
-        serveExport();
-        takePresetSwitch();
-        announceNoteNames();
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) onMainThread();
+}
+
+// The wake descriptor serves what request_callback asks for, and lets the editor show what
+// changed; the editor's own descriptors go to it.
+void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
+    if (wakeWatched_ && fd == wake_.fd()) {
+        wake_.take();
+        onMainThread();
+        if (editor_) editor_->showChanges();
     } else if (editor_)
-        editor_->onTimer(timerId);
+        editor_->onFd(fd, flags);
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value

@@ -4,8 +4,8 @@
 // All musical work is the engine's and the player's.
 //
 // Threads: the host's main thread constructs, activates, loads and saves state, runs the export
-// (onMainThread, or the export timer) and the editor's message handler; the host's audio thread
-// runs process, reset and, while active, the parameter flush.
+// (onMainThread, the wake descriptor's callback, or the export timer) and the editor's message
+// handler; the host's audio thread runs process, reset and, while active, the parameter flush.
 #pragma once
 
 #include "bridge/view.h"
@@ -18,6 +18,7 @@
 #include "player/player.h"
 #include "plugin/gui_queue.h"
 #include "plugin/hosted_editor.h"
+#include "plugin/main_thread_wake.h"
 
 #include <atomic>
 #include <cstdint>
@@ -99,9 +100,11 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     bool guiAdjustSize(std::uint32_t* width, std::uint32_t* height) override;
     bool guiSetSize(std::uint32_t width, std::uint32_t height) override;
 
-    // The host's timer and descriptor callbacks: the editor's frames and X connection, and
-    // the export timer, which serves a pending export for a host that ignores
-    // request_callback (registered while active when the host has timer support).
+    // The host's timer and descriptor callbacks. A host that watches descriptors gets no timer
+    // at all: the wake descriptor calls the main thread only when there is work (the work of
+    // onMainThread, for a host that ignores request_callback, and a change the editor must
+    // show), and the editor has its X connection and its frame timer descriptor. A host without
+    // posix-fd-support gets the export timer while active, which serves the same work.
     bool implementsTimerSupport() const override { return true; }
     void onTimer(clap_id timerId) override;
     bool implementsPosixFdSupport() const override { return true; }
@@ -110,6 +113,13 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // The apply rule: every value from the host, the editor or the export enters the store
     // here. A rising edge of "Export MIDI" requests the export on the main thread. Any thread.
     void setParam(std::uint32_t id, double value);
+
+    // Asks the host for onMainThread's work: request_callback, and the wake descriptor for a
+    // host that ignores it. Any thread, the audio thread included: nothing here waits.
+    void wakeMainThread();
+    // Something the open editor shows changed (a value, playback starting or stopping, the own
+    // rudiments): its frames start. Nothing while no editor is open. Any thread.
+    void showChange();
 
     // Audio thread (and the parameter flush on the main thread while inactive).
     void handleInput(const clap_event_header_t* event);
@@ -126,6 +136,7 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     void followPresetCategory(bool always);
     void takePresetSwitch();
     void announceNoteNames();
+    void followWake();
     void unregisterExportTimer();
     void serveExport();
     void exportMidi();
@@ -148,6 +159,9 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // low 8 bits; 0 when none is waiting.
     std::atomic<std::uint64_t> presetSwitched_{0};
     clap_id exportTimer_ = CLAP_INVALID_ID; // main thread
+    MainThreadWake wake_;
+    bool wakeWatched_ = false; // main thread: the host watches wake_
+    bool active_ = false;      // main thread
     // The keys the host last heard of, and the names it last read. Main thread.
     Keys announcedKeys_;
     std::vector<KeyName> noteNames_;
@@ -157,6 +171,7 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // Set when a value that chooses the keys changes; the main thread tells the host.
     std::atomic<bool> keysChanged_{false};
     GuiQueue guiQueue_;
+    std::atomic<bool> editorOpen_{false};
     // Main thread. Last, so it closes before anything it reads goes.
     std::unique_ptr<HostedEditor> editor_;
 };

@@ -67,7 +67,8 @@ void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) 
 
 // One block, in order: the plug-in's own parameter events (the end of an export, the editor's
 // messages), the host's events of the block, then the player's notes, with the values of a
-// preset switch among them at its time.
+// preset switch among them at its time. Playback starting or stopping starts the open editor's
+// frames, which then follow it on their own.
 clap_process_status PlokPlugin::process(const clap_process_t* p) {
     const clap_output_events_t* out = p->out_events;
     switchedInBlock_ = false;
@@ -80,7 +81,9 @@ clap_process_status PlokPlugin::process(const clap_process_t* p) {
         for (std::uint32_t i = 0; i < count; ++i)
             handleInput(in->get(in, i));
     }
+    const bool wasRunning = player_.view().running.load(std::memory_order_relaxed);
     emitBlock(player_.play(readTransport(p->transport)), out);
+    if (player_.view().running.load(std::memory_order_relaxed) != wasRunning) showChange();
     return CLAP_PROCESS_CONTINUE;
 }
 
@@ -180,7 +183,7 @@ void PlokPlugin::switchPreset(std::uint32_t time, const PresetBank& bank, std::u
         if (params_.get(id) != before) switchedIds_[switchedCount_++] = id;
     }
     presetSwitched_.store(bank.generation << 8 | index);
-    host().requestCallback();
+    wakeMainThread();
 }
 
 void PlokPlugin::paramsFlush(const clap_input_events_t* in, const clap_output_events_t* out) {

@@ -114,6 +114,10 @@ bool Frame::requestPaste() {
     return window && window->requestPaste(*this);
 }
 
+void Frame::wantNextFrame() {
+    if (FrameHost* window = host()) window->wantNextFrame();
+}
+
 std::string Frame::displayName() {
     FrameHost* window = host();
     return window ? window->displayName() : std::string();

@@ -31,6 +31,7 @@ class FrameHost {
     virtual bool showsFocus() const { return false; }
     virtual bool requestPaste(Frame&) { return false; }
     virtual std::string displayName() const { return {}; }
+    virtual void wantNextFrame() {}
 
   protected:
     ~FrameHost() = default;
@@ -154,6 +155,10 @@ class Frame {
     // Once per display frame while the frame is showing, before anything is painted: where an
     // animated frame asks for its redraw.
     virtual void frameTick() {}
+    // Asks for the next display frame even if nothing is to be painted: from frameTick, by a
+    // frame that waits for something outside the window (the end of a drag on another thread).
+    // A host stops the frames of a window that paints nothing and asks for none.
+    void wantNextFrame();
 
   protected:
     // Set by the window on its root frame.

@@ -435,8 +435,10 @@ bool Window::tick() {
     XErrorTrap trap(display_);
     processEvents();
     keys_.endHidden();
+    nextFrameWanted_ = false;
     tickFrames(*this);
-    return connected() && isShown() && paint();
+    const bool painted = connected() && isShown() && paint();
+    return painted || nextFrameWanted_;
 }
 
 bool Window::paint() {

@@ -87,8 +87,9 @@ class Window : public Frame, private FrameHost {
     // Handles every X event that has arrived (pointer, exposure, size, close requests).
     void processEvents();
     // One display frame: handles pending events, ticks the showing frames, then paints what
-    // needs painting. True when it painted: false means nothing changed on the screen, which
-    // lets a host's loop wake less often while that lasts.
+    // needs painting. True when it painted or a frame asked for the next frame: false means
+    // nothing changed on the screen and nothing waits, which lets a host's loop stop the
+    // frames while that lasts.
     bool tick();
 
     _XDisplay* display() const { return display_; }
@@ -116,6 +117,7 @@ class Window : public Frame, private FrameHost {
     Frame* currentFocus() const override { return keys_.focused(); }
     bool showsFocus() const override { return keys_.showsFocus(); }
     bool requestPaste(Frame& frame) override;
+    void wantNextFrame() override { nextFrameWanted_ = true; }
 
     static void onConnectionLost(_XDisplay* display, void* window);
     bool connected();
@@ -156,6 +158,7 @@ class Window : public Frame, private FrameHost {
     int lastPressY_ = 0;
     int clickCount_ = 0;
     unsigned long lastInputTime_ = 0; // server time of the latest press or key, 0 before one
+    bool nextFrameWanted_ = false;    // asked for by a frame during this display frame
 
     KeyboardFocus keys_{*this};
     ClipboardPaste paste_;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +63,35 @@ struct Instance {
         parent.api = CLAP_WINDOW_API_X11;
         parent.x11 = window;
         return gui().set_parent(p(), &parent);
+    }
+
+    // The watched descriptor of the kind given ("eventfd", "timerfd"), -1 when there is none.
+    int watched(const std::string& kind) const {
+        for (const host::WatchedFd& w : host.watchedFds()) {
+            char link[64] = {};
+            const std::string path = "/proc/self/fd/" + std::to_string(w.fd);
+            if (readlink(path.c_str(), link, sizeof link - 1) > 0 &&
+                std::string(link) == "anon_inode:[" + kind + "]")
+                return w.fd;
+        }
+        return -1;
+    }
+
+    // Whether the editor's frame timer runs: the host is called about 60 times a second.
+    bool framesRun() const {
+        itimerspec spec{};
+        const int frames = watched("timerfd");
+        return frames >= 0 && timerfd_gettime(frames, &spec) == 0 &&
+               (spec.it_interval.tv_nsec > 0 || spec.it_interval.tv_sec > 0);
+    }
+
+    // Whether a watched descriptor has something for the host's main thread.
+    bool anyReady() const {
+        for (const host::WatchedFd& w : host.watchedFds()) {
+            pollfd ready{w.fd, POLLIN, 0};
+            if (poll(&ready, 1, 0) > 0) return true;
+        }
+        return false;
     }
 
     bool hasSize(std::uint32_t width, std::uint32_t height) {
@@ -161,18 +192,18 @@ TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
     EXPECT_FALSE(gui.is_api_supported(a.p(), CLAP_WINDOW_API_X11, true)) << "embedded only";
     EXPECT_FALSE(gui.is_api_supported(a.p(), "wayland", false));
     EXPECT_FALSE(a.hasSize(1000, 680)) << "no size without an editor";
-    // The plug-in's own timers (the export's) stay as they are.
-    const std::vector<host::Timer> before = a.host.timers();
     EXPECT_FALSE(gui.create(a.p(), CLAP_WINDOW_API_X11, true));
-    EXPECT_EQ(a.host.timers().size(), before.size());
+    EXPECT_TRUE(a.host.watchedFds().empty());
 
+    // The X connection, the frame timer and the plug-in's wake descriptor; no host timer.
     ASSERT_TRUE(gui.create(a.p(), CLAP_WINDOW_API_X11, false));
-    EXPECT_EQ(a.host.timers().size(), before.size() + 1);
-    EXPECT_EQ(a.host.watchedFds().size(), 1u);
+    EXPECT_TRUE(a.host.timers().empty());
+    EXPECT_EQ(a.host.watchedFds().size(), 3u);
     EXPECT_TRUE(gui.create(a.p(), CLAP_WINDOW_API_X11, false)) << "keeps the editor it has";
-    EXPECT_EQ(a.host.timers().size(), before.size() + 1);
-    EXPECT_EQ(a.host.watchedFds().size(), 1u);
-    EXPECT_LE(a.host.timers().back().periodMs, 20u) << "about 60 frames a second";
+    EXPECT_TRUE(a.host.timers().empty());
+    EXPECT_EQ(a.host.watchedFds().size(), 3u);
+    EXPECT_GE(a.watched("timerfd"), 0);
+    EXPECT_GE(a.watched("eventfd"), 0);
     EXPECT_TRUE(a.hasSize(1000, 680));
     EXPECT_TRUE(gui.can_resize(a.p()));
     clap_gui_resize_hints_t hints{};
@@ -205,8 +236,8 @@ TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
     }));
 
     gui.destroy(a.p());
-    EXPECT_EQ(a.host.timers().size(), before.size());
-    EXPECT_TRUE(a.host.watchedFds().empty());
+    EXPECT_TRUE(a.host.timers().empty());
+    EXPECT_TRUE(a.host.watchedFds().empty()) << "inactive and closed, it has nothing to wake for";
     XSync(x, False);
     EXPECT_EQ(childOf(parent), 0u);
     EXPECT_FALSE(a.hasSize(1200, 816));
@@ -214,19 +245,24 @@ TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
     EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
 }
 
-TEST_F(Hosting, AHostWithoutTimerOrFdSupportGetsNoEditorAndALogLineSayingWhy) {
-    for (const HostConfig& config :
-         {HostConfig{.timerSupport = false}, HostConfig{.posixFdSupport = false}}) {
-        Instance a(*library, config);
-        const std::size_t timers = a.host.timers().size();
-        EXPECT_FALSE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
-        EXPECT_FALSE(a.hasSize(1000, 680));
-        EXPECT_EQ(a.host.timers().size(), timers);
-        EXPECT_TRUE(a.host.watchedFds().empty());
-        ASSERT_EQ(a.host.logs.size(), 1u);
-        EXPECT_NE(a.host.logs[0].message.find("timer support"), std::string::npos);
-        EXPECT_NE(a.host.logs[0].message.find("posix fd support"), std::string::npos);
-    }
+// The editor runs on descriptors alone: a host without timer support still gets it.
+TEST_F(Hosting, AHostWithoutFdSupportGetsNoEditorAndALogLineSayingWhy) {
+    Instance a(*library, HostConfig{.posixFdSupport = false});
+    EXPECT_FALSE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(a.hasSize(1000, 680));
+    EXPECT_TRUE(a.host.timers().empty());
+    ASSERT_EQ(a.host.logs.size(), 1u);
+    EXPECT_NE(a.host.logs[0].message.find("posix fd support"), std::string::npos);
+
+    Instance b(*library, HostConfig{.timerSupport = false});
+    ASSERT_TRUE(b.gui().create(b.p(), CLAP_WINDOW_API_X11, false));
+    const ::Window parent = makeParent();
+    ASSERT_TRUE(b.setParent(parent));
+    EXPECT_TRUE(serveUntil({&b}, [&] {
+        return pixelOf(x, childOf(parent), 500, 5) == (look::kBackground & 0xFFFFFF);
+    }));
+    b.gui().destroy(b.p());
+    EXPECT_TRUE(b.host.logs.empty()) << b.host.logs.front().message;
 }
 
 // Xlib's default error handler ends the process: it is the one in place here.
@@ -284,46 +320,48 @@ std::uint32_t pixelOf(Display* x, ::Window w, int px, int py) {
     return rgb;
 }
 
-// Each frame timer's call wakes the host: a still editor asks for ten frames a second instead
-// of sixty. X input (the pointer) and anything to paint (a host's parameter change, a playing
-// transport) bring sixty back at once.
-TEST_F(Hosting, AStillEditorSlowsItsFrameTimerUntilInputOrAChange) {
+// A still editor costs the host nothing: its frame timer stops and no descriptor is ready, so
+// the host's main thread never calls. X input (the pointer), a host's parameter change and a
+// starting transport start the frames at once, and the change shows in the next frame.
+TEST_F(Hosting, AStillEditorStopsItsFramesUntilInputOrAChange) {
     Instance a(*library);
     ASSERT_TRUE(a.plugin->activate(48000, 512));
-    a.set(kParamTrigger, 1);                              // plays with the transport
-    const std::vector<host::Timer> own = a.host.timers(); // the export's, which stays as it is
+    a.set(kParamTrigger, 1); // plays with the transport
     ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
-    // The newest frame timer's period. A swap made inside the old timer's callback keeps the
-    // old one until the new one's first call: never more than two.
-    const auto framePeriod = [&] {
-        std::vector<std::uint32_t> periods;
-        for (const host::Timer& timer : a.host.timers())
-            if (std::none_of(own.begin(), own.end(),
-                             [&](const host::Timer& o) { return o.id == timer.id; }))
-                periods.push_back(timer.periodMs);
-        return periods.empty() || periods.size() > 2 ? 0u : periods.back();
-    };
-    const auto still = [&] { return framePeriod() >= 100; };
-    const auto lively = [&] { return framePeriod() > 0 && framePeriod() <= 20; };
+    const auto still = [&] { return !a.framesRun(); };
+    const auto lively = [&] { return a.framesRun(); };
     const ::Window parent = makeParent();
     ASSERT_TRUE(a.setParent(parent));
     EXPECT_TRUE(lively());
     XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010); // off the editor
     XSync(x, False);
     EXPECT_TRUE(serveUntil({&a}, still)) << "nothing to paint";
+    EXPECT_FALSE(serveUntil(
+        {&a}, [&] { return a.anyReady(); }, std::chrono::milliseconds(300)))
+        << "at rest no descriptor calls the host";
+    EXPECT_TRUE(a.host.timers().empty());
 
-    // The pointer's events alone, before any frame: the next frame comes a sixtieth later.
+    // The pointer's events alone, before any frame: the frames start.
     XWarpPointer(x, None, childOf(parent), 0, 0, 0, 0, 500, 300);
     XSync(x, False);
-    const int fd = a.host.watchedFds().at(0).fd;
-    pollfd input{fd, POLLIN, 0};
+    const int connection = a.host.watchedFds().at(1).fd; // after the wake descriptor
+    pollfd input{connection, POLLIN, 0};
     ASSERT_GT(poll(&input, 1, 5000), 0);
-    a.plugin->onFd(fd, CLAP_POSIX_FD_READ);
+    a.plugin->onFd(connection, CLAP_POSIX_FD_READ);
     EXPECT_TRUE(lively()) << "the pointer moved in";
+    XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010);
+    XSync(x, False);
     EXPECT_TRUE(serveUntil({&a}, still));
 
-    a.set(kParamBlend, 4); // as host automation does
-    EXPECT_TRUE(serveUntil({&a}, lively)) << "a host's change";
+    // As host automation does, on the audio thread: the selected blend segment turns yellow.
+    const int y = 441, morph = 500; // beside its label
+    constexpr std::uint32_t yellow = look::kYellow & 0xFFFFFF;
+    EXPECT_NE(pixelOf(x, childOf(parent), morph, y), yellow);
+    a.set(kParamBlend, 4);
+    EXPECT_TRUE(a.anyReady()) << "the change wakes the host's main thread";
+    a.serve();
+    EXPECT_TRUE(lively()) << "a host's change";
+    EXPECT_TRUE(serveUntil({&a}, [&] { return pixelOf(x, childOf(parent), morph, y) == yellow; }));
     EXPECT_TRUE(serveUntil({&a}, still));
 
     host::InputEvents none;
@@ -331,12 +369,18 @@ TEST_F(Hosting, AStillEditorSlowsItsFrameTimerUntilInputOrAChange) {
     for (std::int64_t block = 0; block < 40; ++block) {
         const clap_event_transport_t transport = host::transportAt(0.0, 120.0, 48000, block * 512);
         a.plugin->process(512, &transport, none, out);
+        if (block == 0) {
+            EXPECT_TRUE(a.anyReady()) << "playback starting wakes the host";
+        }
         a.serve();
         ASSERT_TRUE(lively()) << "the playhead moves at every frame; block " << block;
     }
+    a.plugin->process(512, nullptr, none, out); // stopped
+    EXPECT_TRUE(serveUntil({&a}, still));
 
     a.gui().destroy(a.p());
-    EXPECT_EQ(a.host.timers().size(), own.size());
+    EXPECT_TRUE(a.host.timers().empty());
+    EXPECT_EQ(a.host.watchedFds().size(), 1u) << "active: the wake descriptor stays";
     EXPECT_TRUE(a.host.violations.empty()) << a.host.violations.front();
     EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
 }

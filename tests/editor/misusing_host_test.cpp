@@ -187,8 +187,8 @@ void callsTwiceAndOutOfOrder() {
     for (int round = 0; round < 2; ++round) { // the second after a destroy
         ASSERT_TRUE(e.create());
         ASSERT_TRUE(e.create()) << "keeps the editor it has";
-        EXPECT_EQ(e.host.timers().size(), 1u);
-        EXPECT_EQ(e.host.watchedFds().size(), 1u);
+        EXPECT_TRUE(e.host.timers().empty());
+        EXPECT_EQ(e.host.watchedFds().size(), 3u); // X connection, frame timer, wake
         // Shown, hidden and sized before it has a parent: it takes the size with it.
         EXPECT_TRUE(e.gui().show(e.p()));
         EXPECT_TRUE(e.gui().hide(e.p()));
@@ -315,15 +315,13 @@ void strayTimersAndDescriptors() {
     };
     stray(-1);
     ASSERT_TRUE(e.create());
-    ASSERT_EQ(e.host.watchedFds().size(), 1u);
+    ASSERT_EQ(e.host.watchedFds().size(), 3u);
     const int fd = e.host.watchedFds()[0].fd;
-    const clap_id timer = e.host.timers()[0].id;
     ASSERT_TRUE(e.setParent(windows.make()));
     stray(fd);
     e.serve();
     e.destroy();
     stray(fd);
-    e.plugin->onTimer(timer);
     e.expectClean();
 }
 
@@ -368,19 +366,17 @@ void serverKilledWhileShown() {
     ASSERT_TRUE(e.setParent(parent));
     ASSERT_TRUE(
         windows.serveUntil({&e}, [&] { return windows.viewable(windows.childOf(parent)); }));
-    const clap_id timer = e.host.timers()[0].id;
     const int fd = e.host.watchedFds()[0].fd;
 
     server.reset(); // kills Xvfb and waits for it
     e.serveFor(300ms);
     EXPECT_TRUE(e.host.timers().empty());
-    EXPECT_TRUE(e.host.watchedFds().empty());
+    EXPECT_EQ(e.host.watchedFds().size(), 1u) << "the plug-in's own wake descriptor alone";
     ASSERT_EQ(e.host.logs.size(), 1u);
     EXPECT_NE(e.host.logs[0].message.find("lost its connection"), std::string::npos)
         << e.host.logs[0].message;
 
     // The host goes on calling as if nothing happened.
-    e.plugin->onTimer(timer);
     e.plugin->onFd(fd, CLAP_POSIX_FD_READ);
     EXPECT_TRUE(e.setSize({900, 612}));
     EXPECT_FALSE(e.setParent(parent));

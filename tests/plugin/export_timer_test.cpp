@@ -1,8 +1,11 @@
 // The export timer: a host with timer support gets a pending export served from a main-thread
 // timer that the plug-in registers at activate and unregisters at deactivate, even when the
 // host ignores request_callback. The built plok.clap, driven by a small fake host of its own.
+// A host that watches descriptors gets no timer: the plug-in's wake descriptor serves instead.
 #include "engine/params.h"
+#include "plok-host/blocks.h"
 #include "plok-host/event_lists.h"
+#include "plok-host/host.h"
 #include "plok-host/plugin_library.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,50 @@ TEST_F(ExportTimer, WithoutTimerSupportTheCallbackServes) {
                 ? std::vector<std::string>{"clap_host_timer_support is partially implemented"}
                 : std::vector<std::string>{};
         EXPECT_EQ(host.logs, expected);
+        fs::remove_all(folder);
+    }
+}
+
+// An export requested on the audio thread, by a host that ignores request_callback: with
+// posix-fd-support the wake descriptor serves it and no timer is ever registered; without,
+// the export timer does, as before.
+TEST_F(ExportTimer, AHostWatchingDescriptorsIsWokenInsteadOfTimed) {
+    for (const bool fdSupport : {true, false}) {
+        SCOPED_TRACE(fdSupport ? "posix-fd-support" : "timers only");
+        host::Host host(host::HostConfig{.ignoresCallbacks = true, .posixFdSupport = fdSupport});
+        std::string error;
+        auto plugin = host::PluginInstance::create(*library, host, "", error);
+        ASSERT_TRUE(plugin) << error;
+        ASSERT_TRUE(plugin->activate(48000, 512));
+        EXPECT_EQ(host.timers().size(), fdSupport ? 0u : 1u);
+        EXPECT_EQ(host.watchedFds().size(), fdSupport ? 1u : 0u);
+        plugin->serveReadyFds();
+        EXPECT_EQ(plugin->mainThreadCalls().total(), 0) << "nothing to do yet";
+
+        host::InputEvents in;
+        in.add(host::paramValueEvent(kParamExportMidi, 1));
+        host::OutputEvents out;
+        const clap_event_transport_t transport = host::transportAt(0.0, 120.0, 48000, 0);
+        ASSERT_EQ(plugin->process(512, &transport, in, out), CLAP_PROCESS_CONTINUE);
+        EXPECT_FALSE(fs::exists(file()));
+        plugin->serveMainThread(out);
+        if (fdSupport)
+            plugin->serveReadyFds();
+        else
+            plugin->fireTimers();
+        EXPECT_TRUE(fs::exists(file()));
+        EXPECT_EQ(plugin->paramValue(kParamExportMidi), 0);
+        const host::MainThreadCalls calls = plugin->mainThreadCalls();
+        EXPECT_EQ(calls.onMainThread, 0);
+        EXPECT_EQ(calls.onFd, fdSupport ? 1 : 0);
+        EXPECT_EQ(calls.onTimer, fdSupport ? 0 : 1);
+        plugin->serveReadyFds();
+        EXPECT_EQ(plugin->mainThreadCalls().total(), 1) << "woken once, then quiet";
+
+        plugin->deactivate();
+        EXPECT_TRUE(host.timers().empty());
+        EXPECT_TRUE(host.watchedFds().empty());
+        EXPECT_TRUE(host.violations.empty()) << host.violations.front();
         fs::remove_all(folder);
     }
 }

@@ -1,5 +1,6 @@
 // plok-host --gui under a private Xvfb server, as a user runs it: ended by a signal as by
-// closing its window, the sizes its window hints, and the keys --log-keys names.
+// closing its window, the sizes its window hints, the keys --log-keys names, and the calls the
+// plug-in costs the host's main thread at rest.
 #include "background_process.h"
 #include "support/process.h"
 #include "ui/x_server_test.h"
@@ -140,6 +141,47 @@ TEST_F(PlokHostGui, LoggedKeysNameTheirModifiers) {
                                    "plok-host: key Ctrl+Shift+z\n"
                                    "plok-host: key space\n"
                                    "plok-host: key Alt+F5\n");
+}
+
+// With the transport stopped and the pointer still, PLOK causes no call on the host's main
+// thread, its editor open or never opened. Two seconds after a settling second show it for
+// good: the plug-in registers no host timer at all, and its descriptors become ready only on an
+// event (the editor's frame timer stops half a second after its last painted frame), so
+// nothing armed is left to fire later. Playing, the editor's frames call about 60 times a
+// second: the count counts.
+TEST_F(PlokHostGui, AtRestThePlugInCausesNoCallOnTheHostsMainThread) {
+    const struct {
+        std::vector<std::string> args;
+        bool calls;
+    } cases[] = {
+        {{"--no-transport"}, false},
+        {{"--no-transport", "--no-editor"}, false},
+        {{"--no-transport", "--no-callback"}, false},
+        {{}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {PLOK_HOST,
+                                         PLOK_CLAP,
+                                         "--gui",
+                                         "--set",
+                                         "Trigger=Transport",
+                                         "--seconds",
+                                         "3",
+                                         "--count-calls-after",
+                                         "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult run = runProcess(args);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        if (c.calls) {
+            EXPECT_EQ(run.out.find("main-thread calls after 1 s: 0 "), std::string::npos)
+                << run.out;
+            EXPECT_NE(run.out.find("on_fd"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "main-thread calls after 1 s: 0 (on_timer 0, on_fd 0, "
+                               "on_main_thread 0)\n")
+                << args.back();
+        }
+    }
 }
 
 } // namespace

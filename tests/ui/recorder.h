@@ -37,7 +37,10 @@ class Recorder : public ui::Frame {
         keys.push_back(e);
         return takesKeys;
     }
-    void frameTick() override { ++ticks; }
+    void frameTick() override {
+        ++ticks;
+        if (waiting) wantNextFrame();
+    }
     void keyboardLost() override { ++keyboardLosses; }
     bool acceptsFocus() const override { return focusable; }
 
@@ -55,6 +58,7 @@ class Recorder : public ui::Frame {
     bool focusable = false; // whether a press gives it the focus
     int draws = 0;
     int ticks = 0;
+    bool waiting = false; // asks for the next frame at each tick
     int keyboardLosses = 0;
 
   private:

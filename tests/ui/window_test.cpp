@@ -458,6 +458,14 @@ TEST_F(WindowTest, OnlyWhatAskedForIsRepainted) {
     EXPECT_TRUE(window->tick());
     EXPECT_EQ(window->right.draws, rightDraws + 2);
     EXPECT_EQ(window->left.draws, leftDraws);
+    // A frame that waits for something outside the window keeps the frames coming, painting
+    // nothing, and only while it waits.
+    window->left.waiting = true;
+    EXPECT_TRUE(window->tick()) << "the next frame asked for";
+    EXPECT_TRUE(window->tick());
+    window->left.waiting = false;
+    EXPECT_FALSE(window->tick());
+    EXPECT_EQ(window->left.draws, leftDraws);
 }
 
 // A host ticks the window about 60 times a second whatever happens: a display frame with

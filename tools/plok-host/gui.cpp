@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -272,28 +273,68 @@ bool EditorWindow::saveScreenshot(const std::string& path) const {
     return state_->window->savePng(path, state_->width, state_->height);
 }
 
+namespace {
+
+Clock::time_point after(Clock::time_point start, double seconds) {
+    return start +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void printCalls(double after, const MainThreadCalls& calls) {
+    std::printf("main-thread calls after %g s: %lld (on_timer %lld, on_fd %lld, on_main_thread "
+                "%lld)\n",
+                after, static_cast<long long>(calls.total()), static_cast<long long>(calls.onTimer),
+                static_cast<long long>(calls.onFd), static_cast<long long>(calls.onMainThread));
+}
+
+} // namespace
+
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems) {
     SignalPipe signals; // SIGINT and SIGTERM end the run as closing the window does
     if (!signals.open()) return fail("cannot make a pipe for the signals");
     std::string error;
-    auto editor = EditorWindow::open(instance, error, options.logKeys);
-    if (!editor) return fail(error.c_str());
+    std::unique_ptr<EditorWindow> editor;
+    if (options.editor) {
+        editor = EditorWindow::open(instance, error, options.logKeys);
+        if (!editor) return fail(error.c_str());
+    }
     if (!instance.activate(options.rate, options.block)) return fail("activate failed");
 
     AudioThread audio(options, instance);
     audio.start(instance.params() ? instance.params()->count(instance.plugin()) : 0);
     MainLoop loop(host, instance);
-    const Clock::time_point end =
-        Clock::now() +
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = after(start, options.seconds);
+    const bool counting = options.countCallsAfter >= 0.0;
+    const Clock::time_point countFrom = after(start, options.countCallsAfter);
+    MainThreadCalls before;
+    bool counted = false; // before holds the calls made until countFrom
     while (options.seconds <= 0.0 || Clock::now() < end) {
-        if (!editor->handleEvents()) break;
-        pollfd own[] = {{signals.readFd(), POLLIN, 0}, {editor->fd(), POLLIN, 0}};
-        loop.runOnce(own);
+        if (editor && !editor->handleEvents()) break;
+        if (counting && !counted && Clock::now() >= countFrom) {
+            before = instance.mainThreadCalls();
+            counted = true;
+        }
+        pollfd own[] = {{signals.readFd(), POLLIN, 0}, {editor ? editor->fd() : -1, POLLIN, 0}};
+        const Clock::duration untilCount =
+            counting && !counted ? countFrom - Clock::now() : std::chrono::milliseconds(100);
+        loop.runOnce(own, std::clamp<Clock::duration>(untilCount, Clock::duration::zero(),
+                                                      std::chrono::milliseconds(100)));
         if ((own[0].revents & POLLIN) && signals.takeSignal()) break;
     }
+    if (counting) {
+        MainThreadCalls calls = instance.mainThreadCalls();
+        if (counted) {
+            calls.onTimer -= before.onTimer;
+            calls.onFd -= before.onFd;
+            calls.onMainThread -= before.onMainThread;
+        } else {
+            calls = {};
+        }
+        printCalls(options.countCallsAfter, calls);
+    }
     int status = 0;
-    if (!options.screenshot.empty() && editor->hasWindow() &&
+    if (!options.screenshot.empty() && editor && editor->hasWindow() &&
         !editor->saveScreenshot(options.screenshot))
         status = fail("cannot save the screenshot");
     audio.stop();

@@ -51,13 +51,18 @@ struct LiveOptions {
     double seconds = 0.0;   // end after this long; 0: when the window is closed
     std::string screenshot; // a PNG of the editor's window saved before the end
     bool logKeys = false;   // see EditorWindow::open
+    bool editor = true;     // false: play live without opening the editor
+    // From this second on, count the main thread's calls into the plug-in (MainThreadCalls) and
+    // print them at the end; below 0: count none.
+    double countCallsAfter = -1.0;
 };
 
-// Opens the editor in an EditorWindow; serves the host's timers and watched descriptors with
-// poll on the main thread, and process on an audio thread of its own, block by block in real
-// time, until the window is closed, a SIGINT or SIGTERM, or the time is up: each ends the run
-// the same way. Returns the exit status (0, or 1 when something failed, with a line on
-// standard error).
+// Opens the editor in an EditorWindow (unless options.editor is false); serves the host's
+// timers and watched descriptors with poll on the main thread, and process on an audio thread
+// of its own, block by block in real time, until the window is closed, a SIGINT or SIGTERM, or
+// the time is up: each ends the run the same way. Returns the exit status (0, or 1 when
+// something failed, with a line on standard error). With countCallsAfter, the last line on
+// standard output is "main-thread calls after S s: N (on_timer T, on_fd F, on_main_thread M)".
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems);
 
 } // namespace plok::host

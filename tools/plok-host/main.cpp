@@ -82,6 +82,7 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
         out.clear();
         instance.serveMainThread(out);
         instance.fireTimers();
+        instance.serveReadyFds();
         record(out, blockStart + frames, o.events, notes);
     }
     instance.deactivate();
@@ -134,9 +135,10 @@ int main(int argc, char** argv) {
         // A server that went away ends the run with a failure, but the state is still saved.
         if (end == JackEnd::ServerGone) status = kFailed;
     } else if (o.gui) {
-        const LiveOptions live{o.rate,    o.block,      o.bpm,
-                               o.start,   o.transport,  o.hold ? o.hold->key : -1,
-                               o.seconds, o.screenshot, o.logKeys};
+        const LiveOptions live{o.rate,    o.block,          o.bpm,
+                               o.start,   o.transport,      o.hold ? o.hold->key : -1,
+                               o.seconds, o.screenshot,     o.logKeys,
+                               o.editor,  o.countCallsAfter};
         if (runLive(live, *instance, host, problems) != 0)
             return reportProblems(host, problems) | kFailed;
     } else if (run(o, *instance, problems, notes) != 0) {

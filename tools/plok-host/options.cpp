@@ -16,7 +16,7 @@ const char* const kUsage =
     "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
     "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
     "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
-    "                 [--log-keys]\n"
+    "                 [--log-keys] [--no-editor] [--count-calls-after S]\n"
     "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
     "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
     "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
@@ -57,6 +57,10 @@ void checkCombinations(const Options& o, std::string& error) {
         error = "only one of --events, -o - and --save-state - can use standard output";
     if (!o.gui && !o.screenshot.empty()) error = "--screenshot needs --gui";
     if (o.logKeys && (!o.gui || o.jack)) error = "--log-keys needs --gui, without --jack";
+    if ((!o.editor || o.countCallsAfter >= 0.0) && (!o.gui || o.jack))
+        error = "--no-editor and --count-calls-after need --gui, without --jack";
+    if (!o.editor && (o.logKeys || !o.screenshot.empty()))
+        error = "--no-editor opens no window for --log-keys or --screenshot";
     if (!o.gui && !o.jack && o.seconds > 0.0) error = "--seconds needs --gui or --jack";
     if ((o.gui || o.jack) && (o.events || !o.midiFile.empty()))
         error = "--events and -o are for offline runs, not --gui or --jack";
@@ -165,6 +169,11 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.gui = true;
         } else if (arg == "--log-keys") {
             o.logKeys = true;
+        } else if (arg == "--no-editor") {
+            o.editor = false;
+        } else if (arg == "--count-calls-after") {
+            if (!number(o.countCallsAfter, 0.0, 1e6, "a number of seconds from 0 to 1000000"))
+                return false;
         } else if (arg == "--jack") {
             o.jack = true;
         } else if (arg == "--jack-name") {

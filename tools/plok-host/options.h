@@ -49,7 +49,9 @@ struct Options {
     double seconds = 0.0;  // --gui, --jack: end after this long (0: at the window's close)
     std::string screenshot;
     bool logKeys = false; // --gui: each key plok-host's own window receives, on standard error
-    bool jack = false;    // a JACK client, with the server's rate, period and transport
+    bool editor = true;   // --gui: false (--no-editor) plays live without opening the editor
+    double countCallsAfter = -1.0; // --gui: report the main thread's calls after this second
+    bool jack = false;             // a JACK client, with the server's rate, period and transport
     std::string jackName = "plok";
     std::vector<std::string> connectIn, connectOut;
     bool offlineTiming = false; // --rate, --block, --start or --beats given

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <poll.h>
 
 namespace plok::host {
 
@@ -160,12 +161,17 @@ void PluginInstance::reset() {
 }
 
 void PluginInstance::serveMainThread(OutputEvents& out) {
-    if (host_.takeCallbackRequest()) plugin_->on_main_thread(plugin_);
+    if (host_.takeCallbackRequest()) {
+        ++calls_.onMainThread;
+        plugin_->on_main_thread(plugin_);
+    }
     if (!active_ && host_.takeFlushRequest()) flush(InputEvents{}, out);
 }
 
 void PluginInstance::onTimer(clap_id id) {
-    if (timerSupport_ && timerSupport_->on_timer) timerSupport_->on_timer(plugin_, id);
+    if (!timerSupport_ || !timerSupport_->on_timer) return;
+    ++calls_.onTimer;
+    timerSupport_->on_timer(plugin_, id);
 }
 
 // A timer's callback may unregister timers: the list is copied first.
@@ -176,7 +182,19 @@ void PluginInstance::fireTimers() {
 }
 
 void PluginInstance::onFd(int fd, clap_posix_fd_flags_t flags) {
-    if (posixFdSupport_ && posixFdSupport_->on_fd) posixFdSupport_->on_fd(plugin_, fd, flags);
+    if (!posixFdSupport_ || !posixFdSupport_->on_fd) return;
+    ++calls_.onFd;
+    posixFdSupport_->on_fd(plugin_, fd, flags);
+}
+
+// A callback may change the list: it is copied first.
+void PluginInstance::serveReadyFds() {
+    const std::vector<WatchedFd> watched = host_.watchedFds();
+    for (const WatchedFd& w : watched) {
+        pollfd ready{w.fd, POLLIN, 0};
+        if ((w.flags & CLAP_POSIX_FD_READ) && poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN))
+            onFd(w.fd, CLAP_POSIX_FD_READ);
+    }
 }
 
 double PluginInstance::paramValue(clap_id id) const {

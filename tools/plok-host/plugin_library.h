@@ -29,6 +29,16 @@ class PluginLibrary {
     const clap_plugin_factory_t* factory_ = nullptr;
 };
 
+// The calls the host's main thread made into the plug-in's timer, descriptor and main-thread
+// callbacks: what the plug-in costs a host at rest.
+struct MainThreadCalls {
+    std::int64_t onTimer = 0;
+    std::int64_t onFd = 0;
+    std::int64_t onMainThread = 0;
+
+    std::int64_t total() const { return onTimer + onFd + onMainThread; }
+};
+
 class PluginInstance {
   public:
     // Creates and initialises the plug-in with the given id (the first of the factory's when
@@ -67,6 +77,10 @@ class PluginInstance {
     void onTimer(clap_id id);
     void fireTimers();
     void onFd(int fd, clap_posix_fd_flags_t flags);
+    // Calls on_fd for every watched descriptor that is ready now, as an offline run does
+    // between blocks.
+    void serveReadyFds();
+    const MainThreadCalls& mainThreadCalls() const { return calls_; }
 
     double paramValue(clap_id id) const;
     // The saved state, or false when the plug-in refused to write it.
@@ -88,6 +102,7 @@ class PluginInstance {
     const clap_plugin_posix_fd_support_t* posixFdSupport_ = nullptr;
     bool active_ = false;
     bool processing_ = false;
+    MainThreadCalls calls_;
 };
 
 } // namespace plok::host
