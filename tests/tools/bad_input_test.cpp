@@ -110,6 +110,22 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
         {{"--seconds", "1"}, "--seconds needs --gui or --jack", 2},
         {{"--log-keys"}, "--log-keys needs --gui, without --jack", 2},
         {{"--jack", "--gui", "--log-keys"}, "--log-keys needs --gui, without --jack", 2},
+        {{"--sweep", "Blend"},
+         "--sweep, --programs and --editor-cycles need --gui, without --jack",
+         2},
+        {{"--jack", "--gui", "--editor-cycles", "5"},
+         "--sweep, --programs and --editor-cycles need --gui, without --jack",
+         2},
+        {{"--gui", "--editor-cycles", "5"}, "--editor-cycles starts when the time is up", 2},
+        {{"--gui", "--seconds", "1", "--editor-cycles", "0"},
+         "--editor-cycles needs a whole number of cycles from 1 to 1000000, got \"0\"",
+         2},
+        {{"--gui", "--programs", "8"},
+         "--programs needs N@BEATS with N programs from 1 to 128 and BEATS above 0, got \"8\"",
+         2},
+        {{"--gui", "--programs", "129@4"}, "--programs needs N@BEATS", 2},
+        {{"--gui", "--programs", "8@0"}, "--programs needs N@BEATS", 2},
+        {{"--gui", "--sweep", "Loudness"}, "plok-host: unknown parameter in --sweep Loudness", 2},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

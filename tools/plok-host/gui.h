@@ -5,9 +5,11 @@
 #include "plok-host/checks.h"
 #include "plok-host/host.h"
 #include "plok-host/plugin_library.h"
+#include "plok-host/soak_events.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plok::host {
@@ -41,6 +43,14 @@ class EditorWindow {
     std::unique_ptr<State> state_;
 };
 
+// For a soak: what the audio thread adds to its blocks, and the editor cycles (see
+// runEditorCycles) once the time is up.
+struct LiveSoak {
+    std::optional<Sweep> sweep;
+    std::optional<ProgramChanges> programs;
+    int editorCycles = 0;
+};
+
 struct LiveOptions {
     double rate = 48000.0;
     std::uint32_t block = 256;
@@ -51,13 +61,15 @@ struct LiveOptions {
     double seconds = 0.0;   // end after this long; 0: when the window is closed
     std::string screenshot; // a PNG of the editor's window saved before the end
     bool logKeys = false;   // see EditorWindow::open
+    LiveSoak soak;
 };
 
 // Opens the editor in an EditorWindow; serves the host's timers and watched descriptors with
 // poll on the main thread, and process on an audio thread of its own, block by block in real
 // time, until the window is closed, a SIGINT or SIGTERM, or the time is up: each ends the run
 // the same way. Returns the exit status (0, or 1 when something failed, with a line on
-// standard error).
+// standard error). With editorCycles, the editor is closed when the time is up and cycled while
+// the plug-in goes on playing.
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems);
 
 } // namespace plok::host
