@@ -113,7 +113,7 @@ TEST(BadInput, PlokHostSaysWhatWentWrong) {
         {{"--sweep", "Blend"},
          "--sweep, --programs and --editor-cycles need --gui, without --jack",
          2},
-        {{"--jack", "--gui", "--editor-cycles", "5"},
+        {{"--jack", "--gui", "--seconds", "1", "--editor-cycles", "5"},
          "--sweep, --programs and --editor-cycles need --gui, without --jack",
          2},
         {{"--gui", "--editor-cycles", "5"}, "--editor-cycles starts when the time is up", 2},

@@ -49,8 +49,10 @@ class AudioThread {
         const Clock::time_point begin = Clock::now();
         std::int64_t sample = 0;
         OutputEvents out;
+        InputEvents in;
+        in.reserve(4); // a block's events, added without allocating
         while (running_) {
-            InputEvents in;
+            in.clear();
             if (sample == 0 && options_.holdKey >= 0) addHoldEvent(in, options_.holdKey, true, 0);
             if (options_.soak.sweep)
                 addSweepEvent(in, *options_.soak.sweep, sample / options_.block);
