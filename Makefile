@@ -88,7 +88,9 @@ bench: build
 # SOAK_MINUTES with its editor open on a private Xvfb server, a parameter changed every block and
 # a program change every loop, then cycle the editor SOAK_CYCLES times, and samples its memory,
 # descriptors and X resources every minute. Then the same cycles in a build of the plug-in and
-# plok-host under AddressSanitizer, whose leak checker must report nothing.
+# plok-host under AddressSanitizer, whose leak checker must report nothing. That run's X server
+# has no MIT-SHM: cairo 1.16 sends large images through shared memory and leaks 32 bytes of its
+# own bookkeeping for every X connection that did (every editor opened), outside our code.
 SOAK_TARGETS = plok_clap plok-host plok-soak
 
 soak: deps
@@ -98,7 +100,7 @@ soak: deps
 	    $(BUILD)/tools/plok-host/plok-host $(BUILD)/src/plugin/plok.clap
 	cmake -S . -B $(LSAN_BUILD) -DPLOK_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=ON
 	cmake --build $(LSAN_BUILD) -j$(JOBS) --target $(SOAK_TARGETS)
-	ASAN_OPTIONS=detect_leaks=1 $(LSAN_BUILD)/tools/plok-soak --minutes 0 \
+	ASAN_OPTIONS=detect_leaks=1 $(LSAN_BUILD)/tools/plok-soak --minutes 0 --without-shm \
 	    --cycles $(SOAK_CYCLES) $(LSAN_BUILD)/tools/plok-host/plok-host $(LSAN_BUILD)/src/plugin/plok.clap
 
 clean:

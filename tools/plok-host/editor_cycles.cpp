@@ -11,8 +11,9 @@
 namespace plok::host {
 namespace {
 
-// Long enough for the editor to draw a few frames each time.
-constexpr auto kShown = std::chrono::milliseconds(50);
+// Long enough for the editor to draw about 15 frames each time, most of them in part, where the
+// playing moves.
+constexpr auto kShown = std::chrono::milliseconds(250);
 
 // What an editor may leave behind: descriptors of this process and resources in the X server.
 struct Footprint {

@@ -34,9 +34,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using plok::host::XResources;
 
-const char* const kUsage = "usage: plok-soak [--minutes M] [--cycles N] PLOK-HOST PLUGIN.clap\n"
-                           "  M minutes of playing (default 30; 0 plays 5 seconds), then N "
-                           "editor cycles (default 500)\n";
+const char* const kUsage =
+    "usage: plok-soak [--minutes M] [--cycles N] [--without-shm] PLOK-HOST PLUGIN.clap\n"
+    "  M minutes of playing (default 30; 0 plays 5 seconds), then N editor cycles (default 500);\n"
+    "  --without-shm: an X server without the MIT-SHM extension\n";
 
 constexpr long kGrowthLimitKb = 1024;
 // What plok-host is asked to do while it plays: the Amount swept every block (each value a new
@@ -48,6 +49,7 @@ const char* const kPrograms = "4@2";
 struct Settings {
     int minutes = 30;
     int cycles = 500;
+    bool withoutShm = false;
     std::string host, plugin;
 };
 
@@ -72,7 +74,7 @@ pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* ac
 // runs.
 class PrivateDisplay {
   public:
-    PrivateDisplay() {
+    explicit PrivateDisplay(bool withoutShm) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -80,9 +82,11 @@ class PrivateDisplay {
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         // -displayfd: Xvfb writes the display number it chose to the pipe once it is ready.
-        pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                      "-nolisten", "tcp"},
-                     &actions);
+        std::vector<std::string> command = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                            "-screen",   "0",          "1280x1024x24",
+                                            "-nolisten", "tcp"};
+        if (withoutShm) command.insert(command.end(), {"-extension", "MIT-SHM"});
+        pid_ = spawn(command, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         std::string number;
@@ -157,6 +161,8 @@ bool readArguments(int argc, char** argv, Settings& settings) {
                 value > 100000)
                 return false;
             (arg == "--minutes" ? settings.minutes : settings.cycles) = value;
+        } else if (arg == "--without-shm") {
+            settings.withoutShm = true;
         } else if (!arg.empty() && arg[0] != '-') {
             files.push_back(arg);
         } else {
@@ -241,7 +247,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plok-soak: bad usage\n%s", kUsage);
         return 2;
     }
-    PrivateDisplay display;
+    PrivateDisplay display(settings.withoutShm);
     if (!display.started()) {
         std::fprintf(stderr, "plok-soak: cannot start Xvfb\n");
         return 1;
