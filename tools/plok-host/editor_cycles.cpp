@@ -19,10 +19,7 @@ constexpr auto kShown = std::chrono::milliseconds(250);
 struct Footprint {
     int descriptors = 0;
     XResources x;
-    bool operator==(const Footprint& other) const {
-        return descriptors == other.descriptors && x.clients == other.x.clients &&
-               x.resources == other.x.resources;
-    }
+    bool operator==(const Footprint&) const = default;
 };
 
 int openDescriptors() {
@@ -93,7 +90,7 @@ bool runEditorCycles(int cycles, PluginInstance& instance, MainLoop& loop, Signa
         editor.reset();
         ++done;
         const std::optional<Footprint> after = settled(counter, before);
-        if (!after || !(*after == *before)) {
+        if (after != before) {
             problems.push_back("editor cycle " + std::to_string(done) + " left " +
                                (after ? describe(*after) : "no X count") + ", against " +
                                describe(*before) + " before the first");

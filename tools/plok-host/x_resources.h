@@ -12,6 +12,7 @@ namespace plok::host {
 struct XResources {
     std::uint32_t clients = 0;   // connections, this one included
     std::uint64_t resources = 0; // of every client, summed over every type
+    bool operator==(const XResources&) const = default;
 };
 
 // A connection of its own to the X server that DISPLAY names, kept open so that counting does

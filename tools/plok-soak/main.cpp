@@ -148,28 +148,32 @@ void printRow(const Sample& s) {
     std::fflush(stdout);
 }
 
-bool readArguments(int argc, char** argv, Settings& settings) {
+// False, with readError naming what was wrong, on bad usage.
+bool readArguments(int argc, char** argv, Settings& settings, std::string& readError) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--minutes" || arg == "--cycles") && i + 1 < argc) {
-            const std::string text = argv[++i];
+        if (arg == "--minutes" || arg == "--cycles") {
+            const std::string text = i + 1 < argc ? argv[++i] : "";
             int value = -1;
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), value);
             if (error != std::errc() || end != text.data() + text.size() || value < 0 ||
-                value > 100000)
+                value > 100000) {
+                readError = arg + " needs a whole number from 0 to 100000, got \"" + text + "\"";
                 return false;
+            }
             (arg == "--minutes" ? settings.minutes : settings.cycles) = value;
         } else if (arg == "--without-shm") {
             settings.withoutShm = true;
         } else if (!arg.empty() && arg[0] != '-') {
             files.push_back(arg);
         } else {
-            return false;
+            return readError = "unknown option " + arg, false;
         }
     }
-    if (files.size() != 2) return false;
+    if (files.size() != 2)
+        return readError = "give the plok-host program and the plug-in library", false;
     settings.host = files[0];
     settings.plugin = files[1];
     return true;
@@ -178,17 +182,10 @@ bool readArguments(int argc, char** argv, Settings& settings) {
 // plok-host's run: playing for the minutes (and a few seconds more, so that the last minute's
 // sample still finds it playing), then the editor cycles.
 std::vector<std::string> hostCommand(const Settings& s) {
-    std::vector<std::string> command = {s.host,
-                                        s.plugin,
-                                        "--gui",
-                                        "--seconds",
-                                        std::to_string(s.minutes * 60 + 5),
-                                        "--set",
-                                        "Trigger=Transport",
-                                        "--sweep",
-                                        kSweep,
-                                        "--programs",
-                                        kPrograms};
+    std::vector<std::string> command = {s.host, s.plugin, "--gui", "--seconds",
+                                        std::to_string(s.minutes * 60 + 5)};
+    command.insert(command.end(),
+                   {"--set", "Trigger=Transport", "--sweep", kSweep, "--programs", kPrograms});
     if (s.cycles > 0) command.insert(command.end(), {"--editor-cycles", std::to_string(s.cycles)});
     return command;
 }
@@ -243,8 +240,9 @@ int main(int argc, char** argv) {
             argc, argv, "plok-soak", [](std::FILE* to) { std::fputs(kUsage, to); }, answered))
         return answered;
     Settings settings;
-    if (!readArguments(argc, argv, settings)) {
-        std::fprintf(stderr, "plok-soak: bad usage\n%s", kUsage);
+    std::string error;
+    if (!readArguments(argc, argv, settings, error)) {
+        std::fprintf(stderr, "plok-soak: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     PrivateDisplay display(settings.withoutShm);
