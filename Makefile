@@ -5,6 +5,9 @@ BUILD ?= build
 RELEASE_BUILD ?= build-release
 FUZZ_BUILD ?= build-fuzz
 TSAN_BUILD ?= build-tsan
+LSAN_BUILD ?= build-lsan
+SOAK_MINUTES ?= 30
+SOAK_CYCLES ?= 500
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 
@@ -16,7 +19,7 @@ CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERR
 # The project's own C++ sources, for the format check.
 SOURCES = $(shell find src tools tests bench fuzz -name '*.cpp' -o -name '*.h')
 
-.PHONY: deps build run test release format-check layer-check fuzz tsan bench clean
+.PHONY: deps build run test release format-check layer-check fuzz tsan bench soak clean
 
 deps:
 	scripts/install-deps.sh
@@ -81,5 +84,24 @@ tsan: deps
 bench: build
 	set -e; for b in $(BUILD)/bench/plok-*bench; do echo "== $$b"; "$$b"; done
 
+# Hours without a leak (not part of make test): plok-soak has plok-host play the plug-in for
+# SOAK_MINUTES with its editor open on a private Xvfb server, a parameter changed every block and
+# a program change every loop, then cycle the editor SOAK_CYCLES times, and samples its memory,
+# descriptors and X resources every minute. Then the same cycles in a build of the plug-in and
+# plok-host under AddressSanitizer, whose leak checker must report nothing. That run's X server
+# has no MIT-SHM: cairo 1.16 sends large images through shared memory and leaks 32 bytes of its
+# own bookkeeping for every X connection that did (every editor opened), outside our code.
+SOAK_TARGETS = plok_clap plok-host plok-soak
+
+soak: deps
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j$(JOBS) --target $(SOAK_TARGETS)
+	$(BUILD)/tools/plok-soak --minutes $(SOAK_MINUTES) --cycles $(SOAK_CYCLES) \
+	    $(BUILD)/tools/plok-host/plok-host $(BUILD)/src/plugin/plok.clap
+	cmake -S . -B $(LSAN_BUILD) -DPLOK_ASAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=ON
+	cmake --build $(LSAN_BUILD) -j$(JOBS) --target $(SOAK_TARGETS)
+	ASAN_OPTIONS=detect_leaks=1 $(LSAN_BUILD)/tools/plok-soak --minutes 0 --without-shm \
+	    --cycles $(SOAK_CYCLES) $(LSAN_BUILD)/tools/plok-host/plok-host $(LSAN_BUILD)/src/plugin/plok.clap
+
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(TSAN_BUILD) $(LSAN_BUILD)

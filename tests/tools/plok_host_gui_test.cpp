@@ -1,7 +1,9 @@
 // plok-host --gui under a private Xvfb server, as a user runs it: ended by a signal as by
-// closing its window, the sizes its window hints, the keys --log-keys names, and the calls the
-// plug-in costs the host's main thread at rest.
+// closing its window, the sizes its window hints, the keys --log-keys names, the calls the
+// plug-in costs the host's main thread at rest, and the soak's editor cycles with the X server's
+// count of resources they rest on.
 #include "background_process.h"
+#include "plok-host/x_resources.h"
 #include "support/process.h"
 #include "ui/x_server_test.h"
 
@@ -182,6 +184,47 @@ TEST_F(PlokHostGui, AtRestThePlugInCausesNoCallOnTheHostsMainThread) {
                 << args.back();
         }
     }
+}
+
+// The soak's editor cycles, while the plug-in plays with a parameter swept every block and a
+// program change every beat: after each, plok-host finds its descriptors and the X server's
+// resources back where they were.
+TEST_F(PlokHostGui, EditorCyclesLeaveNothingBehind) {
+    const ProcessResult run =
+        runProcess({PLOK_HOST, PLOK_CLAP, "--gui", "--seconds", "1", "--set", "Trigger=Transport",
+                    "--sweep", "Amount", "--programs", "4@1", "--editor-cycles", "20"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("editor cycles: 20, each back to ", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+// What the cycles' check rests on: the server's count sees a pixmap and a connection come and
+// go.
+TEST_F(PlokHostGui, TheXResourceCountSeesWhatClientsHold) {
+    host::XResourceCounter counter;
+    const auto before = counter.count();
+    ASSERT_TRUE(before);
+    const Pixmap pixmap = XCreatePixmap(x, DefaultRootWindow(x), 8, 8, 24);
+    XSync(x, False);
+    const auto holding = counter.count();
+    ASSERT_TRUE(holding);
+    EXPECT_EQ(holding->resources, before->resources + 1);
+    EXPECT_EQ(holding->clients, before->clients);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XSync(other, False);
+    const auto connected = counter.count();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(connected->clients, before->clients + 1);
+    XCloseDisplay(other);
+    XFreePixmap(x, pixmap);
+    XSync(x, False);
+    // The server notices the closed connection when it next reads from it.
+    EXPECT_TRUE(waitFor([&] {
+        const auto now = counter.count();
+        return now && now->clients == before->clients && now->resources == before->resources;
+    }));
 }
 
 } // namespace

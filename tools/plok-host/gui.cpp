@@ -1,6 +1,7 @@
 #include "plok-host/gui.h"
 
 #include "plok-host/blocks.h"
+#include "plok-host/editor_cycles.h"
 #include "plok-host/main_loop.h"
 #include "plok-host/signal_pipe.h"
 
@@ -49,9 +50,16 @@ class AudioThread {
         const Clock::time_point begin = Clock::now();
         std::int64_t sample = 0;
         OutputEvents out;
+        InputEvents in;
+        in.reserve(4); // a block's events, added without allocating
         while (running_) {
-            InputEvents in;
+            in.clear();
             if (sample == 0 && options_.holdKey >= 0) addHoldEvent(in, options_.holdKey, true, 0);
+            if (options_.soak.sweep)
+                addSweepEvent(in, *options_.soak.sweep, sample / options_.block);
+            if (options_.soak.programs)
+                addProgramChange(in, *options_.soak.programs, options_.start, options_.bpm,
+                                 options_.rate, sample, options_.block);
             const clap_event_transport_t transport =
                 transportAt(options_.start, options_.bpm, options_.rate, sample);
             out.clear();
@@ -337,6 +345,12 @@ int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Pr
     if (!options.screenshot.empty() && editor && editor->hasWindow() &&
         !editor->saveScreenshot(options.screenshot))
         status = fail("cannot save the screenshot");
+    const bool timeUp = options.seconds > 0.0 && Clock::now() >= end;
+    if (options.soak.editorCycles > 0 && timeUp) {
+        editor.reset();
+        if (!runEditorCycles(options.soak.editorCycles, instance, loop, signals, problems))
+            status = 1;
+    }
     audio.stop();
     problems.insert(problems.end(), audio.problems().begin(), audio.problems().end());
     instance.deactivate();

@@ -5,9 +5,11 @@
 #include "plok-host/checks.h"
 #include "plok-host/host.h"
 #include "plok-host/plugin_library.h"
+#include "plok-host/soak_events.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plok::host {
@@ -41,6 +43,14 @@ class EditorWindow {
     std::unique_ptr<State> state_;
 };
 
+// For a soak: what the audio thread adds to its blocks, and the editor cycles (see
+// runEditorCycles) once the time is up.
+struct LiveSoak {
+    std::optional<Sweep> sweep;
+    std::optional<ProgramChanges> programs;
+    int editorCycles = 0;
+};
+
 struct LiveOptions {
     double rate = 48000.0;
     std::uint32_t block = 256;
@@ -55,6 +65,7 @@ struct LiveOptions {
     // From this second on, count the main thread's calls into the plug-in (MainThreadCalls) and
     // print them at the end; below 0: count none.
     double countCallsAfter = -1.0;
+    LiveSoak soak;
 };
 
 // Opens the editor in an EditorWindow (unless options.editor is false); serves the host's
@@ -63,6 +74,8 @@ struct LiveOptions {
 // the time is up: each ends the run the same way. Returns the exit status (0, or 1 when
 // something failed, with a line on standard error). With countCallsAfter, the last line on
 // standard output is "main-thread calls after S s: N (on_timer T, on_fd F, on_main_thread M)".
+// With editorCycles, the editor is closed when the time is up and cycled while the plug-in goes
+// on playing.
 int runLive(const LiveOptions& options, PluginInstance& instance, Host& host, Problems& problems);
 
 } // namespace plok::host

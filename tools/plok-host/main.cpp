@@ -89,6 +89,25 @@ int run(const Options& o, PluginInstance& instance, Problems& problems, std::vec
     return 0;
 }
 
+// What --sweep, --programs and --editor-cycles ask of the live loop. Nothing, with error set,
+// for a parameter the plug-in does not have.
+std::optional<LiveSoak> readSoak(const Options& o, const PluginInstance& instance,
+                                 std::string& error) {
+    LiveSoak soak;
+    if (!o.sweep.empty()) {
+        const auto info = findParam(instance, o.sweep);
+        if (!info) {
+            error = "unknown parameter in --sweep " + o.sweep;
+            return std::nullopt;
+        }
+        soak.sweep = Sweep{info->id, info->min_value, info->max_value,
+                           (info->flags & CLAP_PARAM_IS_STEPPED) != 0};
+    }
+    if (o.programCount > 0) soak.programs = ProgramChanges{o.programCount, o.programBeats};
+    soak.editorCycles = o.editorCycles;
+    return soak;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,10 +154,15 @@ int main(int argc, char** argv) {
         // A server that went away ends the run with a failure, but the state is still saved.
         if (end == JackEnd::ServerGone) status = kFailed;
     } else if (o.gui) {
-        const LiveOptions live{o.rate,    o.block,          o.bpm,
-                               o.start,   o.transport,      o.hold ? o.hold->key : -1,
-                               o.seconds, o.screenshot,     o.logKeys,
-                               o.editor,  o.countCallsAfter};
+        const std::optional<LiveSoak> soak = readSoak(o, *instance, error);
+        if (!soak) {
+            std::fprintf(stderr, "plok-host: %s\n", error.c_str());
+            return kUsageError;
+        }
+        const LiveOptions live{o.rate,    o.block,           o.bpm,
+                               o.start,   o.transport,       o.hold ? o.hold->key : -1,
+                               o.seconds, o.screenshot,      o.logKeys,
+                               o.editor,  o.countCallsAfter, *soak};
         if (runLive(live, *instance, host, problems) != 0)
             return reportProblems(host, problems) | kFailed;
     } else if (run(o, *instance, problems, notes) != 0) {

@@ -17,6 +17,7 @@ const char* const kUsage =
     "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
     "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
     "                 [--log-keys] [--no-editor] [--count-calls-after S]\n"
+    "                 [--sweep NAME] [--programs N@BEATS] [--editor-cycles N]\n"
     "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
     "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
     "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
@@ -50,6 +51,48 @@ bool readProgram(const std::string& text, ProgramChange& change) {
     return readInteger(text.substr(at + 1), change.sample) && change.sample >= 0;
 }
 
+// The soak's options: what each reads from its value, and what it needs.
+bool readSweep(const std::string& text, Options& o) {
+    o.sweep = text;
+    return !text.empty();
+}
+
+bool readPrograms(const std::string& text, Options& o) {
+    const std::size_t at = text.find('@');
+    std::int64_t count = 0;
+    if (at == std::string::npos || !readInteger(text.substr(0, at), count) || count < 1 ||
+        count > 128)
+        return false;
+    o.programCount = static_cast<int>(count);
+    return readNumber(text.c_str() + at + 1, o.programBeats) && o.programBeats > 0.0 &&
+           o.programBeats <= 1e6;
+}
+
+bool readEditorCycles(const std::string& text, Options& o) {
+    std::int64_t cycles = 0;
+    if (!readInteger(text, cycles) || cycles < 1 || cycles > 1000000) return false;
+    o.editorCycles = static_cast<int>(cycles);
+    return true;
+}
+
+struct SoakOption {
+    const char* name;
+    bool (*read)(const std::string&, Options&);
+    const char* needs;
+};
+
+constexpr SoakOption kSoakOptions[] = {
+    {"--sweep", readSweep, "a parameter's name or id"},
+    {"--programs", readPrograms, "N@BEATS with N programs from 1 to 128 and BEATS above 0"},
+    {"--editor-cycles", readEditorCycles, "a whole number of cycles from 1 to 1000000"},
+};
+
+const SoakOption* findSoakOption(const std::string& arg) {
+    for (const SoakOption& option : kSoakOptions)
+        if (arg == option.name) return &option;
+    return nullptr;
+}
+
 // The rules between options, once all are read.
 void checkCombinations(const Options& o, std::string& error) {
     const int toStandardOutput = o.events + (o.midiFile == "-") + (o.saveState == "-");
@@ -74,6 +117,11 @@ void checkCombinations(const Options& o, std::string& error) {
     if (o.jack && o.offlineTiming)
         error = "with --jack the server gives the rate, the period and the transport: "
                 "no --rate, --block, --start or --beats";
+    if ((!o.sweep.empty() || o.programCount > 0 || o.editorCycles > 0) && (!o.gui || o.jack))
+        error = "--sweep, --programs and --editor-cycles need --gui, without --jack";
+    if (o.editorCycles > 0 && o.seconds <= 0.0)
+        error = "--editor-cycles starts when the time is up: it needs --seconds";
+    if (o.editorCycles > 0 && !o.editor) error = "--editor-cycles opens the editor: no --no-editor";
     if (o.plugin.empty()) error = "no plug-in library given";
 }
 
@@ -193,6 +241,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
         } else if (arg == "--screenshot") {
             if (!text(o.screenshot, "a file name")) return false;
+        } else if (const SoakOption* soak = findSoakOption(arg)) {
+            if (!take(hasValue && soak->read(argv[i + 1], o), soak->needs)) return false;
         } else if (o.plugin.empty() && !arg.empty() && arg[0] != '-') {
             o.plugin = arg;
         } else {

@@ -55,6 +55,13 @@ struct Options {
     std::string jackName = "plok";
     std::vector<std::string> connectIn, connectOut;
     bool offlineTiming = false; // --rate, --block, --start or --beats given
+
+    // A soak of the live loop (--gui): a parameter changed every block, a program change every
+    // few beats, and the editor cycled once the time is up.
+    std::string sweep; // --sweep NAME
+    int programCount = 0;
+    double programBeats = 0.0; // --programs N@BEATS
+    int editorCycles = 0;
 };
 
 // Reads the arguments into o. On bad usage returns false with error holding one line (no line
