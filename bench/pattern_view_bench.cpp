@@ -2,10 +2,10 @@
 // (compile and draw, with and without the hovered blend's preview) for the heaviest library pair
 // with every transform on, and the library browser with a full page of 18 cells. A frame of the
 // pattern view must take under 2 ms, one of the browser under 8 ms.
-#include "bridge/view.h"
 #include "editor/browser.h"
 #include "editor/ctx.h"
 #include "editor/pattern_view.h"
+#include "editor_context.h"
 #include "engine/library.h"
 #include "engine/params.h"
 #include "ui/image.h"
@@ -18,27 +18,7 @@ namespace {
 
 using namespace plok;
 
-// The store, the playback view and a context that applies what the widgets send.
-struct Editor {
-    Params params;
-    View view;
-    CustomRudiments customs;
-    PresetKey preset;
-    editor::Ctx ctx{params,
-                    view,
-                    customs,
-                    preset,
-                    [this](const GuiEvent& event) {
-                        if (event.kind == GuiEvent::kValue)
-                            applyParam(params, event.id, event.value);
-                    },
-                    [this](std::uint32_t param, const CustomRudiment& custom) {
-                        customOf(customs, param) = custom;
-                    },
-                    [this](const PresetKey& key) { preset = key; }};
-
-    void set(std::uint32_t id, double value) { applyParam(params, id, value); }
-};
+using bench::Editor;
 
 // The library's two entries with the most strokes, chained, with every transform.
 void heaviestPair(Editor& editor) {

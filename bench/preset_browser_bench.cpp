@@ -2,11 +2,11 @@
 // preset's text): scanning the folder and listing it in the browser, opened and drawn once,
 // must take under 50 ms; the scan runs off the editor's thread, so what a display frame pays
 // is taking the finished scan and drawing the browser, which must fit in one frame.
-#include "bridge/view.h"
 #include "editor/ctx.h"
 #include "editor/preset_browser.h"
 #include "editor/preset_catalog.h"
 #include "editor/undo_list.h"
+#include "editor_context.h"
 #include "engine/factory_presets.h"
 #include "engine/params.h"
 #include "ui/image.h"
@@ -53,24 +53,7 @@ class UserFolder {
     fs::path home_;
 };
 
-struct Editor {
-    Params params;
-    View view;
-    CustomRudiments customs;
-    PresetKey preset;
-    editor::Ctx ctx{params,
-                    view,
-                    customs,
-                    preset,
-                    [this](const GuiEvent& event) {
-                        if (event.kind == GuiEvent::kValue)
-                            applyParam(params, event.id, event.value);
-                    },
-                    [this](std::uint32_t param, const CustomRudiment& custom) {
-                        customOf(customs, param) = custom;
-                    },
-                    [this](const PresetKey& key) { preset = key; }};
-};
+using bench::Editor;
 
 // Loads the first preset of the user category "Category 3", so the browser opens on it.
 void loadUserPreset(Editor& editor, editor::PresetCatalog& catalog) {
