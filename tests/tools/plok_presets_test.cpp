@@ -118,11 +118,13 @@ TEST_F(PlokPresets, AnUnknownPresetIsBadUsage) {
     EXPECT_EQ(runPlok("notes", {"--preset"}).exitStatus, 2);
 }
 
-// plok-host gives a preset's parameters through the flush: the plug-in then saves the very
-// state plok makes of the same settings.
+// plok-host loads a preset through the plug-in's preset-load, in order with the other settings:
+// the plug-in then saves the very state plok makes of the same settings, naming the preset, own
+// rudiments included.
 TEST_F(PlokPresets, PlokHostAppliesThePresetAsPlokDoes) {
     writeText(folder / "Mine" / "Own.plok", "plok v1\ncustom a 4 R K L K\n");
-    for (const std::string key : {"Jazz/Brush Waltz", "Experimental/Mutant Paradiddle"}) {
+    for (const std::string key :
+         {"Jazz/Brush Waltz", "Experimental/Mutant Paradiddle", "Mine/Own"}) {
         const std::vector<std::string> settings = {"--set", "Channel=3", "--preset",
                                                    key,     "--set",     "Seed=9"};
         std::vector<std::string> host = {PLOK_HOST, PLOK_CLAP};
@@ -132,9 +134,11 @@ TEST_F(PlokPresets, PlokHostAppliesThePresetAsPlokDoes) {
         ASSERT_EQ(played.exitStatus, 0) << played.err;
         EXPECT_EQ(played.out, runPlok("state", settings).out) << key;
     }
-    const ProcessResult own = runProcess({PLOK_HOST, PLOK_CLAP, "--preset", "Mine/Own"});
-    EXPECT_EQ(own.exitStatus, 2);
-    EXPECT_NE(own.err.find("holds an own rudiment"), std::string::npos) << own.err;
+    const ProcessResult own = runProcess(
+        {PLOK_HOST, PLOK_CLAP, "--preset", "Mine/Own", "--save-state", "-", "--beats", "0"});
+    ASSERT_EQ(own.exitStatus, 0) << own.err;
+    EXPECT_EQ(own.out, runPlok("state", {"--preset", "Mine/Own"}).out);
+    EXPECT_NE(own.out.find("\ncustom a 4 R K L K\n"), std::string::npos) << own.out;
     const ProcessResult unknown = runProcess({PLOK_HOST, PLOK_CLAP, "--preset", "Jazz/Nope"});
     EXPECT_EQ(unknown.exitStatus, 2);
     EXPECT_NE(unknown.err.find("unknown preset \"Jazz/Nope\""), std::string::npos);

@@ -1,6 +1,5 @@
 #include "plok-host/settings.h"
 
-#include "engine/preset.h"
 #include "engine/state.h"
 #include "files/preset_list.h"
 #include "files/user_files.h"
@@ -9,7 +8,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <memory>
 
 namespace plok::host {
 namespace {
@@ -57,9 +55,9 @@ bool applySet(const std::string& setting, PluginInstance& instance, std::string&
     return true;
 }
 
-// A preset's parameters through the parameter flush, as a host sets them, all but the set-up
-// ones. An own rudiment has no parameter to carry it, so a preset that holds one is refused
-// rather than played without it.
+// A preset loaded as a host loads one, through the plug-in's preset-load: a factory preset by
+// its load key, a user preset by its file. The plug-in then knows the preset (its saved state
+// names it, and program changes choose from its category) and takes its own rudiments too.
 bool applyPreset(const std::string& key, PluginInstance& instance, std::string& error) {
     const std::vector<plok::files::PresetListing> list =
         plok::files::listPresets(plok::files::scanUserPresets(plok::files::userPresetFolder()));
@@ -68,19 +66,20 @@ bool applyPreset(const std::string& key, PluginInstance& instance, std::string& 
         error = "unknown preset " + quoted(key) + " (plok presets lists them)";
         return false;
     }
-    const auto preset = std::make_unique<plok::Preset>();
-    plok::readPreset(found->text.data(), found->text.size(), *preset);
-    if (preset->customs.a.active || preset->customs.b.active) {
-        error = "the preset " + quoted(key) +
-                " holds an own rudiment, which no parameter carries: give it with --state";
+    const clap_plugin_preset_load_t* load = instance.presetLoad();
+    if (!load) {
+        error = "the plug-in loads no presets";
         return false;
     }
-    InputEvents in;
-    for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
-        if (!plok::isSetupParam(id)) in.add(paramValueEvent(id, preset->values[id]));
-    OutputEvents out;
-    instance.flush(in, out);
-    return true;
+    const std::string file = found->file.string();
+    const bool loaded =
+        found->factory
+            ? load->from_location(instance.plugin(), CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr,
+                                  key.c_str())
+            : load->from_location(instance.plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+                                  file.c_str(), nullptr);
+    if (!loaded) error = "the plug-in could not load the preset " + quoted(key);
+    return loaded;
 }
 
 } // namespace

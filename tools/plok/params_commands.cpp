@@ -45,7 +45,8 @@ int stateCommand(int argc, char** argv) {
     SettingsArgs args;
     if (!readOnlySettings("state", argc, argv, args)) return kUsageError;
     char text[kStateTextCapacity];
-    const std::size_t length = writeState(args.params, args.customs, text, sizeof text);
+    const std::size_t length =
+        writeState(args.params, args.customs, text, sizeof text, args.preset);
     std::fwrite(text, 1, length, stdout);
     return 0;
 }
