@@ -8,7 +8,6 @@
 #include "editor/look/text_fit.h"
 #include "engine/export.h"
 #include "files/export_files.h"
-#include "ui/window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,13 +53,6 @@ std::string shortFolder(const std::filesystem::path& folder) {
     if (!home || !*home || text.rfind(home, 0) != 0) return text;
     const std::string rest = text.substr(std::strlen(home));
     return rest.empty() || rest[0] == '/' ? "~" + rest : text;
-}
-
-ui::Window* windowOf(ui::Frame& frame) {
-    ui::Frame* root = &frame;
-    while (root->parent())
-        root = root->parent();
-    return dynamic_cast<ui::Window*>(root);
 }
 
 } // namespace
@@ -164,20 +156,7 @@ void DragTile::drawLoopRow(ui::Canvas& canvas, float y0) {
 }
 
 void DragTile::frameTick() {
-    if (!dragSource_.isDragging()) return;
-    wantNextFrame(); // the drag's end is learnt here
-    const ui::Window* window = windowOf(*this);
-    if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
-    switch (dragSource_.takeEnd()) {
-    case dragout::DragEnd::kDropped:
-        showStatus("DROPPED", kDragStatusFrames);
-        break;
-    case dragout::DragEnd::kCancelled:
-        showStatus("CANCELLED", kDragStatusFrames);
-        break;
-    case dragout::DragEnd::kNone:
-        break;
-    }
+    if (const char* end = drag_.follow(*this)) showStatus(end, kDragStatusFrames);
 }
 
 void DragTile::mouseDown(const ui::MouseEvent& event) {
@@ -276,13 +255,7 @@ void DragTile::startDrag() {
 }
 
 void DragTile::dragOut(const std::string& path) {
-    ui::Window* window = windowOf(*this);
-    bool started = false;
-    if (window && window->isShown() && !dragSource_.isDragging()) {
-        window->releasePointer();
-        started = dragSource_.start(window->displayName(), path);
-    }
-    if (!started) showStatus("CANCELLED", kDragStatusFrames);
+    if (!drag_.start(*this, path)) showStatus("CANCELLED", kDragStatusFrames);
 }
 
 void DragTile::showStatus(const char* text, int frames) {

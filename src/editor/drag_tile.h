@@ -14,8 +14,8 @@
 // learns the drag's end in its frameTick, and ends a drag whose window was closed.
 #pragma once
 
-#include "dragout/drag_source.h"
 #include "editor/ctx.h"
+#include "editor/file_drag.h"
 #include "engine/compiler.h"
 #include "engine/pattern.h"
 #include "ui/frame.h"
@@ -47,7 +47,7 @@ class DragTile : public ui::Frame {
     // saved nothing.
     void showSaved(const std::string& name);
     void showFailed(const std::string& why);
-    bool isDragging() const { return dragSource_.isDragging(); }
+    bool isDragging() const { return drag_.isDragging(); }
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
@@ -74,7 +74,7 @@ class DragTile : public ui::Frame {
     Ctx& ctx_;
     Pattern pattern_;
     Scratch scratch_;
-    dragout::DragSource dragSource_;
+    FileDrag drag_;
     bool pressed_ = false;
     bool dragStarted_ = false;
     ui::Point pressedAt_; // window position of the press

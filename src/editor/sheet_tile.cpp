@@ -7,24 +7,10 @@
 #include "engine/render.h"
 #include "engine/sheet.h"
 #include "files/export_files.h"
-#include "ui/window.h"
 
-#include <cstdint>
 #include <new>
-#include <vector>
 
 namespace plok::editor {
-namespace {
-
-ui::Window* windowOf(ui::Frame& frame) {
-    ui::Frame* root = &frame;
-    while (root->parent())
-        root = root->parent();
-    return dynamic_cast<ui::Window*>(root);
-}
-
-} // namespace
-
 void SheetTile::draw(ui::Canvas& canvas) {
     const float d = unit();
     const float w = width();
@@ -45,20 +31,7 @@ void SheetTile::draw(ui::Canvas& canvas) {
 }
 
 void SheetTile::frameTick() {
-    if (!dragSource_.isDragging()) return;
-    wantNextFrame(); // the drag's end is learnt here
-    const ui::Window* window = windowOf(*this);
-    if (!window || !window->isShown()) dragSource_.cancel(); // the editor closed under the drag
-    switch (dragSource_.takeEnd()) {
-    case dragout::DragEnd::kDropped:
-        showStatus("DROPPED", kStatusFrames);
-        break;
-    case dragout::DragEnd::kCancelled:
-        showStatus("CANCELLED", kStatusFrames);
-        break;
-    case dragout::DragEnd::kNone:
-        break;
-    }
+    if (const char* end = drag_.follow(*this)) showStatus(end, kStatusFrames);
 }
 
 void SheetTile::mouseDown(const ui::MouseEvent& event) {
@@ -141,13 +114,7 @@ void SheetTile::startDrag() {
         if (onFailed) onFailed(error);
         return;
     }
-    ui::Window* window = windowOf(*this);
-    bool started = false;
-    if (!file.empty() && window && window->isShown() && !dragSource_.isDragging()) {
-        window->releasePointer();
-        started = dragSource_.start(window->displayName(), file.string());
-    }
-    if (!started) showStatus("CANCELLED", kStatusFrames);
+    if (file.empty() || !drag_.start(*this, file.string())) showStatus("CANCELLED", kStatusFrames);
     redraw();
 }
 

@@ -11,8 +11,8 @@
 // Main thread only. The drag runs on a thread of its own, as the drag tile's does.
 #pragma once
 
-#include "dragout/drag_source.h"
 #include "editor/ctx.h"
+#include "editor/file_drag.h"
 #include "files/export_files.h"
 #include "ui/frame.h"
 
@@ -34,7 +34,7 @@ class SheetTile : public ui::Frame {
     // above 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
-    bool isDragging() const { return dragSource_.isDragging(); }
+    bool isDragging() const { return drag_.isDragging(); }
 
     void draw(ui::Canvas& canvas) override;
     void frameTick() override;
@@ -56,7 +56,7 @@ class SheetTile : public ui::Frame {
     float unit() const { return ctx_.unit; }
 
     Ctx& ctx_;
-    dragout::DragSource dragSource_;
+    FileDrag drag_;
     bool pressed_ = false;
     bool dragStarted_ = false;
     ui::Point pressedAt_; // window position of the press

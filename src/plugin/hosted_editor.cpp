@@ -51,7 +51,7 @@ class FrameTimer {
     }
 
   private:
-    void arm(const itimerspec& spec) { timerfd_settime(fd_, 0, &spec, nullptr); }
+    void arm(const itimerspec& timing) { timerfd_settime(fd_, 0, &timing, nullptr); }
 
     int fd_;
     bool running_ = false;

@@ -79,10 +79,10 @@ struct Instance {
 
     // Whether the editor's frame timer runs: the host is called about 60 times a second.
     bool framesRun() const {
-        itimerspec spec{};
+        itimerspec timing{};
         const int frames = watched("timerfd");
-        return frames >= 0 && timerfd_gettime(frames, &spec) == 0 &&
-               (spec.it_interval.tv_nsec > 0 || spec.it_interval.tv_sec > 0);
+        return frames >= 0 && timerfd_gettime(frames, &timing) == 0 &&
+               (timing.it_interval.tv_nsec > 0 || timing.it_interval.tv_sec > 0);
     }
 
     // Whether a watched descriptor has something for the host's main thread.
