@@ -4,6 +4,7 @@
 #include "editor/look/arrow_head.h"
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/tab_pill.h"
 #include "editor/look/text_fit.h"
 #include "engine/notation.h"
 #include "engine/params.h"
@@ -157,15 +158,28 @@ bool Browser::keyDown(const ui::KeyEvent& event) {
     return true;
 }
 
+// The family tabs share the width between the margins, each pill followed by a gap.
 ui::Rect Browser::tabBox(int family) const {
     const float u = ctx_.unit;
     const float tab = (width() - 32.0f * u) / float(kFamilyCount);
-    return {16.0f * u + float(family) * tab, 52.0f * u, tab - 4.0f * u, 26.0f * u};
+    return {16.0f * u + float(family) * tab, 52.0f * u, tab - kTabGap * u, 26.0f * u};
+}
+
+// A click in the gap after a pill or just above or below it still lands on the tab.
+int Browser::tabAt(ui::Point p) const {
+    const float u = ctx_.unit;
+    for (int i = 0; i < kFamilyCount; ++i) {
+        const ui::Rect box = tabBox(i);
+        const ui::Rect reach{box.x, box.y - 2.0f * u, box.width + kTabGap * u,
+                             box.height + 4.0f * u};
+        if (reach.contains(p)) return i;
+    }
+    return -1;
 }
 
 ui::FocusOutline Browser::focusOutline(int part) const {
     const float u = ctx_.unit;
-    if (part < kCardPart) return {tabBox(part), 13.0f * u};
+    if (part < kCardPart) return {tabBox(part), tabBox(part).height / 2.0f};
     if (part < kKeepPart) return {cell(part - kCardPart), 6.0f * u};
     const float x = width() - (part == kKeepPart ? 196.0f : 96.0f) * u;
     return {{x, 14.0f * u, 82.0f * u, 24.0f * u}, 12.0f * u};
@@ -219,11 +233,9 @@ int Browser::entryAt(ui::Point p) const {
 
 int Browser::dotAt(ui::Point p) const {
     const float u = ctx_.unit;
-    const float tab = (width() - 32.0f * u) / float(kFamilyCount);
-    if (p.y <= 50.0f * u || p.y >= 80.0f * u) return -1;
-    const int i = int(std::floor((p.x - 16.0f * u) / tab));
-    if (i < 0 || i >= kFamilyCount) return -1;
-    const float within = p.x - 16.0f * u - float(i) * tab;
+    const int i = tabAt(p);
+    if (i < 0) return -1;
+    const float within = p.x - tabBox(i).x;
     return within > 5.0f * u && within < 21.0f * u ? i : -1;
 }
 
@@ -299,27 +311,19 @@ void Browser::drawHeader(ui::Canvas& canvas, float u) {
 }
 
 void Browser::drawTabs(ui::Canvas& canvas, float u) {
-    const float tab = (width() - 32.0f * u) / float(kFamilyCount);
     const int mask = rollMask(ctx_);
     for (int i = 0; i < kFamilyCount; ++i) {
-        const float x = 16.0f * u + float(i) * tab;
-        const bool shown = i == family_;
-        if (shown) {
-            canvas.setColor(kInk);
-            canvas.roundedRectangle(x, 52.0f * u, tab - 4.0f * u, 26.0f * u, 13.0f * u);
-        } else {
-            canvas.setColor(kRule);
-            canvas.roundedRectangleBorder(x, 52.0f * u, tab - 4.0f * u, 26.0f * u, 13.0f * u,
-                                          1.2f * u);
-        }
+        const ui::Rect box = tabBox(i);
+        const std::uint32_t labelColour = tabPill(canvas, box, i == family_, u);
         char label[32];
         std::snprintf(label, sizeof label, "%s %d", kFamilyNames[i], familyCount(i));
-        canvas.setColor(shown ? kOnAccent : kDim);
-        canvas.text(label, monoFont(10.0f * u), Justification::Left, x + 24.0f * u, 52.0f * u,
-                    tab - 28.0f * u, 26.0f * u);
+        canvas.setColor(labelColour);
+        canvas.text(label, monoFont(10.0f * u), Justification::Left, box.x + 24.0f * u, box.y,
+                    box.width - 24.0f * u, box.height);
 
-        const float cx = x + 13.0f * u;
-        const float cy = 65.0f * u;
+        // The Roll styles dot, at the pill's left end.
+        const float cx = box.x + box.height / 2.0f;
+        const float cy = box.y + box.height / 2.0f;
         if (mask >> i & 1) {
             canvas.setColor(kTeal);
             canvas.circle(cx - 3.6f * u, cy - 3.6f * u, 7.2f * u);
@@ -370,10 +374,7 @@ void Browser::mouseDown(const ui::MouseEvent& event) {
         turnPage(p.x < w - 270.0f * u ? -1 : +1);
         return;
     }
-    if (p.y > 50.0f * u && p.y < 80.0f * u) {
-        const float tab = (w - 32.0f * u) / float(kFamilyCount);
-        const int i = int(std::floor((p.x - 16.0f * u) / tab));
-        if (i < 0 || i >= kFamilyCount) return;
+    if (const int i = tabAt(p); i >= 0) {
         if (dotAt(p) == i) {
             const int mask = rollMask(ctx_);
             if (mask != 1 << i) ctx_.change(kParamRollStyles, mask ^ (1 << i));

@@ -74,7 +74,9 @@ class Browser : public ui::Frame {
     void audition(int slot);
     void moveToCard(int slot);
     void finish(bool keep);
+    static constexpr float kTabGap = 4.0f; // between the family tabs, in units
     ui::Rect tabBox(int family) const;
+    int tabAt(ui::Point p) const; // the family tab under p, -1 for none
     int dotAt(ui::Point p) const;
     int current() const;
     void turnPage(int delta);

@@ -2,6 +2,7 @@
 
 #include "editor/look/fonts.h"
 #include "editor/look/palette.h"
+#include "editor/look/tab_pill.h"
 #include "editor/look/text_fit.h"
 #include "editor/look/upper_case.h"
 #include "files/user_presets.h"
@@ -630,14 +631,7 @@ void PresetBrowser::drawTabs(ui::Canvas& canvas, float u) {
     for (int i = 0; i < int(categories.size()); ++i) {
         const ui::Rect box = tabBox(i);
         const bool shown = categories[std::size_t(i)] == category_;
-        if (shown) {
-            canvas.setColor(kInk);
-            canvas.roundedRectangle(box.x, box.y, box.width, box.height, box.height / 2.0f);
-        } else {
-            canvas.setColor(kRule);
-            canvas.roundedRectangleBorder(box.x, box.y, box.width, box.height, box.height / 2.0f,
-                                          1.2f * u);
-        }
+        const std::uint32_t labelColour = tabPill(canvas, box, shown, u);
         int count = 0;
         for (const files::PresetListing& listing : catalog_.presets())
             count += listing.category == categories[std::size_t(i)];
@@ -646,7 +640,7 @@ void PresetBrowser::drawTabs(ui::Canvas& canvas, float u) {
         std::snprintf(number, sizeof number, " %d", count);
         const float numberWidth = font.nativeStringWidth(number);
         const float room = box.width - 24.0f * u - numberWidth;
-        canvas.setColor(shown ? kOnAccent : kDim);
+        canvas.setColor(labelColour);
         canvas.text(fit(upperCase(categories[std::size_t(i)]), font, room) + number, font,
                     Justification::Left, box.x + 12.0f * u, box.y, box.width - 20.0f * u,
                     box.height);

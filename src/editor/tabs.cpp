@@ -1,7 +1,7 @@
 #include "editor/tabs.h"
 
 #include "editor/look/fonts.h"
-#include "editor/look/palette.h"
+#include "editor/look/tab_pill.h"
 #include "ui/canvas.h"
 
 namespace plok::editor {
@@ -10,23 +10,12 @@ using namespace look;
 
 void Tabs::draw(ui::Canvas& canvas) {
     static constexpr const char* kPages[2] = {"PLAY", "ADVANCED"};
-    const float c = ctx_.unit;
-    const float tab = tabWidth();
-    const float radius = height() / 2.0f;
-    const ui::Font font = monoFont(10.0f * c);
-
+    const ui::Font font = monoFont(10.0f * ctx_.unit);
     for (int i = 0; i < 2; ++i) {
-        const float x = tabX(i);
-        if (i == page) {
-            canvas.setColor(kInk);
-            canvas.roundedRectangle(x, 0.0f, tab, height(), radius);
-            canvas.setColor(kOnAccent);
-        } else {
-            canvas.setColor(kRule);
-            canvas.roundedRectangleBorder(x, 0.0f, tab, height(), radius, 1.2f * c);
-            canvas.setColor(kDim);
-        }
-        canvas.text(kPages[i], font, ui::Justification::Centre, x, 0.0f, tab, height());
+        const ui::Rect box = tabBox(i);
+        canvas.setColor(tabPill(canvas, box, i == page, ctx_.unit));
+        canvas.text(kPages[i], font, ui::Justification::Centre, box.x, box.y, box.width,
+                    box.height);
     }
 }
 
@@ -37,6 +26,7 @@ void Tabs::show(int tab) {
 }
 
 void Tabs::mouseDown(const ui::MouseEvent& event) {
+    // Each half is its tab's, so that a click in the gap between the pills is not lost.
     const int tab = event.position.x >= width() / 2.0f ? 1 : 0;
     setFocus(tab);
     show(tab);
@@ -50,7 +40,7 @@ bool Tabs::keyDown(const ui::KeyEvent& event) {
 }
 
 ui::FocusOutline Tabs::focusOutline(int tab) const {
-    return {{tabX(tab), 0.0f, tabWidth(), height()}, height() / 2.0f};
+    return {tabBox(tab), height() / 2.0f};
 }
 
 } // namespace plok::editor

@@ -32,8 +32,11 @@ class Tabs : public ui::Frame {
     std::string keyHint() const override { return "SPACE/ENTER SHOWS THE PAGE"; }
 
   private:
-    float tabWidth() const { return width() / 2.0f - 3.0f * ctx_.unit; }
-    float tabX(int tab) const { return tab == 0 ? 0.0f : width() - tabWidth(); }
+    // Two pills side by side, a gap between them.
+    ui::Rect tabBox(int tab) const {
+        const float w = width() / 2.0f - 3.0f * ctx_.unit;
+        return {tab == 0 ? 0.0f : width() - w, 0.0f, w, height()};
+    }
     void show(int tab);
 
     Ctx& ctx_;

@@ -185,6 +185,38 @@ TEST_F(BrowserTest, AClickBesideADotOnlyShowsTheFamily) {
     EXPECT_EQ(bench.value(kParamRudimentA), entriesOf(kHybrid)[0]);
 }
 
+// A click lands on the tab it is nearest: the gap after a pill and a margin above and below it
+// are the tab's, the dot at its left end switches Roll styles, and the margins of the row are
+// no tab at all.
+TEST_F(BrowserTest, ClicksOnTheTabRowLandOnTheTabAtTheirPlace) {
+    const struct {
+        const char* where;
+        float x, y;
+        int shownFamily; // the family whose first entry a click on the first card auditions
+        bool switchesRollStyles;
+    } cases[] = {
+        {"the pill's middle", 16.0f + kHybrid * kTab + 40.0f, 65.0f, kHybrid, false},
+        {"the gap after the pill", 16.0f + (kHybrid + 1) * kTab - 2.0f, 65.0f, kHybrid, false},
+        {"just above the pill", 16.0f + kHybrid * kTab + 40.0f, 51.0f, kHybrid, false},
+        {"just below the pill", 16.0f + kHybrid * kTab + 40.0f, 79.0f, kHybrid, false},
+        {"the dot", 16.0f + kHybrid * kTab + 13.0f, 65.0f, 0, true},
+        {"just right of the dot", 16.0f + kHybrid * kTab + 22.0f, 65.0f, kHybrid, false},
+        {"the left margin", 10.0f, 65.0f, 0, false},
+        {"the right margin", kWidth - 10.0f, 65.0f, 0, false},
+        {"below the row", 16.0f + kHybrid * kTab + 40.0f, 84.0f, 0, false},
+    };
+    for (const auto& c : cases) {
+        bench.setValue(kParamRudimentA, 0);
+        bench.setValue(kParamRollStyles, 0);
+        browser.open(kParamRudimentA);
+        browser.mouseDown(at(c.x, c.y));
+        EXPECT_EQ(bench.value(kParamRollStyles) != 0, c.switchesRollStyles) << c.where;
+        browser.mouseDown(onCell(0));
+        EXPECT_EQ(bench.value(kParamRudimentA), entriesOf(c.shownFamily)[0]) << c.where;
+        browser.close();
+    }
+}
+
 // A frame that draws one browser entry over the whole of itself.
 class EntryFrame : public ui::Frame {
   public:
