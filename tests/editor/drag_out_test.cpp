@@ -12,6 +12,8 @@
 #include "engine/render.h"
 #include "engine/sheet.h"
 #include "files/export_files.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/window.h"
 #include "widget_harness.h"
 
@@ -26,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -76,17 +79,11 @@ class DragOutTest : public test::XServerTest {
         secondEditor.reset();
         editor.reset();
         XServerTest::TearDown();
-        for (const fs::path& folder : folders)
-            fs::remove_all(folder);
     }
 
     // The drag folder lives under XDG_RUNTIME_DIR: its name is what the URI must carry.
     void useFolder(const std::string& name) {
-        const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        folders.push_back(folder);
+        setenv("XDG_RUNTIME_DIR", folders.emplace_back(name).path().c_str(), 1);
     }
 
     void openEditor() {
@@ -151,7 +148,7 @@ class DragOutTest : public test::XServerTest {
     }
 
     ::Window probe = 0;
-    std::vector<fs::path> folders;
+    std::list<test::TempFolder> folders;
     test::WidgetHarness harness;
     std::unique_ptr<EditorWindow> editor;
     std::unique_ptr<EditorWindow> secondEditor;
@@ -250,8 +247,7 @@ TEST_F(DragOutTest, TheSheetTileDragsTheSheet) {
     const double bpm = harness.view.tempo.load();
     const Sheet sheet =
         sheetOf(harness.params, settings, bpm, exportShape(harness.params, bpm).loops);
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sheet.xml);
+    EXPECT_EQ(test::readFile(file), sheet.xml);
     expectGrabsReleased();
 }
 

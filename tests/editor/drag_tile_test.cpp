@@ -10,6 +10,8 @@
 #include "engine/smf.h"
 #include "files/export_files.h"
 #include "support/plok_tool.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/image.h"
 #include "ui/mouse_router.h"
 #include "widget_harness.h"
@@ -47,21 +49,14 @@ std::pair<int, int> spanOf(const ui::Image& image, std::uint32_t color, int top,
     return span;
 }
 
-std::vector<std::uint8_t> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 class DragTileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-tile-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         tile.setBounds(0, 0, kWidth, kHeight);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     fs::path dragFile() const {
         return files::dragFolder() / (fileStem(harness.params.settings()) + ".mid");
@@ -72,7 +67,8 @@ class DragTileTest : public ::testing::Test {
         return false;
     }
 
-    fs::path folder;
+    test::TempFolder temp{"plok-tile"};
+    const fs::path& folder = temp.path();
     test::WidgetHarness harness;
     editor::DragTile tile{harness.ctx};
 };
@@ -192,7 +188,7 @@ TEST_F(DragTileTest, TheDraggedFileIsTheExportAtTheHostsTempo) {
     const ExportShape shape = exportShape(harness.params, 97.0);
     const auto expected =
         toSmf(render(harness.params.settings(), timing, keys, 3), shape.gate, shape.channel, 97.0);
-    EXPECT_EQ(readFile(dragFile()), expected);
+    EXPECT_EQ(readFile(dragFile()), std::string(expected.begin(), expected.end()));
 }
 
 // A card's own rudiment is in the dragged file, named "custom", byte for byte what the plok

@@ -23,6 +23,8 @@
 #include "engine/render.h"
 #include "engine/sheet.h"
 #include "pixels.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/image.h"
 #include "widget_harness.h"
 
@@ -438,9 +440,9 @@ TEST_F(EditorKeys, CardsRollAndEscape) {
 // in whole words that fit the panel.
 TEST_F(EditorKeys, TheSheetTileSavesFromTheKeyboardAndTheDragTileTellsWhatHappened) {
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / ("plok-sheet-keys-" + std::to_string(getpid()));
-    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    const test::TempFolder temp{"plok-sheet-keys"};
+    const fs::path& folder = temp.path();
+    const test::ScopedEnv exportFolder{"PLOK_EXPORT_DIR", folder.string()};
     ParseError error;
     ASSERT_TRUE(makeCustom(">R L R R K L", 3, customs.a, error));
     const Settings settings = withCustoms(params.settings(), customs);
@@ -451,8 +453,7 @@ TEST_F(EditorKeys, TheSheetTileSavesFromTheKeyboardAndTheDragTileTellsWhatHappen
 
     sheetTile().setFocus();
     ASSERT_TRUE(key(press(Key::kEnter)));
-    std::ifstream in(folder / name, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected.xml);
+    EXPECT_EQ(test::readFile(folder / name), expected.xml);
     std::vector<std::string> lines = dragTile().savedLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "SAVED");
@@ -476,8 +477,6 @@ TEST_F(EditorKeys, TheSheetTileSavesFromTheKeyboardAndTheDragTileTellsWhatHappen
         EXPECT_LE(font.nativeStringWidth(lines[i]), 134 - 20) << lines[i];
     }
     EXPECT_EQ(shown, refused.error) << "every word, none cut";
-    unsetenv("PLOK_EXPORT_DIR");
-    fs::remove_all(folder);
 }
 
 // While the focus shows, the pattern view's hint line names the focused control's keys.

@@ -7,6 +7,8 @@
 #include "engine/library.h"
 #include "files/export_files.h"
 #include "support/plok_tool.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/image.h"
 #include "widget_harness.h"
 
@@ -29,27 +31,18 @@ namespace fs = std::filesystem;
 constexpr float kWidth = 134;
 constexpr float kHeight = 24;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 class SheetTileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-sheet-tile-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         setenv("PLOK_EXPORT_DIR", (folder / "export").c_str(), 1);
         tile.setBounds(0, 0, kWidth, kHeight);
         tile.onSaved = [this](const std::string& name) { saved.push_back(name); };
         tile.onFailed = [this](const std::string& why) { failures.push_back(why); };
     }
-    void TearDown() override {
-        unsetenv("PLOK_EXPORT_DIR");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { unsetenv("PLOK_EXPORT_DIR"); }
 
     void click() {
         tile.mouseDown(at(67, 12));
@@ -62,7 +55,8 @@ class SheetTileTest : public ::testing::Test {
     }
     std::string name() const { return fileStem(harness.ctx.settings()) + ".musicxml"; }
 
-    fs::path folder;
+    test::TempFolder temp{"plok-sheet-tile"};
+    const fs::path& folder = temp.path();
     test::WidgetHarness harness;
     editor::SheetTile tile{harness.ctx};
     std::vector<std::string> saved;
@@ -119,12 +113,12 @@ TEST_F(SheetTileTest, AClickAndADragWriteWhatThePlokToolWrites) {
         click();
         EXPECT_EQ(tile.status(), "SAVED");
         EXPECT_EQ(saved, std::vector<std::string>{name()});
-        EXPECT_EQ(readText(files::exportFolder() / name()), expected.out);
+        EXPECT_EQ(readFile(files::exportFolder() / name()), expected.out);
         EXPECT_TRUE(harness.sent.empty()) << "the sheet needs nothing of the plug-in";
 
         drag(); // without a window the drag cannot start, which counts as cancelled
         EXPECT_EQ(tile.status(), "CANCELLED");
-        EXPECT_EQ(readText(files::dragFolder() / name()), expected.out);
+        EXPECT_EQ(readFile(files::dragFolder() / name()), expected.out);
         EXPECT_TRUE(failures.empty());
     }
 }

@@ -1,6 +1,8 @@
 // plok-shot and plok-host --gui run as a user runs them: the offscreen picture, the editor in
 // plok-host's window under Xvfb, and the two compared.
 #include "support/process.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/x_server_test.h"
 
 #include <gtest/gtest.h>
@@ -61,14 +63,6 @@ int differentPixels(const Png& a, const Png& b) {
     return different;
 }
 
-// A folder of the test's own, removed with all it holds when the test ends.
-struct ScratchFolder {
-    ScratchFolder() { fs::create_directories(path); }
-    ~ScratchFolder() { fs::remove_all(path); }
-    const fs::path path =
-        fs::temp_directory_path() / ("plok-tools-test-" + std::to_string(getpid()));
-};
-
 test::ProcessResult shot(std::vector<std::string> args) {
     args.insert(args.begin(), PLOK_SHOT);
     return runProcess(args);
@@ -76,8 +70,8 @@ test::ProcessResult shot(std::vector<std::string> args) {
 
 class Tools : public ::testing::Test {
   protected:
-    ScratchFolder scratch;
-    const fs::path& folder = scratch.path;
+    test::TempFolder scratch{"plok-tools-test"};
+    const fs::path& folder = scratch.path();
 };
 
 TEST_F(Tools, PlokShotDrawsTheEditorAtAnyWidthWithTheHeightAt068) {
@@ -195,11 +189,6 @@ class LiveHost : public test::XServerTest {
         pump();
     }
 
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
-
     // As a user closes the window with its title bar's button.
     void closeWindow(::Window window) {
         XEvent close{};
@@ -223,8 +212,8 @@ class LiveHost : public test::XServerTest {
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    ScratchFolder scratch;
-    const fs::path& folder = scratch.path;
+    test::TempFolder scratch{"plok-tools-test"};
+    const fs::path& folder = scratch.path();
 };
 
 TEST_F(LiveHost, AScreenshotOfTheHostedEditorEqualsPlokShotOfTheSameSettings) {
@@ -295,8 +284,7 @@ TEST_F(LiveHost, ATypedNotationIsKeptInTheSavedState) {
         closeWindow(window);
     }
     ASSERT_TRUE(endsCleanly(pid));
-    std::ifstream in(state);
-    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    const std::string saved = test::readFile(state);
     EXPECT_NE(saved.find("\ncustom a 5 >R L R R K L\n"), std::string::npos) << saved;
 }
 
@@ -313,8 +301,8 @@ TEST_F(LiveHost, APresetChosenInTheEditorSurvivesSaveAndReopenWithItsName) {
         closeWindow(window);
     }
     ASSERT_TRUE(endsCleanly(pid));
-    EXPECT_NE(contents(state).find("\npreset Marching/Basel Reveille\n"), std::string::npos)
-        << contents(state);
+    EXPECT_NE(test::readFile(state).find("\npreset Marching/Basel Reveille\n"), std::string::npos)
+        << test::readFile(state);
     pointerTo(1279, 1023); // off the next window, so no arrow is hovered in its picture
 
     const fs::path hosted = folder / "hosted.png", offscreen = folder / "offscreen.png";
@@ -346,10 +334,10 @@ TEST_F(LiveHost, TheKeyboardSetsAKnobAndTheSpaceBarReachesTheHost) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         closeWindow(window);
     }
-    ASSERT_TRUE(endsCleanly(pid)) << contents(errors);
-    const std::string saved = contents(state);
+    ASSERT_TRUE(endsCleanly(pid)) << test::readFile(errors);
+    const std::string saved = test::readFile(state);
     EXPECT_NE(saved.find("\n6 0.029999999999999999\n"), std::string::npos) << saved;
-    const std::string logged = contents(errors);
+    const std::string logged = test::readFile(errors);
     EXPECT_NE(logged.find("plok-host: key space\n"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("plok-host: key Right"), std::string::npos)
         << "a key the knob used went on as well";

@@ -1,4 +1,6 @@
 #include "files/export_files.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +26,6 @@ using Bytes = std::vector<std::uint8_t>;
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plok-export-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         for (const char* name : kVariables) {
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -38,12 +37,11 @@ class Files : public ::testing::Test {
             value ? setenv(name, value->c_str(), 1) : unsetenv(name);
         std::error_code ignored;
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root, ignored);
     }
 
     static Bytes read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
+        const std::string text = test::readFile(file);
+        return Bytes(text.begin(), text.end());
     }
     static void put(const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
@@ -59,7 +57,8 @@ class Files : public ::testing::Test {
 
     static constexpr const char* kVariables[] = {"PLOK_EXPORT_DIR", "USERPROFILE", "HOME",
                                                  "XDG_RUNTIME_DIR", "TMPDIR"};
-    fs::path root;
+    test::TempFolder temp{"plok-export-test"};
+    const fs::path& root = temp.path();
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
     const Bytes bytes = {'M', 'T', 'h', 'd', 1, 2, 3};
 };

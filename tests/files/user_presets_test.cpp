@@ -1,5 +1,7 @@
 #include "engine/state.h"
 #include "files/user_presets.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string kPreset = "plok v1\n0 3\n2 1\nabout Three in a chain\n";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 void writeText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -35,9 +34,6 @@ void writeText(const fs::path& path, const std::string& text) {
 class UserPresets : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plok-presets-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
         for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
             const char* value = std::getenv(name);
@@ -52,10 +48,10 @@ class UserPresets : public ::testing::Test {
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(root, ignored))
             fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root, ignored);
     }
 
-    fs::path root;
+    test::TempFolder temp{"plok-presets-test"};
+    const fs::path& root = temp.path();
     fs::path folder;
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };

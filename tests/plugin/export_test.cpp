@@ -1,5 +1,7 @@
 // The export through the "Export MIDI" parameter, run in the host's main-thread callback.
 #include "plugin_fixture.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +20,7 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-export-test-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-    }
-    void TearDown() override {
-        unsetenv("PLOK_EXPORT_DIR");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { unsetenv("PLOK_EXPORT_DIR"); }
 
     // Requests an export, serves the callback, and returns how many times the next flushes
     // and blocks reported "Export MIDI" back to 0.
@@ -54,7 +49,8 @@ class Export : public ::testing::Test {
         return resets;
     }
 
-    fs::path folder;
+    TempFolder temp{"plok-export-test"};
+    const fs::path folder = temp.path() / "export";
 };
 
 TEST_F(Export, WritesTheFileAndReturnsTheParameterOnce) {
@@ -65,10 +61,7 @@ TEST_F(Export, WritesTheFileAndReturnsTheParameterOnce) {
     EXPECT_EQ(s.value(kParamExportMidi), 0);
     const fs::path file = target / "single-paradiddle_hocket_flam-tap.mid";
     ASSERT_TRUE(fs::exists(file)) << file;
-    std::ifstream in(file, std::ios::binary);
-    char header[4] = {};
-    in.read(header, 4);
-    EXPECT_EQ(std::string(header, 4), "MThd");
+    EXPECT_EQ(readFile(file).substr(0, 4), "MThd");
     EXPECT_TRUE(s.host.logs.empty());
 }
 
@@ -129,8 +122,7 @@ TEST_F(Export, AnAbsurdHostTempoExportsAt120) {
     EXPECT_EQ(exportAndCountResets(s), 1);
     const std::vector<fs::path> files{fs::directory_iterator(folder), fs::directory_iterator()};
     ASSERT_EQ(files.size(), 1u);
-    std::ifstream in(files[0], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = readFile(files[0]);
     EXPECT_NE(bytes.find(std::string("\xFF\x51\x03\x07\xA1\x20", 6)), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 #include "plok-host/event_lists.h"
 #include "plok-host/host.h"
 #include "plok-host/plugin_library.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,17 +84,12 @@ class TimerHost {
 class ExportTimer : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-timer-test-" + std::to_string(getpid()));
-        fs::remove_all(folder);
         setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
         std::string error;
         library = host::PluginLibrary::open(PLOK_CLAP, error);
         ASSERT_TRUE(library) << error;
     }
-    void TearDown() override {
-        unsetenv("PLOK_EXPORT_DIR");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { unsetenv("PLOK_EXPORT_DIR"); }
 
     const clap_plugin_t* create(const TimerHost& host) {
         const clap_plugin_factory_t& factory = library->factory();
@@ -122,7 +118,8 @@ class ExportTimer : public ::testing::Test {
 
     fs::path file() const { return folder / "single-paradiddle_hocket_flam-tap.mid"; }
 
-    fs::path folder;
+    TempFolder temp{"plok-timer-test"};
+    const fs::path folder = temp.path() / "export";
     std::unique_ptr<host::PluginLibrary> library;
 };
 

@@ -2,6 +2,8 @@
 // tool renders them, exported under "custom", swapped while playing.
 #include "plugin_fixture.h"
 #include "support/plok_tool.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +39,13 @@ const std::string kState = "plok v1\n"
 class OwnRudiments : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("plok-own-test-" + std::to_string(getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         stateFile = folder / "state.txt";
         std::ofstream(stateFile) << kState;
     }
-    void TearDown() override {
-        unsetenv("PLOK_EXPORT_DIR");
-        fs::remove_all(folder);
-    }
+    void TearDown() override { unsetenv("PLOK_EXPORT_DIR"); }
 
-    fs::path folder;
+    TempFolder temp{"plok-own-test"};
+    const fs::path& folder = temp.path();
     fs::path stateFile;
 };
 
@@ -103,8 +100,7 @@ TEST_F(OwnRudiments, TheExportIsThePlokToolsRenderAndTheStateReadsBack) {
     ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
     const fs::path file = exports / "custom_morph_custom_40_mut30_s7.mid";
     ASSERT_TRUE(fs::exists(file)) << "the export folder holds no " << file.filename();
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), rendered.out);
+    EXPECT_EQ(readFile(file), rendered.out);
 
     std::string saved;
     ASSERT_TRUE(s.plugin->saveState(saved));

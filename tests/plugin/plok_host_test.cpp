@@ -1,6 +1,8 @@
 // plok-host run as a script runs it.
 #include "engine/params.h"
 #include "support/process.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,47 +45,28 @@ TEST(PlokHost, EventsOfTheSingleStrokeRoll) {
 }
 
 TEST(PlokHost, HoldWritesAMidiFileAndSavesState) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("plok-host-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const TempFolder temp{"plok-host-test"};
+    const std::filesystem::path& dir = temp.path();
     const ProcessResult r =
         host({"--hold", "38@100:30000", "--beats", "4", "-o", (dir / "out.mid").string(), "--set",
               "Seed=7", "--save-state", (dir / "state").string()});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    std::ifstream midi(dir / "out.mid", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(midi)), std::istreambuf_iterator<char>());
+    const std::string bytes = readFile(dir / "out.mid");
     EXPECT_EQ(bytes.rfind("MThd", 0), 0u);
     EXPECT_GT(bytes.size(), 40u);
-    std::ifstream state(dir / "state");
-    std::string text((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
+    const std::string text = readFile(dir / "state");
     EXPECT_NE(text.find("\n4 7\n"), std::string::npos);
     const ProcessResult again =
         host({"--state", (dir / "state").string(), "--save-state", (dir / "again").string()});
     EXPECT_EQ(again.exitStatus, 0) << again.err;
-    std::ifstream copy(dir / "again");
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
-              text);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(readFile(dir / "again"), text);
 }
 
 class PlokHostFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/plok-host-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
+    TempFolder temp{"plok-host-files"};
+    const std::filesystem::path& folder = temp.path();
 };
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A plug-in named without a folder is the file in the current folder, as in a shell, never a
 // library that dlopen finds by searching.

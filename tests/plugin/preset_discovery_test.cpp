@@ -8,6 +8,7 @@
 #include "engine/state.h"
 #include "files/user_presets.h"
 #include "plugin_fixture.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -296,8 +297,7 @@ TEST_F(PresetDiscovery, EveryPresetFoundLoadsThroughPresetLoad) {
             for (const FactoryPreset& bank : factoryPresets())
                 if (k == std::string(bank.category) + "/" + bank.name) presetText = bank.text;
         } else {
-            std::ifstream file(*entry.location, std::ios::binary);
-            presetText.assign(std::istreambuf_iterator<char>(file), {});
+            presetText = readFile(*entry.location);
             key = keyOf("Mine", entry.found.name);
         }
         const int dirty = s.host.dirtyMarks;

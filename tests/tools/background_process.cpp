@@ -1,15 +1,12 @@
 #include "background_process.h"
 
+#include "support/read_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -17,10 +14,6 @@ namespace plok::test {
 
 BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
                                      std::initializer_list<int> ignored) {
-    static std::atomic<int> count{0};
-    errFile_ = (std::filesystem::temp_directory_path() /
-                ("plok-background-" + std::to_string(getpid()) + "-" + std::to_string(++count)))
-                   .string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -49,7 +42,6 @@ BackgroundProcess::~BackgroundProcess() {
         signal(SIGKILL);
         wait();
     }
-    std::filesystem::remove(errFile_);
 }
 
 bool BackgroundProcess::running() {
@@ -71,10 +63,7 @@ int BackgroundProcess::wait(std::chrono::seconds timeout) {
 }
 
 std::string BackgroundProcess::errorOutput() const {
-    std::ifstream file(errFile_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return readFile(errFile_);
 }
 
 } // namespace plok::test

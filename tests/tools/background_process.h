@@ -2,6 +2,8 @@
 // does meanwhile.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -32,7 +34,8 @@ class BackgroundProcess {
   private:
     pid_t pid_ = -1;
     int status_ = -1;
-    std::string errFile_;
+    TempFolder errFolder_{"plok-background"};
+    std::string errFile_ = (errFolder_.path() / "stderr").string();
 };
 
 // Polls condition every 10 ms until it holds or the time-out passes.

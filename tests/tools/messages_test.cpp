@@ -1,6 +1,7 @@
 // What the tools tell a user besides their results: --help and --version, the counts of the
 // lines that say what was written, and the warnings about a state's skipped own rudiments.
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,8 @@ TEST(Messages, EveryToolAnswersHelpAndVersion) {
 
 class MessagesWithFiles : public ::testing::Test {
   protected:
-    void SetUp() override { fs::create_directories(folder); }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder = fs::temp_directory_path() / ("plok-messages-" + std::to_string(getpid()));
+    test::TempFolder temp{"plok-messages"};
+    const fs::path& folder = temp.path();
 };
 
 // One of a thing is said in the singular, any other count in the plural.

@@ -3,6 +3,8 @@
 // user may not write.
 #include "support/plok_tool.h"
 #include "support/process.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 // One way to write a file: the arguments that write the same bytes to standard output, and
 // the option that names the file instead.
@@ -66,9 +65,6 @@ test::ProcessResult write(const Writer& w, const std::string& target,
 class NamedFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/plok-named-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         for (const Writer& w : kWriters) {
             Args args = w.toStandardOutput;
             args.insert(args.end(), {w.option, "-"});
@@ -78,11 +74,8 @@ class NamedFiles : public ::testing::Test {
             expected.push_back(result.out);
         }
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    fs::path folder;
+    test::TempFolder temp{"plok-named-files"};
+    const fs::path& folder = temp.path();
     std::vector<std::string> expected; // what each writer writes, by kWriters' order
 };
 

@@ -5,6 +5,8 @@
 #include "background_process.h"
 #include "plok-host/x_resources.h"
 #include "support/process.h"
+#include "support/read_file.h"
+#include "support/temp_folder.h"
 #include "ui/x_server_test.h"
 
 #include <gtest/gtest.h>
@@ -29,23 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class PlokHostGui : public XServerTest {
   protected:
-    void SetUp() override {
-        XServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        fs::remove_all(folder_);
-        XServerTest::TearDown();
-    }
-
     // plok-host --gui with args, once its window is there (window() is 0 when it never came).
     std::unique_ptr<BackgroundProcess> start(std::vector<std::string> args,
                                              std::initializer_list<int> ignored = {}) {
@@ -75,7 +62,8 @@ class PlokHostGui : public XServerTest {
     fs::path statePath() const { return folder_ / "state"; }
 
     ::Window window_ = 0;
-    fs::path folder_ = fs::temp_directory_path() / ("plok-host-gui-" + std::to_string(getpid()));
+    TempFolder temp_{"plok-host-gui"};
+    const fs::path& folder_ = temp_.path();
 };
 
 // SIGTERM from a session manager, Ctrl-C, and SIGINT to a plok-host that a script started with

@@ -5,6 +5,7 @@
 #include "jack_test_client.h"
 #include "support/preset_notes.h"
 #include "support/process.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 #include "ui/virtual_display.h"
 
@@ -21,13 +22,6 @@ namespace plok::test {
 namespace {
 
 constexpr std::uint64_t kBeat = 24000; // frames of a beat at 120 bpm and 48000 Hz
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // A note as plok-host --events prints it: "SAMPLE on KEY VEL CH" or "SAMPLE off KEY 0 CH".
 std::string noteLine(std::uint64_t sample, const std::array<std::uint8_t, 3>& bytes) {
@@ -61,9 +55,7 @@ class PlokHostJack : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server_.ready()) << "jackd did not start";
         ASSERT_TRUE(keys_.ok() && recorder_.ok());
-        std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // plok-host --jack with keys_ connected to its input and its output to recorder_, once its
     // connections are made.
@@ -109,8 +101,8 @@ class PlokHostJack : public ::testing::Test {
     JackServer server_;
     JackTestClient keys_{"plok-test-keys"};
     JackTestClient recorder_{"plok-test-recorder"};
-    std::filesystem::path dir_ = std::filesystem::temp_directory_path() /
-                                 ("plok-host-jack-test-" + std::to_string(getpid()));
+    TempFolder folder_{"plok-host-jack-test"};
+    const std::filesystem::path& dir_ = folder_.path();
 };
 
 // Rolls the transport from frame 0 with plok-host playing in Transport mode until frame end,
@@ -253,8 +245,8 @@ TEST_F(PlokHostJack, WithTheEditorOpenItPlaysAndEndsAfterItsTime) {
 TEST(PlokHostWithoutJack, SaysItCannotConnectAndExits1) {
     usePrivateSharedMemory();
     setenv("JACK_DEFAULT_SERVER", ("plok-test-none-" + std::to_string(getpid())).c_str(), 1);
-    const auto state =
-        std::filesystem::temp_directory_path() / ("plok-host-no-jack-" + std::to_string(getpid()));
+    const TempFolder folder{"plok-host-no-jack"};
+    const auto state = folder.path() / "state";
     const ProcessResult r =
         runProcess({PLOK_HOST, PLOK_CLAP, "--jack", "--save-state", state.string()});
     EXPECT_EQ(r.exitStatus, 1);

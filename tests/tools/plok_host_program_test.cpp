@@ -4,6 +4,7 @@
 // in the saved state.
 #include "support/preset_notes.h"
 #include "support/process.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,6 @@ HostRun readEvents(const std::string& output, std::int64_t end) {
     }
     sortNotes(run.notes);
     return run;
-}
-
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
 }
 
 class PlokHostProgram : public ::testing::Test {
@@ -107,7 +103,7 @@ TEST_F(PlokHostProgram, TheSwitchFallsAtTheEndOfTheLoopAtAnyBlockSize) {
             SCOPED_TRACE("blocks of " + std::to_string(block));
             const HostRun played = run(old, c.to, change, end, block);
             EXPECT_EQ(played.notes, expected);
-            const std::string state = readText(savedState());
+            const std::string state = readFile(savedState());
             if (ignored) {
                 EXPECT_TRUE(played.changes.empty());
                 EXPECT_NE(state.find("preset " + old.key + "\n"), std::string::npos);

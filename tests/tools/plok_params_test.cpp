@@ -3,6 +3,7 @@
 #include "engine/state.h"
 #include "plok/settings_args.h"
 #include "support/plok_tool.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +35,11 @@ std::string shownValue(const std::string& paramsOutput, std::uint32_t id) {
     return line.substr(tab);
 }
 
+// Into a folder of this test program's own, so that runs side by side never share a file; it
+// goes when the program ends.
 std::string writeFile(const std::string& name, const std::string& content) {
-    const std::string path = testing::TempDir() + "plok_params_test_" + name;
+    static const test::TempFolder folder{"plok-params-test"};
+    const std::string path = (folder.path() / name).string();
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }

@@ -4,6 +4,7 @@
 #include "engine/render.h"
 #include "support/plok_tool.h"
 #include "support/process.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -31,10 +32,7 @@ using test::runPlok;
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kMidicsv = "/usr/bin/midicsv";
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 // Prints what a MIDI file holds as mido reads it: its shape, then one line per note with the
 // absolute ticks of its note-on and of the note-off that ends it.

@@ -6,6 +6,7 @@
 #include "engine/library.h"
 #include "support/plok_tool.h"
 #include "support/process.h"
+#include "support/read_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,7 @@ struct Case {
     Args settings;
 };
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 // The cases the sheet must write exactly.
 std::vector<Case> sheetCases() {

@@ -1,5 +1,6 @@
 // plok-gallery writes a PNG that a standard reader opens, and refuses bad usage.
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Gallery, WritesAPageThatAStandardReaderOpens) {
-    const fs::path file =
-        fs::temp_directory_path() / ("plok-gallery-" + std::to_string(getpid()) + ".png");
+    const test::TempFolder folder{"plok-gallery"};
+    const fs::path file = folder.path() / "gallery.png";
     const auto run = test::runProcess({PLOK_GALLERY, file.string()});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     const auto read = test::runProcess(
@@ -24,7 +25,6 @@ TEST(Gallery, WritesAPageThatAStandardReaderOpens) {
          "print(im.format, im.size[0], im.size[1], '%02X%02X%02X' % im.convert('RGB').getpixel((2, "
          "2)))",
          file.string()});
-    fs::remove(file);
     ASSERT_EQ(read.exitStatus, 0) << read.err << " (install python3-pil)";
     EXPECT_EQ(read.out, "PNG 1000 680 13120F\n"); // kBackground in the corner
 }

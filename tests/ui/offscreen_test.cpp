@@ -5,6 +5,7 @@
 #include "editor/look/panels.h"
 #include "editor/look/wordmark.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/image.h"
 
@@ -226,8 +227,8 @@ TEST(Svg, UnreadableBytesDrawNothing) {
 }
 
 TEST_F(Scene, SavedPngOpensInAStandardReader) {
-    const fs::path file =
-        fs::temp_directory_path() / ("plok-ui-test-" + std::to_string(getpid()) + ".png");
+    const test::TempFolder folder{"plok-ui-test"};
+    const fs::path file = folder.path() / "scene.png";
     ASSERT_TRUE(ui::renderToImage(root, 200, 150).savePng(file.string()));
     const std::string script = "import sys\n"
                                "from PIL import Image\n"
@@ -236,7 +237,6 @@ TEST_F(Scene, SavedPngOpensInAStandardReader) {
                                "print(im.format, im.size[0], im.size[1], "
                                "'%02X%02X%02X%02X' % rgba.getpixel((170, 40)))\n";
     const auto result = test::runProcess({"/usr/bin/python3", "-c", script, file.string()});
-    fs::remove(file);
     ASSERT_EQ(result.exitStatus, 0) << result.err << " (install python3-pil)";
     EXPECT_EQ(result.out, "PNG 200 150 E8D21CFF\n");
     EXPECT_FALSE(ui::renderToImage(root, 20, 20).savePng("/nonexistent-folder/x.png"));
