@@ -15,6 +15,7 @@
 #include "ui/canvas.h"
 #include "ui/image.h"
 #include "ui/mouse_router.h"
+#include "widget_bench.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +48,9 @@ std::string describe(const std::vector<GuiEvent>& events) {
     return out;
 }
 
-// A window-sized root with one control at (10, 20) in it. The context's send applies each
-// value to the store before it returns, as the plug-in does, and keeps every message.
+// A window-sized root with one control at (10, 20) in it, on the widget bench: its context's
+// send applies each value to the store before it returns, as the plug-in does, and keeps every
+// message.
 class Bench : public ::testing::Test {
   protected:
     void place(ui::Frame& control, float width, float height) {
@@ -63,7 +65,7 @@ class Bench : public ::testing::Test {
         root.removeChild(&control);
     }
 
-    void store(std::uint32_t id, double value) { applyParam(params, id, value); }
+    void store(std::uint32_t id, double value) { bench.setValue(id, value); }
 
     // Pointer events at positions relative to the control.
     void move(float x, float y) { router.move({kLeft + x, kTop + y}, false); }
@@ -93,23 +95,11 @@ class Bench : public ::testing::Test {
     static constexpr float kLeft = 10;
     static constexpr float kTop = 20;
 
-    Params params;
-    View view;
-    CustomRudiments customs;
-    PresetKey preset;
-    std::vector<GuiEvent> sent;
-    Ctx ctx{params,
-            view,
-            customs,
-            preset,
-            [this](const GuiEvent& e) {
-                if (e.kind == GuiEvent::kValue) applyParam(params, e.id, e.value);
-                sent.push_back(e);
-            },
-            [this](std::uint32_t param, const CustomRudiment& custom) {
-                customOf(customs, param) = custom;
-            },
-            [this](const PresetKey& key) { preset = key; }};
+    WidgetBench bench;
+    Params& params = bench.params;
+    View& view = bench.view;
+    std::vector<GuiEvent>& sent = bench.sent;
+    Ctx& ctx = bench.ctx;
     ui::Frame root;
     ui::MouseRouter router{root};
 };
