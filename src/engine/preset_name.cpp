@@ -53,6 +53,14 @@ const char* presetNameError(const char* name, std::size_t size) {
     return onlyDots ? "the name is only dots" : nullptr;
 }
 
+bool splitPresetKey(std::string_view text, std::string_view& category, std::string_view& name) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    category = text.substr(0, slash);
+    name = text.substr(slash + 1);
+    return true;
+}
+
 bool makePresetKey(const char* category, std::size_t categorySize, const char* name,
                    std::size_t nameSize, PresetKey& key) {
     if (presetNameError(category, categorySize) || presetNameError(name, nameSize)) return false;

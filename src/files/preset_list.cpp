@@ -2,10 +2,12 @@
 
 #include "engine/factory_presets.h"
 #include "engine/preset.h"
+#include "engine/preset_name.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace plok::files {
 namespace {
@@ -46,12 +48,10 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) 
 }
 
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key) {
-    const std::size_t slash = key.find('/');
-    if (slash == std::string::npos) return nullptr;
+    std::string_view category, name;
+    if (!splitPresetKey(key, category, name)) return nullptr;
     for (const PresetListing& preset : list)
-        if (preset.category.size() == slash && key.compare(0, slash, preset.category) == 0 &&
-            key.compare(slash + 1, std::string::npos, preset.name) == 0)
-            return &preset;
+        if (preset.category == category && preset.name == name) return &preset;
     return nullptr;
 }
 
