@@ -29,11 +29,11 @@ PresetKey keyOf(const std::string& category, const std::string& name) {
 
 PresetDialogue::PresetDialogue(Ctx& ctx, PresetCatalog& catalog) : ctx_(ctx), catalog_(catalog) {
     setVisible(false);
-    for (TextField* field : {&nameField_, &categoryField_}) {
+    for (TextField* field : {&nameField_, &categoryField_, &aboutField_}) {
         addChild(field);
         field->setVisible(false);
         field->showsNotation = false;
-        field->setMaximumLength(kPresetNameMax);
+        field->setMaximumLength(field == &aboutField_ ? kPresetAboutMax : kPresetNameMax);
         field->onEnter = [this] { answer(true); };
         field->onEscape = [this] { cancel(); };
         field->onNote = [this](const std::string& note) { fail(note); };
@@ -42,16 +42,20 @@ PresetDialogue::PresetDialogue(Ctx& ctx, PresetCatalog& catalog) : ctx_(ctx), ca
 
 // ---- asking ----
 
+// Saving over one's own loaded preset keeps its description unless it is typed anew.
 void PresetDialogue::startSave(const std::string& category) {
     if (catalog_.folder().empty())
         return fail("cannot save: no folder for presets (set XDG_DATA_HOME or HOME)");
-    openFields(Mode::kSave, ctx_.preset.name[0] ? ctx_.preset.name : "My preset", category);
+    const int loaded = catalog_.indexOf(ctx_.preset);
+    const bool own = loaded >= 0 && !catalog_.presets()[std::size_t(loaded)].factory;
+    openFields(Mode::kSave, ctx_.preset.name[0] ? ctx_.preset.name : "My preset", category,
+               own ? catalog_.presets()[std::size_t(loaded)].about : std::string());
 }
 
 void PresetDialogue::startRename(const files::PresetListing& target) {
     targetCategory_ = target.category;
     targetName_ = target.name;
-    openFields(Mode::kRename, target.name, target.category);
+    openFields(Mode::kRename, target.name, target.category, {});
 }
 
 void PresetDialogue::startDelete(const files::PresetListing& target) {
@@ -60,15 +64,17 @@ void PresetDialogue::startDelete(const files::PresetListing& target) {
     ask(Mode::kConfirmDelete);
 }
 
-void PresetDialogue::openFields(Mode mode, const std::string& name, const std::string& category) {
+void PresetDialogue::openFields(Mode mode, const std::string& name, const std::string& category,
+                                const std::string& about) {
     mode_ = mode;
-    tell({});
+    tell("a click on a category takes its name");
     setVisible(true);
     setFocus(kYesPart);
-    for (TextField* field : {&categoryField_, &nameField_}) {
-        field->setVisible(true);
+    for (TextField* field : {&categoryField_, &nameField_, &aboutField_}) {
+        field->setVisible(field != &aboutField_ || mode == Mode::kSave);
         field->setErrorOffset(-1);
     }
+    aboutField_.setText(about);
     categoryField_.open(category);
     nameField_.open(name);
     redraw();
@@ -88,7 +94,7 @@ void PresetDialogue::pickCategory(const std::string& category) {
 }
 
 void PresetDialogue::hideFields() {
-    for (TextField* field : {&nameField_, &categoryField_}) {
+    for (TextField* field : {&nameField_, &categoryField_, &aboutField_}) {
         field->close();
         field->setVisible(false);
     }
@@ -123,7 +129,7 @@ void PresetDialogue::answer(bool yes) {
     const Mode mode = mode_;
     if (!yes) {
         if (mode == Mode::kReplace) // back to the names, to choose another
-            openFields(Mode::kSave, targetName_, targetCategory_);
+            openFields(Mode::kSave, targetName_, targetCategory_, newAbout_);
         else
             cancel();
         return;
@@ -131,11 +137,22 @@ void PresetDialogue::answer(bool yes) {
     if (isNaming()) {
         newName_ = nameField_.text();
         newCategory_ = categoryField_.text();
-        const char* what = mode == Mode::kSave ? "cannot save: " : "cannot rename: ";
+        newAbout_ = aboutField_.text();
+        const std::string what = mode == Mode::kSave ? "cannot save: " : "cannot rename: ";
         if (const char* why = presetNameError(newName_.data(), newName_.size()))
-            return fail(std::string(what) + why);
+            return fail(what + why);
         if (const char* why = presetNameError(newCategory_.data(), newCategory_.size()))
-            return fail(std::string(what) + "the category: " + why);
+            return fail(what + "the category: " + why);
+        // A factory preset's name would hide the user's preset: the next free one is offered.
+        if (const std::string clash = files::factoryNameProblem(newCategory_, newName_);
+            !clash.empty()) {
+            const std::string free =
+                files::freePresetName(catalog_.folder(), newCategory_, newName_);
+            nameField_.open(free);
+            return fail(what + clash + ": \"" + free + "\" is free");
+        }
+        if (mode == Mode::kSave && newAbout_.size() > kPresetAboutMax)
+            return fail(what + "the description is longer than 200 bytes");
         if (mode == Mode::kSave) return saveNamed(false);
         if (newName_ == targetName_ && newCategory_ == targetCategory_) return cancel();
         ask(Mode::kConfirmRename);
@@ -155,7 +172,8 @@ void PresetDialogue::saveNamed(bool replace) {
         newName_ = targetName_;
     }
     std::string text(kPresetTextCapacity, '\0');
-    text.resize(writePreset(ctx_.params, ctx_.customs, "", text.data(), text.size()));
+    text.resize(
+        writePreset(ctx_.params, ctx_.customs, newAbout_.c_str(), text.data(), text.size()));
     if (text.empty()) return fail("cannot save: the preset does not fit in a preset file");
     std::string reason;
     const files::SaveResult result =
@@ -207,13 +225,16 @@ void PresetDialogue::tell(const std::string& what) {
 // ---- keys and the mouse ----
 
 bool PresetDialogue::keyDown(const ui::KeyEvent& event) {
-    const bool typing = nameField_.hasKeyboard() || categoryField_.hasKeyboard();
+    const bool typing =
+        nameField_.hasKeyboard() || categoryField_.hasKeyboard() || aboutField_.hasKeyboard();
     if ((!hasFocus() && !typing) || event.control) return false;
     if (event.key == ui::Key::kEscape) {
         answer(false);
     } else if (typing && event.key == ui::Key::kTab) {
-        TextField& other = nameField_.hasKeyboard() ? categoryField_ : nameField_;
-        other.open(other.text());
+        TextField& next = nameField_.hasKeyboard()                               ? categoryField_
+                          : categoryField_.hasKeyboard() && mode_ == Mode::kSave ? aboutField_
+                                                                                 : nameField_;
+        next.open(next.text());
     } else if (event.key == ui::Key::kLeft || event.key == ui::Key::kRight) {
         setFocus(event.key == ui::Key::kLeft ? kYesPart : kNoPart);
     } else if (event.activates()) {
@@ -251,8 +272,8 @@ ui::FocusOutline PresetDialogue::focusOutline(int part) const {
 
 std::string PresetDialogue::keyHint() const {
     if (isNaming())
-        return "TAB NAME/CATEGORY   ENTER " +
-               std::string(mode_ == Mode::kSave ? "SAVES" : "RENAMES") + "   ESC CANCELS";
+        return "TAB NEXT FIELD   ENTER " + std::string(mode_ == Mode::kSave ? "SAVES" : "RENAMES") +
+               "   ESC CANCELS";
     return "\u2190/\u2192 CHOOSE   SPACE/ENTER ANSWERS   ESC CANCELS";
 }
 
@@ -272,8 +293,9 @@ int PresetDialogue::buttonAt(ui::Point p) const {
 
 void PresetDialogue::resized() {
     const float u = ctx_.unit;
-    nameField_.setBounds(62.0f * u, 5.0f * u, 300.0f * u, 20.0f * u);
-    categoryField_.setBounds(462.0f * u, 5.0f * u, 240.0f * u, 20.0f * u);
+    nameField_.setBounds(56.0f * u, 5.0f * u, 190.0f * u, 20.0f * u);
+    categoryField_.setBounds(326.0f * u, 5.0f * u, 150.0f * u, 20.0f * u);
+    aboutField_.setBounds(532.0f * u, 5.0f * u, 260.0f * u, 20.0f * u);
 }
 
 void PresetDialogue::drawButton(ui::Canvas& canvas, int part, const char* text,
@@ -293,10 +315,11 @@ void PresetDialogue::draw(ui::Canvas& canvas) {
     const ui::Font label = monoFont(9.5f * u);
     if (isNaming()) {
         canvas.setColor(kDim);
-        canvas.text("NAME", label, Justification::Left, 16.0f * u, 0.0f, 44.0f * u, 30.0f * u);
-        canvas.text("CATEGORY", label, Justification::Left, 376.0f * u, 0.0f, 84.0f * u, 30.0f * u);
-        canvas.text("a tab picks one", monoFont(8.5f * u), Justification::Left, 712.0f * u, 0.0f,
-                    90.0f * u, 30.0f * u);
+        canvas.text("NAME", label, Justification::Left, 16.0f * u, 0.0f, 40.0f * u, 30.0f * u);
+        canvas.text("CATEGORY", label, Justification::Left, 256.0f * u, 0.0f, 70.0f * u, 30.0f * u);
+        if (mode_ == Mode::kSave)
+            canvas.text("ABOUT", label, Justification::Left, 486.0f * u, 0.0f, 46.0f * u,
+                        30.0f * u);
         drawButton(canvas, kYesPart, mode_ == Mode::kSave ? "SAVE" : "RENAME", kYellow, u);
         drawButton(canvas, kNoPart, "CANCEL", kDim, u);
         return;

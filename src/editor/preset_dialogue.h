@@ -1,11 +1,12 @@
-// The preset browser's naming dialogue, in the strip along its bottom: SAVE and RENAME ask for
-// a name and a category in two fields (a new category is typed; the browser passes a clicked
-// tab's name to pickCategory), then act; a save over an existing preset, a rename and a delete
-// are each asked first as a question with YES and NO. Names that break a rule are refused with
-// the rule before anything is written.
+// The preset browser's naming dialogue, in the strip along its bottom: SAVE asks for a name, a
+// category and a description, RENAME for a name and a category (a new category is typed; the
+// browser passes a clicked tab's name to pickCategory), then act; a save over an existing
+// preset, a rename and a delete are each asked first as a question with YES and NO. Names that
+// break a rule are refused with the rule before anything is written; a factory preset's name
+// (in its category) is refused too, with the next free "NAME N" put in the name field.
 //
 // Its focus stops are its two buttons (the answer: SAVE, RENAME or YES, then CANCEL or NO).
-// While a field is open, Tab moves between the fields, Enter answers yes and Escape cancels;
+// While a field is open, Tab moves to the next field, Enter answers yes and Escape cancels;
 // Escape out of a question answers no (a question about replacing goes back to the names).
 //
 // The browser owns it, shows it through start...() and hears back through the callbacks: what
@@ -52,6 +53,7 @@ class PresetDialogue : public ui::Frame {
     std::string question() const;
     TextField& nameField() { return nameField_; }
     TextField& categoryField() { return categoryField_; }
+    TextField& aboutField() { return aboutField_; } // SAVE's description
 
     // A line for the browser to show: what was done (isError false), or why it failed.
     std::function<void(const std::string& text, bool isError)> onMessage;
@@ -74,7 +76,8 @@ class PresetDialogue : public ui::Frame {
   private:
     enum class Mode { kHidden, kSave, kRename, kReplace, kConfirmRename, kConfirmDelete };
 
-    void openFields(Mode mode, const std::string& name, const std::string& category);
+    void openFields(Mode mode, const std::string& name, const std::string& category,
+                    const std::string& about);
     void ask(Mode mode);
     void answer(bool yes);
     void saveNamed(bool replace);
@@ -91,10 +94,11 @@ class PresetDialogue : public ui::Frame {
     PresetCatalog& catalog_;
     TextField nameField_;
     TextField categoryField_;
+    TextField aboutField_;
     Mode mode_ = Mode::kHidden;
     int hoverButton_ = -1;
     // What a question is about: the target's names, and the new ones typed.
-    std::string targetCategory_, targetName_, newCategory_, newName_;
+    std::string targetCategory_, targetName_, newCategory_, newName_, newAbout_;
 };
 
 } // namespace plok::editor

@@ -18,7 +18,8 @@ struct PresetKey {
 
 // Why the size bytes of name cannot name a preset or a category (it becomes a file or folder
 // name): "the name is empty", "... longer than 64 bytes", "... not UTF-8", "... holds a /",
-// "... holds a control character", "... only dots". Null when it can. Any thread.
+// "... holds a :, which other file systems refuse" (and so for \ * ? " < > |), "... holds a
+// control character", "... only dots". Null when it can. Any thread.
 const char* presetNameError(const char* name, std::size_t size);
 
 // The two names of a "CATEGORY/NAME" text: the category is all before the first "/", the name
