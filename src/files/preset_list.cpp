@@ -37,14 +37,16 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) 
     for (const UserPresetFile& file : user)
         if (file.problem.empty())
             list.push_back({file.category, file.name, false, file.path, file.text, file.about});
-    std::stable_sort(list.begin(), list.end(), [](const PresetListing& a, const PresetListing& b) {
-        const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
-        if (rankA != rankB) return rankA < rankB;
-        if (a.category != b.category) return a.category < b.category;
-        if (a.factory != b.factory) return a.factory;
-        return a.name < b.name;
-    });
+    std::stable_sort(list.begin(), list.end(), comesBefore);
     return list;
+}
+
+bool comesBefore(const PresetListing& a, const PresetListing& b) {
+    const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
+    if (rankA != rankB) return rankA < rankB;
+    if (a.category != b.category) return a.category < b.category;
+    if (a.factory != b.factory) return a.factory;
+    return a.name < b.name;
 }
 
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -387,6 +388,131 @@ TEST_F(PresetTest, ABadNameShowsItsReasonAndWritesNothing) {
     EXPECT_TRUE(browser.dialogue().question().empty());
 }
 
+// Every name goes through the save path with its reason: refused ones write nothing, a factory
+// preset's name in its category is refused with the next free "NAME N" put in the name field,
+// and names in any UTF-8 (up to 64 bytes) are saved under exactly that name.
+TEST_F(PresetTest, TheSavePathTakesOrRefusesEachNameWithItsReason) {
+    writeFile(folder(), "Jazz", "Brush Waltz 2", std::string(factoryPresets()[0].text));
+    rescan();
+    const std::string cafe = "Caf\xC3\xA9", baiao = "Bai\xC3\xA3o";
+    struct Case {
+        std::string name;
+        std::string category;
+        std::string message; // the start of what the line under the list says
+        std::string offered; // the name field afterwards, when a name is offered
+    };
+    const std::string elsewhere = ", which other file systems refuse";
+    const Case cases[] = {
+        {"Brush Waltz", "Jazz",
+         "cannot save: a factory preset of that category has the same name: \"Brush Waltz 3\" "
+         "is free",
+         "Brush Waltz 3"},
+        {"Brush Waltz", "Mine", "saved \"Mine/Brush Waltz\"", ""},
+        {cafe, "Mine", "saved \"Mine/" + cafe + "\"", ""},
+        {baiao, baiao, "saved \"" + baiao + "/" + baiao + "\"", ""},
+        {std::string(62, 'x') + "\xC3\xA9", "Mine", "saved", ""},
+        {std::string(63, 'x') + "\xC3\xA9", "Mine", "cannot save: the name is longer than 64 bytes",
+         ""},
+        {"Back\\slash", "Mine", "cannot save: the name holds a \\" + elsewhere, ""},
+        {"Take: 2", "Mine", "cannot save: the name holds a :" + elsewhere, ""},
+        {"Star*", "Mine", "cannot save: the name holds a *" + elsewhere, ""},
+        {"Why?", "Mine", "cannot save: the name holds a ?" + elsewhere, ""},
+        {"\"Hit\"", "Mine", "cannot save: the name holds a \"" + elsewhere, ""},
+        {"<In", "Mine", "cannot save: the name holds a <" + elsewhere, ""},
+        {"Out>", "Mine", "cannot save: the name holds a >" + elsewhere, ""},
+        {"A|B", "Mine", "cannot save: the name holds a |" + elsewhere, ""},
+        {"Fine", "Odd?", "cannot save: the category: the name holds a ?" + elsewhere, ""},
+    };
+    browser.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.category);
+        click(kSave);
+        browser.dialogue().nameField().open(c.name);
+        browser.dialogue().categoryField().setText(c.category);
+        click(kYes);
+        EXPECT_EQ(browser.message().substr(0, c.message.size()), c.message) << browser.message();
+        const bool saved = c.message.rfind("saved", 0) == 0;
+        EXPECT_EQ(fs::is_regular_file(folder() / c.category / (c.name + ".plok")), saved);
+        if (!c.offered.empty()) {
+            EXPECT_EQ(browser.dialogue().nameField().text(), c.offered);
+        }
+        if (saved) {
+            EXPECT_EQ(keyText(harness.preset), c.category + "/" + c.name);
+        } else {
+            click(kNo);
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder() / "Jazz" / "Brush Waltz.plok"));
+
+    // The offered name is taken as it stands.
+    click(kSave);
+    browser.dialogue().nameField().open("Brush Waltz");
+    browser.dialogue().categoryField().setText("Jazz");
+    click(kYes);
+    click(kYes);
+    EXPECT_TRUE(fs::is_regular_file(folder() / "Jazz" / "Brush Waltz 3.plok")) << browser.message();
+}
+
+// SAVE's description becomes the file's about line, and comes back in the field when the user
+// saves over the preset of their own that is loaded.
+TEST_F(PresetTest, SaveWritesTheDescriptionAndOffersItAgainOverOnesOwnPreset) {
+    catalog.finishScan();
+    browser.open();
+    click(kSave);
+    EXPECT_TRUE(browser.dialogue().aboutField().text().empty());
+    browser.dialogue().nameField().open("Described");
+    browser.dialogue().categoryField().setText("Mine");
+    const std::string about = "Caf\xC3\xA9 brushes, a slow 3/4";
+    browser.dialogue().aboutField().open(about);
+    click(kYes);
+    std::ifstream file(folder() / "Mine" / "Described.plok");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("\nabout " + about + "\n"), std::string::npos) << text;
+    rescan();
+    ASSERT_EQ(keyText(harness.preset), "Mine/Described");
+
+    click(kSave);
+    EXPECT_EQ(browser.dialogue().aboutField().text(), about);
+    click(kNo);
+    click(at(100.0f, 63.0f)); // the first category's tab
+    click(onRow(0));          // a factory preset: nothing to carry over
+    click(kSave);
+    EXPECT_TRUE(browser.dialogue().aboutField().text().empty());
+}
+
+// Deleting the loaded preset leaves the bar naming it as deleted, without a changed mark, and
+// the arrows step to the presets on either side of the place it had.
+TEST_F(PresetTest, DeletingTheLoadedPresetLeavesTheBarSayingSoAndTheArrowsStepFromItsPlace) {
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        writeFile(folder(), "Mine", name, std::string(factoryPresets()[0].text));
+    rescan();
+    showMine();
+    click(onRow(1));
+    click(kKeep);
+    ASSERT_EQ(keyText(harness.preset), "Mine/Beta");
+    const std::string shown = bar.shownText();
+
+    showMine();
+    click(onRow(1));
+    click(kDelete);
+    click(kYes);
+    ASSERT_FALSE(fs::exists(folder() / "Mine" / "Beta.plok"));
+    rescan();
+    click(kClose);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Beta");
+    EXPECT_EQ(bar.shownText(), shown + " (deleted)");
+    EXPECT_TRUE(bar.deleted());
+    EXPECT_FALSE(bar.modified());
+
+    bar.mouseDown(kBarNext);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Gamma");
+    EXPECT_FALSE(bar.deleted());
+    undo.undo(harness.ctx);
+    ASSERT_EQ(keyText(harness.preset), "Mine/Beta");
+    bar.mouseDown(kBarPrevious);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Alpha");
+}
+
 // A folder that cannot be made shows why the save failed.
 TEST_F(PresetTest, AFolderThatCannotBeMadeShowsWhy) {
     const test::ScopedEnv nowhere{"XDG_DATA_HOME", "/dev/null/nowhere"};
@@ -402,6 +528,25 @@ TEST_F(PresetTest, AFolderThatCannotBeMadeShowsWhy) {
     EXPECT_EQ(saving.message().substr(0, 13), "cannot save: ");
     EXPECT_GT(saving.message().size(), 13u);
     EXPECT_EQ(harness.preset.name[0], '\0');
+}
+
+// A user file under a factory preset's category and name is listed apart with its reason, so
+// the name finds the factory preset alone.
+TEST_F(PresetTest, AUserFileWithAFactoryPresetsNameIsListedApart) {
+    const FactoryPreset& factory = factoryPresets()[3];
+    writeFile(folder(), factory.category, factory.name, std::string(factoryPresets()[0].text));
+    rescan();
+    ASSERT_EQ(catalog.problems().size(), 1u);
+    EXPECT_EQ(catalog.problems()[0].name, factory.name);
+    EXPECT_EQ(catalog.problems()[0].problem, "a factory preset of that category has the same name");
+    int named = 0;
+    for (const files::PresetListing& listing : catalog.presets())
+        named += listing.category == factory.category && listing.name == factory.name;
+    EXPECT_EQ(named, 1);
+    PresetKey key;
+    ASSERT_TRUE(makePresetKey(factory.category, std::strlen(factory.category), factory.name,
+                              std::strlen(factory.name), key));
+    EXPECT_TRUE(catalog.presets()[std::size_t(catalog.indexOf(key))].factory);
 }
 
 // User files that are no presets are listed in their category with their reason; a click on
