@@ -273,8 +273,11 @@ void Face::draw(ui::Canvas& canvas) {
 std::vector<FocusStop> Face::focusOrder() {
     std::vector<FocusStop> stops;
     if (presetBrowser_.isShowing()) {
-        for (int part : presetBrowser_.focusParts())
-            stops.push_back({&presetBrowser_, part});
+        const bool asks = presetBrowser_.asks();
+        ui::Frame& frame =
+            asks ? static_cast<ui::Frame&>(presetBrowser_.dialogue()) : presetBrowser_;
+        for (int part : asks ? presetBrowser_.dialogue().focusParts() : presetBrowser_.focusParts())
+            stops.push_back({&frame, part});
         return stops;
     }
     if (browser_.isShowing()) {

@@ -15,12 +15,18 @@ namespace {
 using namespace look;
 
 constexpr const char* kDot = " \u00b7 ";
+constexpr const char* kDeleted = " (deleted)";
 
 } // namespace
 
 std::string PresetBar::shownText() const {
     if (ctx_.preset.name[0] == '\0') return "NO PRESET";
-    return upperCase(ctx_.preset.category) + kDot + ctx_.preset.name;
+    return upperCase(ctx_.preset.category) + kDot + ctx_.preset.name + (deleted() ? kDeleted : "");
+}
+
+bool PresetBar::deleted() const {
+    return ctx_.preset.name[0] != '\0' && catalog_.hasScanned() &&
+           catalog_.indexOf(ctx_.preset) < 0;
 }
 
 bool PresetBar::modified() const {
@@ -31,9 +37,11 @@ bool PresetBar::modified() const {
 void PresetBar::step(int delta) {
     const int count = int(catalog_.presets().size());
     if (count == 0) return;
-    const int from = catalog_.indexOf(ctx_.preset);
-    const int to =
-        from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
+    int from = catalog_.indexOf(ctx_.preset);
+    // A deleted preset stood just before its place: the next one is at the place itself.
+    if (from < 0 && deleted()) from = catalog_.placeOf(ctx_.preset) - (delta > 0 ? 1 : 0);
+    const int to = from < 0 && !deleted() ? (delta > 0 ? 0 : count - 1)
+                                          : ((from + delta) % count + count) % count;
     const Preset* preset = catalog_.preset(to);
     if (!preset) return;
     undo_.push(ctx_);
@@ -74,13 +82,19 @@ void PresetBar::draw(ui::Canvas& canvas) {
     const std::string category = fit(upperCase(ctx_.preset.category) + kDot, mono, room / 2.0f);
     const float categoryWidth = mono.nativeStringWidth(category);
     const ui::Font display = displayFont(13.0f * u);
-    const std::string name = fit(ctx_.preset.name, display, room - categoryWidth);
+    const float deletedWidth = deleted() ? mono.nativeStringWidth(kDeleted) : 0.0f;
+    const std::string name = fit(ctx_.preset.name, display, room - categoryWidth - deletedWidth);
     const float nameWidth = display.nativeStringWidth(name);
     canvas.setColor(kDim);
     canvas.text(category, mono, ui::Justification::Left, left + inset, 0.0f, categoryWidth + u, h);
     canvas.setColor(hoverPart_ == kNamePart ? kTeal : kInk);
     canvas.text(name, display, ui::Justification::Left, left + inset + categoryWidth, 0.0f,
                 nameWidth + u, h);
+    if (deleted()) {
+        canvas.setColor(kDim);
+        canvas.text(kDeleted, mono, ui::Justification::Left,
+                    left + inset + categoryWidth + nameWidth, 0.0f, deletedWidth + u, h);
+    }
     if (modified()) {
         const float d = 6.0f * u;
         canvas.setColor(kYellow);

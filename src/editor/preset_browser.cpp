@@ -40,18 +40,18 @@ std::string quotedKey(const std::string& category, const std::string& name) {
 } // namespace
 
 PresetBrowser::PresetBrowser(Ctx& ctx, PresetCatalog& catalog, UndoList& undo)
-    : ctx_(ctx), catalog_(catalog), undo_(undo), pane_(ctx, catalog) {
+    : ctx_(ctx), catalog_(catalog), undo_(undo), pane_(ctx, catalog), dialogue_(ctx, catalog) {
     setVisible(false);
     addChild(&pane_);
-    for (TextField* field : {&nameField_, &categoryField_}) {
-        addChild(field);
-        field->setVisible(false);
-        field->showsNotation = false;
-        field->setMaximumLength(kPresetNameMax);
-        field->onEnter = [this] { answer(true); };
-        field->onEscape = [this] { backToBrowsing(); };
-        field->onNote = [this](const std::string& note) { fail(note); };
-    }
+    addChild(&dialogue_);
+    dialogue_.onMessage = [this](const std::string& text, bool isError) {
+        isError ? fail(text) : tell(text);
+    };
+    dialogue_.onWritten = [this](const PresetKey& key) { written(key); };
+    // The focus leaves the hiding dialogue for SAVE, where the browser's stops start again.
+    dialogue_.onClosing = [this] {
+        if (isVisible() && dialogue_.hasFocus()) setFocus(kSavePart);
+    };
 }
 
 // ---- what is listed ----
@@ -118,7 +118,7 @@ void PresetBrowser::open() {
     clicked_ = {};
     message_.clear();
     hoverRow_ = hoverButton_ = -1;
-    backToBrowsing();
+    dialogue_.cancel();
     const int loaded = catalog_.indexOf(ctx_.preset);
     const std::vector<std::string>& categories = catalog_.categories();
     showCategory(loaded >= 0          ? catalog_.presets()[std::size_t(loaded)].category
@@ -142,7 +142,7 @@ void PresetBrowser::open() {
 }
 
 void PresetBrowser::close() {
-    backToBrowsing();
+    dialogue_.cancel();
     setVisible(false);
 }
 
@@ -168,7 +168,7 @@ void PresetBrowser::showCategory(const std::string& category, int page) {
     category_ = category;
     pageIndex_ = std::clamp(page, 0, pageCount() - 1);
     hoverRow_ = -1;
-    if (mode_ == Mode::kSave || mode_ == Mode::kRename) categoryField_.setText(category);
+    dialogue_.pickCategory(category);
     redraw();
 }
 
@@ -209,143 +209,11 @@ void PresetBrowser::moveToRow(int k) {
 
 // ---- saving, renaming, deleting ----
 
-void PresetBrowser::startNaming(Mode mode) {
-    std::string name, category = category_;
-    if (mode == Mode::kRename) {
-        const int target = userTarget();
-        if (target < 0) return fail("only a user preset can be renamed: click one first");
-        const files::PresetListing& listing = catalog_.presets()[std::size_t(target)];
-        targetCategory_ = listing.category;
-        targetName_ = listing.name;
-        name = listing.name;
-        category = listing.category;
-    } else if (catalog_.folder().empty()) {
-        return fail("cannot save: no folder for presets (set XDG_DATA_HOME or HOME)");
-    } else {
-        name = ctx_.preset.name[0] ? ctx_.preset.name : "My preset";
-    }
-    mode_ = mode;
-    message_.clear();
-    setFocus(kYesPart);
-    for (TextField* field : {&categoryField_, &nameField_}) {
-        field->setVisible(true);
-        field->setErrorOffset(-1);
-    }
-    categoryField_.open(category);
-    nameField_.open(name);
-    redraw();
-}
-
-void PresetBrowser::hideFields() {
-    for (TextField* field : {&nameField_, &categoryField_}) {
-        field->close();
-        field->setVisible(false);
-    }
-}
-
-void PresetBrowser::backToBrowsing() {
-    mode_ = Mode::kBrowse;
-    hideFields();
-    if (isVisible() && hasFocus() && focusPart() >= kYesPart && focusPart() < kRowPart)
-        setFocus(kSavePart);
-    redraw();
-}
-
-// Names that break a rule are refused with the rule, before anything is written.
-void PresetBrowser::answer(bool yes) {
-    const Mode mode = mode_;
-    if (!yes) {
-        if (mode == Mode::kReplace) { // back to the names, to choose another
-            startNaming(Mode::kSave);
-            nameField_.open(targetName_);
-            categoryField_.setText(targetCategory_);
-        } else {
-            backToBrowsing();
-        }
-        return;
-    }
-    if (mode == Mode::kSave || mode == Mode::kRename) {
-        newName_ = nameField_.text();
-        newCategory_ = categoryField_.text();
-        const char* what = mode == Mode::kSave ? "cannot save: " : "cannot rename: ";
-        if (const char* why = presetNameError(newName_.data(), newName_.size()))
-            return fail(std::string(what) + why);
-        if (const char* why = presetNameError(newCategory_.data(), newCategory_.size()))
-            return fail(std::string(what) + "the category: " + why);
-        if (mode == Mode::kSave) return saveNamed(false);
-        if (newName_ == targetName_ && newCategory_ == targetCategory_) return backToBrowsing();
-        hideFields();
-        mode_ = Mode::kConfirmRename;
-        setFocus(kNoPart);
-    } else if (mode == Mode::kReplace) {
-        saveNamed(true);
-    } else if (mode == Mode::kConfirmRename) {
-        renameNamed();
-    } else if (mode == Mode::kConfirmDelete) {
-        deleteTarget();
-    }
-    redraw();
-}
-
-void PresetBrowser::saveNamed(bool replace) {
-    if (replace) {
-        newCategory_ = targetCategory_;
-        newName_ = targetName_;
-    }
-    std::string text(kPresetTextCapacity, '\0');
-    text.resize(writePreset(ctx_.params, ctx_.customs, "", text.data(), text.size()));
-    if (text.empty()) return fail("cannot save: the preset does not fit in a preset file");
-    std::string reason;
-    const files::SaveResult result =
-        files::saveUserPreset(catalog_.folder(), newCategory_, newName_, text, replace, reason);
-    if (result == files::SaveResult::exists) {
-        targetCategory_ = newCategory_;
-        targetName_ = newName_;
-        hideFields();
-        mode_ = Mode::kReplace;
-        setFocus(kNoPart);
-        redraw();
-        return;
-    }
-    if (result == files::SaveResult::failed) return fail("cannot save: " + reason);
-    PresetKey key;
-    makePresetKey(newCategory_.data(), newCategory_.size(), newName_.data(), newName_.size(), key);
-    ctx_.setPreset(key);
+// The dialogue saved or renamed a preset as key, or deleted one (key empty).
+void PresetBrowser::written(const PresetKey& key) {
     clicked_ = key;
-    backToBrowsing();
-    tell("saved " + quotedKey(newCategory_, newName_));
     catalog_.rescan();
-    showCategory(newCategory_, 0);
-}
-
-void PresetBrowser::renameNamed() {
-    std::string reason;
-    if (!files::renameUserPreset(catalog_.folder(), targetCategory_, targetName_, newCategory_,
-                                 newName_, reason)) {
-        backToBrowsing();
-        return fail("cannot rename: " + reason);
-    }
-    PresetKey renamed;
-    makePresetKey(newCategory_.data(), newCategory_.size(), newName_.data(), newName_.size(),
-                  renamed);
-    if (ctx_.preset.category == targetCategory_ && ctx_.preset.name == targetName_)
-        ctx_.setPreset(renamed);
-    clicked_ = renamed;
-    backToBrowsing();
-    tell("renamed " + quotedKey(targetCategory_, targetName_) + " to " +
-         quotedKey(newCategory_, newName_));
-    catalog_.rescan();
-    showCategory(newCategory_, 0);
-}
-
-void PresetBrowser::deleteTarget() {
-    std::string reason;
-    backToBrowsing();
-    if (!files::deleteUserPreset(catalog_.folder(), targetCategory_, targetName_, reason))
-        return fail("cannot delete: " + reason);
-    clicked_ = {};
-    tell("deleted " + quotedKey(targetCategory_, targetName_));
-    catalog_.rescan();
+    if (key.name[0]) showCategory(key.category, 0);
 }
 
 void PresetBrowser::fail(const std::string& why) {
@@ -360,47 +228,26 @@ void PresetBrowser::tell(const std::string& what) {
     redraw();
 }
 
-std::string PresetBrowser::question() const {
-    switch (mode_) {
-    case Mode::kReplace:
-        return "A PRESET " + quotedKey(targetCategory_, targetName_) + " EXISTS. REPLACE IT?";
-    case Mode::kConfirmRename:
-        return "RENAME " + quotedKey(targetCategory_, targetName_) + " TO " +
-               quotedKey(newCategory_, newName_) + "?";
-    case Mode::kConfirmDelete:
-        return "DELETE " + quotedKey(targetCategory_, targetName_) + "? IT CANNOT BE UNDONE.";
-    default:
-        return {};
-    }
-}
-
 // ---- buttons and keys ----
 
 void PresetBrowser::press(int part) {
     switch (part) {
     case kSavePart:
-        startNaming(Mode::kSave);
+        dialogue_.startSave(category_);
         break;
     case kRenamePart:
-        startNaming(Mode::kRename);
-        break;
     case kDeletePart: {
         const int target = userTarget();
-        if (target < 0) return fail("only a user preset can be deleted: click one first");
-        targetCategory_ = catalog_.presets()[std::size_t(target)].category;
-        targetName_ = catalog_.presets()[std::size_t(target)].name;
-        mode_ = Mode::kConfirmDelete;
-        setFocus(kNoPart);
-        redraw();
+        const char* verb = part == kRenamePart ? "renamed" : "deleted";
+        if (target < 0)
+            return fail(std::string("only a user preset can be ") + verb + ": click one first");
+        const files::PresetListing& listing = catalog_.presets()[std::size_t(target)];
+        part == kRenamePart ? dialogue_.startRename(listing) : dialogue_.startDelete(listing);
         break;
     }
     case kKeepPart:
     case kClosePart:
         finish(part == kKeepPart);
-        break;
-    case kYesPart:
-    case kNoPart:
-        answer(part == kYesPart);
         break;
     default:
         break;
@@ -408,7 +255,6 @@ void PresetBrowser::press(int part) {
 }
 
 std::vector<int> PresetBrowser::focusParts() const {
-    if (mode_ != Mode::kBrowse) return {kYesPart, kNoPart};
     std::vector<int> parts;
     for (int i = 0; i < int(catalog_.categories().size()); ++i)
         parts.push_back(kTabPart + i);
@@ -420,25 +266,11 @@ std::vector<int> PresetBrowser::focusParts() const {
 }
 
 bool PresetBrowser::keyDown(const ui::KeyEvent& event) {
-    const bool typing = nameField_.hasKeyboard() || categoryField_.hasKeyboard();
-    if ((!hasFocus() && !typing) || event.control) return false;
+    if (!hasFocus() || event.control) return false;
     const int part = focusPart();
     const bool up = event.key == ui::Key::kUp, down = event.key == ui::Key::kDown;
     if (event.key == ui::Key::kEscape) {
-        if (mode_ == Mode::kBrowse)
-            finish(false);
-        else
-            answer(false);
-    } else if (typing && event.key == ui::Key::kTab) {
-        TextField& other = nameField_.hasKeyboard() ? categoryField_ : nameField_;
-        other.open(other.text());
-    } else if (mode_ != Mode::kBrowse) {
-        if (event.key == ui::Key::kLeft || event.key == ui::Key::kRight)
-            setFocus(event.key == ui::Key::kLeft ? kYesPart : kNoPart);
-        else if (!event.activates())
-            return false;
-        else
-            press(part == kYesPart ? kYesPart : kNoPart);
+        finish(false);
     } else if (part >= kTabPart) {
         const int count = int(catalog_.categories().size());
         if (up || down)
@@ -476,10 +308,6 @@ ui::FocusOutline PresetBrowser::focusOutline(int part) const {
 
 std::string PresetBrowser::keyHint() const {
     const int part = focusPart();
-    if (mode_ == Mode::kSave || mode_ == Mode::kRename)
-        return "TAB NAME/CATEGORY   ENTER " +
-               std::string(mode_ == Mode::kSave ? "SAVES" : "RENAMES") + "   ESC CANCELS";
-    if (mode_ != Mode::kBrowse) return "\u2190/\u2192 CHOOSE   SPACE/ENTER ANSWERS   ESC CANCELS";
     if (part >= kTabPart) return "\u2191/\u2193 CATEGORIES   SPACE/ENTER SHOWS ONE   ESC CLOSES";
     if (part >= kRowPart) return "\u2191/\u2193 AUDITION   ENTER KEEPS   ESC CLOSES";
     return "SPACE/ENTER PRESSES   ESC CLOSES";
@@ -502,9 +330,6 @@ ui::Rect PresetBrowser::rowBox(int k) const {
 ui::Rect PresetBrowser::buttonBox(int part) const {
     const float u = ctx_.unit;
     const float w = width();
-    if (part == kYesPart || part == kNoPart)
-        return {w - (part == kYesPart ? 196.0f : 96.0f) * u, height() - (kStrip - 3.0f) * u,
-                kButtonWidth * u, kButtonHeight * u};
     static constexpr float kFromRight[5] = {296.0f, 396.0f, 496.0f, 196.0f, 96.0f};
     return {w - kFromRight[part] * u, 14.0f * u, kButtonWidth * u, kButtonHeight * u};
 }
@@ -522,11 +347,7 @@ int PresetBrowser::tabAt(ui::Point p) const {
 }
 
 int PresetBrowser::buttonAt(ui::Point p) const {
-    if (mode_ != Mode::kBrowse) {
-        for (int part : {kYesPart, kNoPart})
-            if (buttonBox(part).contains(p)) return part;
-        return -1;
-    }
+    if (asks()) return -1;
     for (int part = kSavePart; part <= kClosePart; ++part)
         if (buttonBox(part).contains(p)) return part;
     return -1;
@@ -535,15 +356,13 @@ int PresetBrowser::buttonAt(ui::Point p) const {
 void PresetBrowser::resized() {
     const float u = ctx_.unit;
     pane_.setBounds(kPaneX * u, kTop * u, kPaneWidth * u, height() - (kTop + kBottom) * u);
-    const float y = height() - (kStrip - 5.0f) * u;
-    nameField_.setBounds(62.0f * u, y, 300.0f * u, 20.0f * u);
-    categoryField_.setBounds(462.0f * u, y, 240.0f * u, 20.0f * u);
+    dialogue_.setBounds(0.0f, height() - kStrip * u, width(), kStrip * u);
 }
 
 // ---- the mouse ----
 
 void PresetBrowser::mouseMove(const ui::MouseEvent& event) {
-    const int row = mode_ == Mode::kBrowse ? rowAt(event.position) : -1;
+    const int row = asks() ? -1 : rowAt(event.position);
     const int button = buttonAt(event.position);
     if (row == hoverRow_ && button == hoverButton_) return;
     hoverRow_ = row;
@@ -565,11 +384,11 @@ void PresetBrowser::mouseDown(const ui::MouseEvent& event) {
         return;
     }
     if (const int tab = tabAt(p); tab >= 0) {
-        if (mode_ == Mode::kBrowse) setFocus(kTabPart + tab);
+        if (!asks()) setFocus(kTabPart + tab);
         showCategory(catalog_.categories()[std::size_t(tab)], 0);
         return;
     }
-    if (mode_ != Mode::kBrowse) return;
+    if (asks()) return;
     const int row = rowAt(p);
     if (row < 0) return;
     setFocus(kRowPart + row);
@@ -578,7 +397,7 @@ void PresetBrowser::mouseDown(const ui::MouseEvent& event) {
 }
 
 void PresetBrowser::mouseWheel(const ui::MouseEvent& event) {
-    if (event.wheelDeltaY == 0.0f || mode_ != Mode::kBrowse) return;
+    if (event.wheelDeltaY == 0.0f || asks()) return;
     pageIndex_ = std::clamp(pageIndex_ + (event.wheelDeltaY > 0.0f ? -1 : 1), 0, pageCount() - 1);
     hoverRow_ = -1;
     redraw();
@@ -617,7 +436,7 @@ void PresetBrowser::drawHeader(ui::Canvas& canvas, float u) {
         fit("click to audition, double-click to keep", monoFont(9.5f * u), width() - 616.0f * u),
         monoFont(9.5f * u), Justification::Left, 110.0f * u, 20.0f * u, width() - 616.0f * u,
         14.0f * u);
-    const bool browsing = mode_ == Mode::kBrowse;
+    const bool browsing = !asks();
     const bool user = userTarget() >= 0;
     drawButton(canvas, kDeletePart, "DELETE", browsing && user ? kDim : kMuted, u);
     drawButton(canvas, kRenamePart, "RENAME", browsing && user ? kDim : kMuted, u);
@@ -702,33 +521,14 @@ void PresetBrowser::drawStrip(ui::Canvas& canvas, float u) {
         canvas.text(fit(message_, font, w - 260.0f * u), font, Justification::Left, 16.0f * u,
                     height() - 66.0f * u, w - 260.0f * u, 14.0f * u);
     }
+    if (asks()) return; // the dialogue draws the strip
     const ui::Font label = monoFont(9.5f * u);
+    const std::string folder = catalog_.folder().empty()
+                                   ? std::string("no folder for user presets")
+                                   : "user presets: " + catalog_.folder().string();
     canvas.setColor(kDim);
-    switch (mode_) {
-    case Mode::kBrowse: {
-        const std::string folder = catalog_.folder().empty()
-                                       ? std::string("no folder for user presets")
-                                       : "user presets: " + catalog_.folder().string();
-        canvas.text(fit(folder, label, w - 32.0f * u), label, Justification::Left, 16.0f * u, y,
-                    w - 32.0f * u, 30.0f * u);
-        return;
-    }
-    case Mode::kSave:
-    case Mode::kRename:
-        canvas.text("NAME", label, Justification::Left, 16.0f * u, y, 44.0f * u, 30.0f * u);
-        canvas.text("CATEGORY", label, Justification::Left, 376.0f * u, y, 84.0f * u, 30.0f * u);
-        canvas.text("a tab picks one", monoFont(8.5f * u), Justification::Left, 712.0f * u, y,
-                    90.0f * u, 30.0f * u);
-        drawButton(canvas, kYesPart, mode_ == Mode::kSave ? "SAVE" : "RENAME", kYellow, u);
-        drawButton(canvas, kNoPart, "CANCEL", kDim, u);
-        return;
-    default:
-        canvas.setColor(kInk);
-        canvas.text(fit(question(), monoFont(10.0f * u), w - 232.0f * u), monoFont(10.0f * u),
-                    Justification::Left, 16.0f * u, y, w - 232.0f * u, 30.0f * u);
-        drawButton(canvas, kYesPart, "YES", kYellow, u);
-        drawButton(canvas, kNoPart, "NO", kDim, u);
-    }
+    canvas.text(fit(folder, label, w - 32.0f * u), label, Justification::Left, 16.0f * u, y,
+                w - 32.0f * u, 30.0f * u);
 }
 
 } // namespace plok::editor

@@ -6,23 +6,22 @@
 //
 // A click on a preset auditions it (it loads at once, so the plug-in plays it), a double click or
 // KEEP keeps it (one step of the editor's undo list), CLOSE puts back what was set when the
-// browser opened: the values, both own rudiments and the loaded preset's key. SAVE asks for a
-// name and a category (a click on a tab picks an existing one; a new one is typed) and saves what
-// plays as a user preset, asking before it replaces one; RENAME and DELETE act on the pointed
-// user preset, each asked for first. Every failure shows its reason in the line under the list.
+// browser opened: the values, both own rudiments and the loaded preset's key. SAVE, RENAME (of
+// the pointed user preset) and DELETE (of the same) open the naming dialogue along the bottom
+// (editor/preset_dialogue.h); a click on a tab while it asks for names picks that category.
+// Every failure shows its reason in the line under the list.
 //
 // Open, it takes the focus on the loaded preset. Its stops: the tabs (Up and Down move, Space or
 // Enter shows the category), the presets of the page (Up and Down audition the next one, turning
 // the page at its ends, Space auditions, Enter keeps), then SAVE, RENAME, DELETE, KEEP and CLOSE.
-// While it asks, its stops are the answer's two buttons. Escape steps back: out of a question or
-// a name being typed, else closes as CLOSE does.
+// While the dialogue asks, the stops are the dialogue's. Escape closes as CLOSE does.
 //
 // Main thread only.
 #pragma once
 
-#include "editor/controls/text_field.h"
 #include "editor/ctx.h"
 #include "editor/preset_catalog.h"
+#include "editor/preset_dialogue.h"
 #include "editor/preset_pane.h"
 #include "editor/undo_list.h"
 #include "ui/frame.h"
@@ -42,8 +41,6 @@ class PresetBrowser : public ui::Frame {
     static constexpr int kDeletePart = 2;
     static constexpr int kKeepPart = 3;
     static constexpr int kClosePart = 4;
-    static constexpr int kYesPart = 5; // the answer: SAVE, RENAME or YES
-    static constexpr int kNoPart = 6;  // CANCEL or NO
     static constexpr int kRowPart = 100;
     static constexpr int kTabPart = 1000;
 
@@ -60,16 +57,14 @@ class PresetBrowser : public ui::Frame {
     // The catalog has a new list: the shown category and the pointed preset are found again.
     void catalogChanged();
 
-    // The focus stops in order.
+    // The focus stops in order while the dialogue does not ask (else they are its own).
     std::vector<int> focusParts() const;
     // The line under the list: what the last action did, or why it failed.
     const std::string& message() const { return message_; }
-    // The question asked, empty when none.
-    std::string question() const;
     const std::string& shownCategory() const { return category_; }
-    // The fields SAVE and RENAME open: the name, and the category.
-    TextField& nameField() { return nameField_; }
-    TextField& categoryField() { return categoryField_; }
+    // The naming dialogue: visible while it asks.
+    PresetDialogue& dialogue() { return dialogue_; }
+    bool asks() const { return dialogue_.isVisible(); }
 
     void draw(ui::Canvas& canvas) override;
     void resized() override;
@@ -83,7 +78,6 @@ class PresetBrowser : public ui::Frame {
     std::string keyHint() const override;
 
   private:
-    enum class Mode { kBrowse, kSave, kRename, kReplace, kConfirmRename, kConfirmDelete };
     // One row of the list: a preset (index into the catalog's presets) or a file with a problem
     // (index into its problems).
     struct Row {
@@ -109,13 +103,7 @@ class PresetBrowser : public ui::Frame {
     void moveToRow(int k);
     void press(int part);
     void finish(bool keep);
-    void startNaming(Mode mode);
-    void answer(bool yes);
-    void saveNamed(bool replace);
-    void renameNamed();
-    void deleteTarget();
-    void hideFields();
-    void backToBrowsing();
+    void written(const PresetKey& key);
     void fail(const std::string& why);
     void tell(const std::string& what);
 
@@ -128,10 +116,8 @@ class PresetBrowser : public ui::Frame {
     Ctx& ctx_;
     PresetCatalog& catalog_;
     UndoList& undo_;
-    TextField nameField_;
-    TextField categoryField_;
     PresetPane pane_; // the pointed preset
-    Mode mode_ = Mode::kBrowse;
+    PresetDialogue dialogue_;
     std::string category_; // shown
     int pageIndex_ = 0;
     int hoverRow_ = -1;    // row of the page under the pointer
@@ -141,8 +127,6 @@ class PresetBrowser : public ui::Frame {
     PresetKey openedKey_;
     std::string message_;
     bool messageIsError_ = false;
-    // What a question is about: the target's names, and the new ones typed.
-    std::string targetCategory_, targetName_, newCategory_, newName_;
 };
 
 } // namespace plok::editor

@@ -36,6 +36,7 @@ bool PresetCatalog::takeScan() {
     if (!scan_.valid() || scan_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
     take(scan_.get());
+    scanned_ = true;
     if (scanAgain_) startScan();
     return true;
 }
@@ -43,6 +44,7 @@ bool PresetCatalog::takeScan() {
 void PresetCatalog::finishScan() {
     while (scan_.valid()) {
         take(scan_.get());
+        scanned_ = true;
         if (scanAgain_) startScan();
     }
 }
@@ -69,6 +71,14 @@ int PresetCatalog::indexOf(const PresetKey& key) const {
     for (std::size_t i = 0; i < presets_.size(); ++i)
         if (presets_[i].category == key.category && presets_[i].name == key.name) return int(i);
     return -1;
+}
+
+int PresetCatalog::placeOf(const PresetKey& key) const {
+    files::PresetListing gone;
+    gone.category = key.category;
+    gone.name = key.name;
+    return int(std::upper_bound(presets_.begin(), presets_.end(), gone, files::comesBefore) -
+               presets_.begin());
 }
 
 PresetKey PresetCatalog::keyOf(const files::PresetListing& listing) {

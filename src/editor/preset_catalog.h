@@ -46,6 +46,12 @@ class PresetCatalog {
 
     // The place of the preset key names in presets(), or -1.
     int indexOf(const PresetKey& key) const;
+    // Where a user preset named by key would stand in presets(): the index of the first preset
+    // after it (presets().size() past the last). Steps from a preset that is gone start there.
+    int placeOf(const PresetKey& key) const;
+    // Whether a scan of the user folder has been taken: until then only the factory bank is
+    // listed, and a user preset missing from the list may still be in the folder.
+    bool hasScanned() const { return scanned_; }
     // The key of a listed preset; empty names when its file's names break the name rules.
     static PresetKey keyOf(const files::PresetListing& listing);
     // Preset index of presets() as read (the last one asked for is kept), or null when its text
@@ -66,6 +72,7 @@ class PresetCatalog {
     std::filesystem::path folder_;
     std::future<Scan> scan_;
     bool scanAgain_ = false; // asked for while a scan was under way
+    bool scanned_ = false;
     int readIndex_ = -1;
     std::unique_ptr<Preset> read_ = std::make_unique<Preset>(); // large: on the heap
 };

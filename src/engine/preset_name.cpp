@@ -32,6 +32,22 @@ std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
     return length;
 }
 
+// The characters that other systems' file systems refuse in a file name: a preset named with
+// none of them copies to any drive.
+constexpr struct {
+    char character;
+    const char* reason;
+} kRefusedElsewhere[] = {
+    {'\\', "the name holds a \\, which other file systems refuse"},
+    {':', "the name holds a :, which other file systems refuse"},
+    {'*', "the name holds a *, which other file systems refuse"},
+    {'?', "the name holds a ?, which other file systems refuse"},
+    {'"', "the name holds a \", which other file systems refuse"},
+    {'<', "the name holds a <, which other file systems refuse"},
+    {'>', "the name holds a >, which other file systems refuse"},
+    {'|', "the name holds a |, which other file systems refuse"},
+};
+
 } // namespace
 
 const char* presetNameError(const char* name, std::size_t size) {
@@ -44,6 +60,8 @@ const char* presetNameError(const char* name, std::size_t size) {
         const std::size_t length = utf8SequenceLength(p, end);
         if (length == 0) return "the name is not UTF-8";
         if (*p == '/') return "the name holds a /";
+        for (const auto& refused : kRefusedElsewhere)
+            if (*p == refused.character) return refused.reason;
         // C0 controls, DEL and the C1 controls (U+0080 to U+009F, 0xC2 0x80..0x9F).
         if (*p < 0x20 || *p == 0x7F || (*p == 0xC2 && p[1] < 0xA0))
             return "the name holds a control character";
@@ -51,6 +69,14 @@ const char* presetNameError(const char* name, std::size_t size) {
         p += length;
     }
     return onlyDots ? "the name is only dots" : nullptr;
+}
+
+bool splitPresetKey(std::string_view text, std::string_view& category, std::string_view& name) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return false;
+    category = text.substr(0, slash);
+    name = text.substr(slash + 1);
+    return true;
 }
 
 bool makePresetKey(const char* category, std::size_t categorySize, const char* name,

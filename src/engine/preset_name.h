@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace plok {
 
@@ -17,8 +18,14 @@ struct PresetKey {
 
 // Why the size bytes of name cannot name a preset or a category (it becomes a file or folder
 // name): "the name is empty", "... longer than 64 bytes", "... not UTF-8", "... holds a /",
-// "... holds a control character", "... only dots". Null when it can. Any thread.
+// "... holds a :, which other file systems refuse" (and so for \ * ? " < > |), "... holds a
+// control character", "... only dots". Null when it can. Any thread.
 const char* presetNameError(const char* name, std::size_t size);
+
+// The two names of a "CATEGORY/NAME" text: the category is all before the first "/", the name
+// all after it. False, with category and name unchanged, when text holds no "/". Neither name is
+// checked against the rules. Any thread.
+bool splitPresetKey(std::string_view text, std::string_view& category, std::string_view& name);
 
 // key set to category and name: false, with key unchanged, when either breaks a name rule. Any
 // thread.

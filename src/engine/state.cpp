@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace plok {
@@ -180,10 +181,10 @@ void readPresetLine(const char* p, const char* lineEnd, PresetKey& preset) {
     if (!startsWith(p, lineEnd, kPresetTag, kPresetTagSize)) return;
     p += kPresetTagSize;
     const char* end = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
-    const char* slash = static_cast<const char*>(std::memchr(p, '/', end - p));
-    if (!slash) return;
-    makePresetKey(p, static_cast<std::size_t>(slash - p), slash + 1,
-                  static_cast<std::size_t>(end - slash - 1), preset);
+    std::string_view category, name;
+    if (!splitPresetKey(std::string_view(p, static_cast<std::size_t>(end - p)), category, name))
+        return;
+    makePresetKey(category.data(), category.size(), name.data(), name.size(), preset);
 }
 
 // Whether the line from p to lineEnd is a custom line: its first word is "custom".

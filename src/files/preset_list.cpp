@@ -2,10 +2,12 @@
 
 #include "engine/factory_presets.h"
 #include "engine/preset.h"
+#include "engine/preset_name.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace plok::files {
 namespace {
@@ -35,23 +37,23 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) 
     for (const UserPresetFile& file : user)
         if (file.problem.empty())
             list.push_back({file.category, file.name, false, file.path, file.text, file.about});
-    std::stable_sort(list.begin(), list.end(), [](const PresetListing& a, const PresetListing& b) {
-        const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
-        if (rankA != rankB) return rankA < rankB;
-        if (a.category != b.category) return a.category < b.category;
-        if (a.factory != b.factory) return a.factory;
-        return a.name < b.name;
-    });
+    std::stable_sort(list.begin(), list.end(), comesBefore);
     return list;
 }
 
+bool comesBefore(const PresetListing& a, const PresetListing& b) {
+    const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
+    if (rankA != rankB) return rankA < rankB;
+    if (a.category != b.category) return a.category < b.category;
+    if (a.factory != b.factory) return a.factory;
+    return a.name < b.name;
+}
+
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key) {
-    const std::size_t slash = key.find('/');
-    if (slash == std::string::npos) return nullptr;
+    std::string_view category, name;
+    if (!splitPresetKey(key, category, name)) return nullptr;
     for (const PresetListing& preset : list)
-        if (preset.category.size() == slash && key.compare(0, slash, preset.category) == 0 &&
-            key.compare(slash + 1, std::string::npos, preset.name) == 0)
-            return &preset;
+        if (preset.category == category && preset.name == name) return &preset;
     return nullptr;
 }
 

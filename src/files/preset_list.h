@@ -25,6 +25,9 @@ struct PresetListing {
 // browser order.
 std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user);
 
+// Whether a stands before b in browser order.
+bool comesBefore(const PresetListing& a, const PresetListing& b);
+
 // The first preset of list named by key, "CATEGORY/NAME" (the category is all before the first
 // "/"), or null when there is none.
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key);

@@ -1,5 +1,6 @@
 #include "files/user_presets.h"
 
+#include "engine/factory_presets.h"
 #include "engine/preset.h"
 #include "engine/preset_name.h"
 #include "engine/state.h"
@@ -50,6 +51,12 @@ std::string nameProblem(const std::string& category, const std::string& name) {
         return std::string("the category: ") + why;
     if (const char* why = presetNameError(name.data(), name.size())) return why;
     return {};
+}
+
+// Why a user preset may not have these names: the name rules first, then a factory preset's.
+std::string userNameProblem(const std::string& category, const std::string& name) {
+    std::string problem = nameProblem(category, name);
+    return problem.empty() ? factoryNameProblem(category, name) : problem;
 }
 
 // Reads at most limit bytes of the file open as fd. False, with errno telling why, on an error.
@@ -131,6 +138,29 @@ bool noFolder(const std::filesystem::path& folder, std::string& reason) {
 
 } // namespace
 
+std::string factoryNameProblem(const std::string& category, const std::string& name) {
+    for (const FactoryPreset& factory : factoryPresets())
+        if (category == factory.category && name == factory.name)
+            return "a factory preset of that category has the same name";
+    return {};
+}
+
+std::string freePresetName(const std::filesystem::path& folder, const std::string& category,
+                           const std::string& name) {
+    for (int n = 2;; ++n) {
+        const std::string number = " " + std::to_string(n);
+        std::size_t kept = std::min(name.size(), kPresetNameMax - number.size());
+        while (kept > 0 && kept < name.size() &&
+               (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+            --kept; // a cut inside a character moves back to its start
+        const std::string candidate = name.substr(0, kept) + number;
+        struct stat info {};
+        if (factoryNameProblem(category, candidate).empty() &&
+            (folder.empty() || lstat(presetPath(folder, category, candidate).c_str(), &info) != 0))
+            return candidate;
+    }
+}
+
 std::filesystem::path userPresetFolder() {
     const char* data = environment("XDG_DATA_HOME");
     if (data && data[0] == '/') return std::filesystem::path(data) / "plok" / "presets";
@@ -154,7 +184,7 @@ std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder)
             file.category = category;
             file.name = entry.substr(0, entry.size() - kExtensionSize);
             file.path = folder / category / entry;
-            file.problem = nameProblem(file.category, file.name);
+            file.problem = userNameProblem(file.category, file.name);
             if (file.problem.empty()) readPresetFile(file, *scratch);
             files.push_back(std::move(file));
         }
@@ -175,6 +205,8 @@ UserPresetFile readUserPresetFile(const std::filesystem::path& path) {
         entry.size() > kExtensionSize &&
         entry.compare(entry.size() - kExtensionSize, kExtensionSize, kExtension) == 0;
     file.name = named ? entry.substr(0, entry.size() - kExtensionSize) : entry;
+    file.problem = factoryNameProblem(file.category, file.name);
+    if (!file.problem.empty()) return file;
     const auto scratch = std::make_unique<Preset>();
     readPresetFile(file, *scratch);
     return file;
@@ -183,7 +215,7 @@ UserPresetFile readUserPresetFile(const std::filesystem::path& path) {
 SaveResult saveUserPreset(const std::filesystem::path& folder, const std::string& category,
                           const std::string& name, const std::string& text, bool replace,
                           std::string& reason) {
-    reason = nameProblem(category, name);
+    reason = userNameProblem(category, name);
     if (!reason.empty() || noFolder(folder, reason)) return SaveResult::failed;
     std::error_code error;
     std::filesystem::create_directories(folder / category, error);
@@ -212,7 +244,7 @@ bool renameUserPreset(const std::filesystem::path& folder, const std::string& ca
                       const std::string& newName, std::string& reason) {
     if (noFolder(folder, reason)) return false;
     reason = nameProblem(category, name);
-    if (reason.empty()) reason = nameProblem(newCategory, newName);
+    if (reason.empty()) reason = userNameProblem(newCategory, newName);
     if (!reason.empty()) return false;
     const std::filesystem::path from = presetPath(folder, category, name);
     const std::filesystem::path to = presetPath(folder, newCategory, newName);

@@ -27,13 +27,26 @@ struct UserPresetFile {
     std::string problem; // empty for a preset; else why it cannot be loaded
 };
 
+// Why a user preset may not be named category/name: a factory preset of that category has the
+// name, and every lookup by name (--preset, a reopened project) finds the factory one first.
+// Empty when no factory preset has it.
+std::string factoryNameProblem(const std::string& category, const std::string& name);
+
+// The first "NAME N", N from 2 on, that neither a factory preset of category nor a file of
+// folder/category has; NAME is name cut where a character ends when "NAME N" would be longer
+// than a name may be.
+std::string freePresetName(const std::filesystem::path& folder, const std::string& category,
+                           const std::string& name);
+
 // Every NAME.plok file in the category folders of folder (files of other names, and anything
 // that is not a folder at the top, are skipped), in folder order: categories sorted, names
-// sorted, both by bytes. A missing folder has none.
+// sorted, both by bytes. A missing folder has none. A file whose names break the name rules or
+// are a factory preset's (factoryNameProblem) is no preset: its problem says why.
 std::vector<UserPresetFile> scanUserPresets(const std::filesystem::path& folder);
 
 // The one preset file at path (anywhere, of any name), read as a scan reads it: category is
-// its folder's name and name its file name without ".plok"; problem says why it is no preset.
+// its folder's name and name its file name without ".plok"; problem says why it is no preset
+// (names that break the name rules do not, but a factory preset's names do).
 UserPresetFile readUserPresetFile(const std::filesystem::path& path);
 
 enum class SaveResult {
@@ -43,14 +56,16 @@ enum class SaveResult {
 };
 
 // Writes text as folder/category/name.plok, creating the folders it needs. category and name
-// must keep the preset name rules (plok::presetNameError), else the save fails with that
-// reason. An existing preset is replaced only when replace is true.
+// must keep the preset name rules (plok::presetNameError) and be no factory preset's
+// (factoryNameProblem), else the save fails with that reason. An existing preset is replaced
+// only when replace is true.
 SaveResult saveUserPreset(const std::filesystem::path& folder, const std::string& category,
                           const std::string& name, const std::string& text, bool replace,
                           std::string& reason);
 
 // Renames the preset category/name to newCategory/newName (creating that folder when needed),
-// never over an existing preset. False, changing nothing, with reason set, when it cannot.
+// never over an existing preset nor to a factory preset's names. False, changing nothing, with
+// reason set, when it cannot.
 bool renameUserPreset(const std::filesystem::path& folder, const std::string& category,
                       const std::string& name, const std::string& newCategory,
                       const std::string& newName, std::string& reason);

@@ -2,6 +2,7 @@
 
 #include "engine/export.h"
 #include "engine/factory_presets.h"
+#include "engine/preset_name.h"
 #include "engine/state.h"
 #include "files/export_files.h"
 #include "files/preset_list.h"
@@ -275,13 +276,10 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
 
 namespace {
 
-// The factory preset a load key "CATEGORY/NAME" names (the category is all before the first
-// "/"), or null.
+// The factory preset a load key "CATEGORY/NAME" names, or null.
 const FactoryPreset* factoryPresetOf(const char* loadKey) {
-    const char* slash = loadKey ? std::strchr(loadKey, '/') : nullptr;
-    if (!slash) return nullptr;
-    const std::string_view category(loadKey, static_cast<std::size_t>(slash - loadKey));
-    const std::string_view name(slash + 1);
+    std::string_view category, name;
+    if (!loadKey || !splitPresetKey(loadKey, category, name)) return nullptr;
     for (const FactoryPreset& preset : factoryPresets())
         if (category == preset.category && name == preset.name) return &preset;
     return nullptr;

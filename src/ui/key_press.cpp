@@ -6,13 +6,36 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 namespace plok::ui {
 namespace {
 
+// X's older keysyms of other scripts and signs (0x100 to 0x20FF: a Polish, Greek or Russian
+// layout, the euro sign) and their characters, sorted by keysym; generated from X's own
+// keysymdef.h.
+struct OlderKeysym {
+    std::uint16_t keysym;
+    char32_t codePoint;
+};
+constexpr OlderKeysym kOlderKeysyms[] = {
+#include "ui/keysym_table.inc"
+};
+
+// The character an older keysym stands for, U+FFFD for one X names without a character.
+char32_t olderCodePoint(KeySym keysym) {
+    const auto found =
+        std::lower_bound(std::begin(kOlderKeysyms), std::end(kOlderKeysyms), keysym,
+                         [](const OlderKeysym& row, KeySym k) { return row.keysym < k; });
+    return found != std::end(kOlderKeysyms) && found->keysym == keysym ? found->codePoint
+                                                                       : kReplacementCharacter;
+}
+
 // The character a keysym stands for, 0 for none. Latin-1 keysyms are their own code point and
-// those from 0x1000100 on carry one; the keypad's character keys stand for ASCII. The older
-// keysyms of other scripts (0x100 to 0x20FF) are characters too, but only a table would say
-// which: U+FFFD tells a reader that takes ASCII alone all it needs.
+// those from 0x1000100 on carry one; the keypad's character keys stand for ASCII; the older
+// keysyms of other scripts are looked up.
 char32_t codePointOf(KeySym keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
         return char32_t(keysym);
@@ -20,7 +43,7 @@ char32_t codePointOf(KeySym keysym) {
     if (keysym == XK_KP_Space) return U' ';
     if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) return char32_t(keysym - 0xFF80);
     if (keysym == XK_KP_Equal) return U'=';
-    if (keysym >= 0x100 && keysym <= 0x20FF) return kReplacementCharacter;
+    if (keysym >= 0x100 && keysym <= 0x20FF) return olderCodePoint(keysym);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/utf8.h"
 
+#include <algorithm>
+
 namespace plok::ui {
 
 char32_t nextCodePoint(std::string_view text, std::size_t& at) {
@@ -37,6 +39,31 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
         high = 0xBF;
     }
     return c;
+}
+
+namespace {
+
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::size_t nextCharacter(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && isContinuation(text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t previousCharacter(std::string_view text, std::size_t at) {
+    at = std::min(at, text.size());
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && isContinuation(text[at]))
+        --at;
+    return at;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -17,6 +17,12 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // least one byte, so that one bad byte never swallows the good text after it.
 char32_t nextCodePoint(std::string_view text, std::size_t& at);
 
+// The boundaries between characters around at (at most text.size()): the start of the next
+// character after at, and the start of the character before at. Continuation bytes belong to
+// the character they continue, so a caret moved with these never splits one.
+std::size_t nextCharacter(std::string_view text, std::size_t at);
+std::size_t previousCharacter(std::string_view text, std::size_t at);
+
 // Appends the code point (a Unicode scalar value) in UTF-8.
 void appendUtf8(std::string& out, char32_t c);
 

@@ -8,6 +8,7 @@
 #include "engine/factory_presets.h"
 #include "engine/preset_name.h"
 #include "support/temp_folder.h"
+#include "ui/mouse_router.h"
 #include "widget_harness.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +70,12 @@ class PresetTest : public ::testing::Test {
     }
 
     fs::path folder() const { return home.path() / "plok" / "presets"; }
+    // A press and release as the window routes them: the naming dialogue along the bottom hears
+    // the presses on its buttons.
+    void click(const ui::MouseEvent& event) {
+        router.down(event.position, event.shift, event.repeatClickCount);
+        router.up(event.position, event.shift);
+    }
     // A new scan of the user folder, as a frame picks it up.
     void rescan() {
         catalog.rescan();
@@ -88,7 +96,7 @@ class PresetTest : public ::testing::Test {
         const auto found = std::find(categories.begin(), categories.end(), "Mine");
         ASSERT_NE(found, categories.end());
         const int tab = int(found - categories.begin());
-        browser.mouseDown(at(100.0f, 52.0f + 26.0f * float(tab) + 11.0f));
+        click(at(100.0f, 52.0f + 26.0f * float(tab) + 11.0f));
         ASSERT_EQ(browser.shownCategory(), "Mine");
     }
 
@@ -99,6 +107,7 @@ class PresetTest : public ::testing::Test {
     editor::UndoList undo;
     editor::PresetBar bar{harness.ctx, catalog, undo};
     editor::PresetBrowser browser{harness.ctx, catalog, undo};
+    ui::MouseRouter router{browser};
 };
 
 // The bar names the loaded preset, and its mark shows while any preset-held value (a parameter
@@ -250,19 +259,19 @@ TEST_F(PresetTest, AuditionThenCloseRestoresAndKeepKeeps) {
 
     bar.mouseDown(kBarName);
     ASSERT_TRUE(browser.isVisible());
-    browser.mouseDown(onRow(2));
-    browser.mouseDown(onRow(1));
+    click(onRow(2));
+    click(onRow(1));
     EXPECT_TRUE(holdsPreset(1));
     EXPECT_FALSE(harness.customs.b.active &&
                  std::strcmp(harness.customs.b.text, "R L R L R R L L") == 0);
-    browser.mouseDown(kClose);
+    click(kClose);
     EXPECT_FALSE(browser.isVisible());
     expectStart();
     EXPECT_EQ(undo.size(), stepsBefore);
 
     browser.open();
-    browser.mouseDown(onRow(3));
-    browser.mouseDown(kKeep);
+    click(onRow(3));
+    click(kKeep);
     EXPECT_FALSE(browser.isVisible());
     EXPECT_TRUE(holdsPreset(3));
     EXPECT_EQ(catalog.indexOf(harness.preset), 3);
@@ -271,7 +280,7 @@ TEST_F(PresetTest, AuditionThenCloseRestoresAndKeepKeeps) {
     expectStart();
 
     browser.open(); // a double click keeps too
-    browser.mouseDown(onRow(4, 2));
+    click(onRow(4, 2));
     EXPECT_FALSE(browser.isVisible());
     EXPECT_EQ(catalog.indexOf(harness.preset), 4);
 }
@@ -282,10 +291,10 @@ TEST_F(PresetTest, SaveAsksBeforeReplacingAndRenameAndDeleteAreConfirmed) {
     catalog.finishScan();
     applyParam(harness.params, kParamMutate, 0.4);
     browser.open();
-    browser.mouseDown(kSave);
-    browser.nameField().open("Groove One");
-    browser.categoryField().setText("Mine");
-    browser.mouseDown(kYes);
+    click(kSave);
+    browser.dialogue().nameField().open("Groove One");
+    browser.dialogue().categoryField().setText("Mine");
+    click(kYes);
     const fs::path saved = folder() / "Mine" / "Groove One.plok";
     ASSERT_TRUE(fs::is_regular_file(saved)) << browser.message();
     EXPECT_EQ(keyText(harness.preset), "Mine/Groove One");
@@ -300,30 +309,30 @@ TEST_F(PresetTest, SaveAsksBeforeReplacingAndRenameAndDeleteAreConfirmed) {
     applyParam(harness.params, kParamMutate, 0.9);
     const auto sizeBefore = fs::file_size(saved);
     const std::string textBefore = catalog.presets()[std::size_t(index)].text;
-    browser.mouseDown(kSave);
-    browser.nameField().open("Groove One");
-    browser.categoryField().setText("Mine");
-    browser.mouseDown(kYes);
-    EXPECT_NE(browser.question().find("REPLACE"), std::string::npos);
-    browser.mouseDown(kNo);
-    EXPECT_TRUE(browser.question().empty());
+    click(kSave);
+    browser.dialogue().nameField().open("Groove One");
+    browser.dialogue().categoryField().setText("Mine");
+    click(kYes);
+    EXPECT_NE(browser.dialogue().question().find("REPLACE"), std::string::npos);
+    click(kNo);
+    EXPECT_TRUE(browser.dialogue().question().empty());
     EXPECT_EQ(fs::file_size(saved), sizeBefore);
-    browser.mouseDown(kYes); // the name is still typed: asked again, and YES replaces
-    ASSERT_NE(browser.question().find("REPLACE"), std::string::npos);
-    browser.mouseDown(kYes);
+    click(kYes); // the name is still typed: asked again, and YES replaces
+    ASSERT_NE(browser.dialogue().question().find("REPLACE"), std::string::npos);
+    click(kYes);
     rescan();
     EXPECT_NE(catalog.presets()[std::size_t(catalog.indexOf(harness.preset))].text, textBefore);
     EXPECT_TRUE(holdsPreset(catalog.indexOf(harness.preset)));
 
     // Rename: the name typed, then confirmed; the loaded preset's key follows it.
     showMine();
-    browser.mouseDown(onRow(0));
-    browser.mouseDown(kRename);
-    browser.nameField().open("Groove Two");
-    browser.mouseDown(kYes);
-    EXPECT_NE(browser.question().find("RENAME"), std::string::npos);
+    click(onRow(0));
+    click(kRename);
+    browser.dialogue().nameField().open("Groove Two");
+    click(kYes);
+    EXPECT_NE(browser.dialogue().question().find("RENAME"), std::string::npos);
     EXPECT_TRUE(fs::exists(saved));
-    browser.mouseDown(kYes);
+    click(kYes);
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_TRUE(fs::is_regular_file(folder() / "Mine" / "Groove Two.plok"));
     EXPECT_EQ(keyText(harness.preset), "Mine/Groove Two");
@@ -331,13 +340,13 @@ TEST_F(PresetTest, SaveAsksBeforeReplacingAndRenameAndDeleteAreConfirmed) {
 
     // Delete: NO keeps it, YES deletes it.
     showMine();
-    browser.mouseDown(onRow(0));
-    browser.mouseDown(kDelete);
-    EXPECT_NE(browser.question().find("DELETE"), std::string::npos);
-    browser.mouseDown(kNo);
+    click(onRow(0));
+    click(kDelete);
+    EXPECT_NE(browser.dialogue().question().find("DELETE"), std::string::npos);
+    click(kNo);
     EXPECT_TRUE(fs::exists(folder() / "Mine" / "Groove Two.plok"));
-    browser.mouseDown(kDelete);
-    browser.mouseDown(kYes);
+    click(kDelete);
+    click(kYes);
     EXPECT_FALSE(fs::exists(folder() / "Mine" / "Groove Two.plok"));
     EXPECT_NE(browser.message().find("deleted"), std::string::npos);
 }
@@ -361,22 +370,147 @@ TEST_F(PresetTest, ABadNameShowsItsReasonAndWritesNothing) {
     browser.open();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in " + c.category);
-        browser.mouseDown(kSave);
-        browser.nameField().open(c.name);
-        browser.categoryField().setText(c.category);
-        browser.mouseDown(kYes);
+        click(kSave);
+        browser.dialogue().nameField().open(c.name);
+        browser.dialogue().categoryField().setText(c.category);
+        click(kYes);
         EXPECT_EQ(browser.message().substr(0, std::strlen(c.reason)), c.reason);
-        browser.mouseDown(kNo);
+        click(kNo);
     }
     EXPECT_FALSE(fs::exists(folder()));
 
-    browser.mouseDown(onRow(0)); // a factory preset
-    browser.mouseDown(kRename);
+    click(onRow(0)); // a factory preset
+    click(kRename);
     EXPECT_NE(browser.message().find("only a user preset"), std::string::npos);
-    EXPECT_TRUE(browser.question().empty());
-    browser.mouseDown(kDelete);
+    EXPECT_TRUE(browser.dialogue().question().empty());
+    click(kDelete);
     EXPECT_NE(browser.message().find("only a user preset"), std::string::npos);
-    EXPECT_TRUE(browser.question().empty());
+    EXPECT_TRUE(browser.dialogue().question().empty());
+}
+
+// Every name goes through the save path with its reason: refused ones write nothing, a factory
+// preset's name in its category is refused with the next free "NAME N" put in the name field,
+// and names in any UTF-8 (up to 64 bytes) are saved under exactly that name.
+TEST_F(PresetTest, TheSavePathTakesOrRefusesEachNameWithItsReason) {
+    writeFile(folder(), "Jazz", "Brush Waltz 2", std::string(factoryPresets()[0].text));
+    rescan();
+    const std::string cafe = "Caf\xC3\xA9", baiao = "Bai\xC3\xA3o";
+    struct Case {
+        std::string name;
+        std::string category;
+        std::string message; // the start of what the line under the list says
+        std::string offered; // the name field afterwards, when a name is offered
+    };
+    const std::string elsewhere = ", which other file systems refuse";
+    const Case cases[] = {
+        {"Brush Waltz", "Jazz",
+         "cannot save: a factory preset of that category has the same name: \"Brush Waltz 3\" "
+         "is free",
+         "Brush Waltz 3"},
+        {"Brush Waltz", "Mine", "saved \"Mine/Brush Waltz\"", ""},
+        {cafe, "Mine", "saved \"Mine/" + cafe + "\"", ""},
+        {baiao, baiao, "saved \"" + baiao + "/" + baiao + "\"", ""},
+        {std::string(62, 'x') + "\xC3\xA9", "Mine", "saved", ""},
+        {std::string(63, 'x') + "\xC3\xA9", "Mine", "cannot save: the name is longer than 64 bytes",
+         ""},
+        {"Back\\slash", "Mine", "cannot save: the name holds a \\" + elsewhere, ""},
+        {"Take: 2", "Mine", "cannot save: the name holds a :" + elsewhere, ""},
+        {"Star*", "Mine", "cannot save: the name holds a *" + elsewhere, ""},
+        {"Why?", "Mine", "cannot save: the name holds a ?" + elsewhere, ""},
+        {"\"Hit\"", "Mine", "cannot save: the name holds a \"" + elsewhere, ""},
+        {"<In", "Mine", "cannot save: the name holds a <" + elsewhere, ""},
+        {"Out>", "Mine", "cannot save: the name holds a >" + elsewhere, ""},
+        {"A|B", "Mine", "cannot save: the name holds a |" + elsewhere, ""},
+        {"Fine", "Odd?", "cannot save: the category: the name holds a ?" + elsewhere, ""},
+    };
+    browser.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.category);
+        click(kSave);
+        browser.dialogue().nameField().open(c.name);
+        browser.dialogue().categoryField().setText(c.category);
+        click(kYes);
+        EXPECT_EQ(browser.message().substr(0, c.message.size()), c.message) << browser.message();
+        const bool saved = c.message.rfind("saved", 0) == 0;
+        EXPECT_EQ(fs::is_regular_file(folder() / c.category / (c.name + ".plok")), saved);
+        if (!c.offered.empty()) {
+            EXPECT_EQ(browser.dialogue().nameField().text(), c.offered);
+        }
+        if (saved) {
+            EXPECT_EQ(keyText(harness.preset), c.category + "/" + c.name);
+        } else {
+            click(kNo);
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder() / "Jazz" / "Brush Waltz.plok"));
+
+    // The offered name is taken as it stands.
+    click(kSave);
+    browser.dialogue().nameField().open("Brush Waltz");
+    browser.dialogue().categoryField().setText("Jazz");
+    click(kYes);
+    click(kYes);
+    EXPECT_TRUE(fs::is_regular_file(folder() / "Jazz" / "Brush Waltz 3.plok")) << browser.message();
+}
+
+// SAVE's description becomes the file's about line, and comes back in the field when the user
+// saves over the preset of their own that is loaded.
+TEST_F(PresetTest, SaveWritesTheDescriptionAndOffersItAgainOverOnesOwnPreset) {
+    catalog.finishScan();
+    browser.open();
+    click(kSave);
+    EXPECT_TRUE(browser.dialogue().aboutField().text().empty());
+    browser.dialogue().nameField().open("Described");
+    browser.dialogue().categoryField().setText("Mine");
+    const std::string about = "Caf\xC3\xA9 brushes, a slow 3/4";
+    browser.dialogue().aboutField().open(about);
+    click(kYes);
+    std::ifstream file(folder() / "Mine" / "Described.plok");
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("\nabout " + about + "\n"), std::string::npos) << text;
+    rescan();
+    ASSERT_EQ(keyText(harness.preset), "Mine/Described");
+
+    click(kSave);
+    EXPECT_EQ(browser.dialogue().aboutField().text(), about);
+    click(kNo);
+    click(at(100.0f, 63.0f)); // the first category's tab
+    click(onRow(0));          // a factory preset: nothing to carry over
+    click(kSave);
+    EXPECT_TRUE(browser.dialogue().aboutField().text().empty());
+}
+
+// Deleting the loaded preset leaves the bar naming it as deleted, without a changed mark, and
+// the arrows step to the presets on either side of the place it had.
+TEST_F(PresetTest, DeletingTheLoadedPresetLeavesTheBarSayingSoAndTheArrowsStepFromItsPlace) {
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        writeFile(folder(), "Mine", name, std::string(factoryPresets()[0].text));
+    rescan();
+    showMine();
+    click(onRow(1));
+    click(kKeep);
+    ASSERT_EQ(keyText(harness.preset), "Mine/Beta");
+    const std::string shown = bar.shownText();
+
+    showMine();
+    click(onRow(1));
+    click(kDelete);
+    click(kYes);
+    ASSERT_FALSE(fs::exists(folder() / "Mine" / "Beta.plok"));
+    rescan();
+    click(kClose);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Beta");
+    EXPECT_EQ(bar.shownText(), shown + " (deleted)");
+    EXPECT_TRUE(bar.deleted());
+    EXPECT_FALSE(bar.modified());
+
+    bar.mouseDown(kBarNext);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Gamma");
+    EXPECT_FALSE(bar.deleted());
+    undo.undo(harness.ctx);
+    ASSERT_EQ(keyText(harness.preset), "Mine/Beta");
+    bar.mouseDown(kBarPrevious);
+    EXPECT_EQ(keyText(harness.preset), "Mine/Alpha");
 }
 
 // A folder that cannot be made shows why the save failed.
@@ -388,12 +522,31 @@ TEST_F(PresetTest, AFolderThatCannotBeMadeShowsWhy) {
     saving.setBounds(0, 0, kWidth, kHeight);
     saving.open();
     saving.mouseDown(kSave);
-    saving.nameField().open("Anything");
-    saving.categoryField().setText("Mine");
-    saving.mouseDown(kYes);
+    saving.dialogue().nameField().open("Anything");
+    saving.dialogue().categoryField().setText("Mine");
+    ui::MouseRouter(saving).down(kYes.position, false, 1);
     EXPECT_EQ(saving.message().substr(0, 13), "cannot save: ");
     EXPECT_GT(saving.message().size(), 13u);
     EXPECT_EQ(harness.preset.name[0], '\0');
+}
+
+// A user file under a factory preset's category and name is listed apart with its reason, so
+// the name finds the factory preset alone.
+TEST_F(PresetTest, AUserFileWithAFactoryPresetsNameIsListedApart) {
+    const FactoryPreset& factory = factoryPresets()[3];
+    writeFile(folder(), factory.category, factory.name, std::string(factoryPresets()[0].text));
+    rescan();
+    ASSERT_EQ(catalog.problems().size(), 1u);
+    EXPECT_EQ(catalog.problems()[0].name, factory.name);
+    EXPECT_EQ(catalog.problems()[0].problem, "a factory preset of that category has the same name");
+    int named = 0;
+    for (const files::PresetListing& listing : catalog.presets())
+        named += listing.category == factory.category && listing.name == factory.name;
+    EXPECT_EQ(named, 1);
+    PresetKey key;
+    ASSERT_TRUE(makePresetKey(factory.category, std::strlen(factory.category), factory.name,
+                              std::strlen(factory.name), key));
+    EXPECT_TRUE(catalog.presets()[std::size_t(catalog.indexOf(key))].factory);
 }
 
 // User files that are no presets are listed in their category with their reason; a click on
@@ -405,11 +558,11 @@ TEST_F(PresetTest, AFileThatIsNoPresetIsListedWithItsReasonAndNeverLoaded) {
     ASSERT_EQ(catalog.problems().size(), 1u);
     showMine();
     harness.sent.clear();
-    browser.mouseDown(onRow(1)); // after the presets of the category
+    click(onRow(1)); // after the presets of the category
     EXPECT_TRUE(harness.sent.empty());
     EXPECT_NE(browser.message().find("\"Mine/Noise\" is not loaded: "), std::string::npos);
     EXPECT_NE(browser.message().find(catalog.problems()[0].problem), std::string::npos);
-    browser.mouseDown(onRow(0));
+    click(onRow(0));
     EXPECT_EQ(keyText(harness.preset), "Mine/Good");
 }
 

@@ -241,6 +241,76 @@ TEST_F(TextFieldTest, RefusesWhatIsNotPrintableAsciiAndWhatIsTooLong) {
     EXPECT_EQ(field.text(), "L L RR");
 }
 
+// A name field takes what a name may hold in any script, and refuses control characters,
+// ill-formed UTF-8 and the keyboard's character without a code point.
+TEST_F(TextFieldTest, ANameFieldTakesPrintableUtf8AndRefusesTheRest) {
+    field.showsNotation = false;
+    field.setMaximumLength(8);
+    openAt("Caf", 3);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool pasted;
+        const char* note; // null: taken
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a typed e acute", "\xC3\xA9", false, nullptr, "Caf\xC3\xA9"},
+        {"a typed character without a code point", "\xEF\xBF\xBD", false, "PRINTABLE TEXT ONLY",
+         "Caf\xC3\xA9"},
+        {"a C1 control", "\xC2\x85", false, "PRINTABLE TEXT ONLY", "Caf\xC3\xA9"},
+        {"a pasted lead byte alone", "\xC3", true, "PRINTABLE TEXT ONLY", "Caf\xC3\xA9"},
+        {"a pasted tab", "a\tb", true, "PRINTABLE TEXT ONLY", "Caf\xC3\xA9"},
+        {"a paste in two scripts", " \xCE\xB1", true, nullptr, "Caf\xC3\xA9 \xCE\xB1"},
+        {"a character that would make 10 bytes", "\xC3\xA3", false, "AT MOST 8 BYTES",
+         "Caf\xC3\xA9 \xCE\xB1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notes.clear();
+        if (c.pasted)
+            field.pasteArrived(c.text);
+        else
+            EXPECT_TRUE(field.keyDown(typed(c.text)));
+        EXPECT_EQ(field.text(), c.after);
+        EXPECT_EQ(notes, c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+    }
+}
+
+// The keys and the mouse move over whole characters: the caret never stands inside one.
+TEST_F(TextFieldTest, TheCaretMovesOverWholeCharacters) {
+    field.showsNotation = false;
+    const std::string baiao = "Bai\xC3\xA3o"; // the a-tilde takes bytes 3 and 4
+    struct Case {
+        const char* what;
+        std::size_t caret;
+        std::vector<ui::KeyEvent> keys;
+        std::string expected;
+        std::size_t start, end;
+    };
+    const Case cases[] = {
+        {"Left over the a-tilde", 5, {press(Key::kLeft)}, baiao, 3, 3},
+        {"Right over the a-tilde", 3, {press(Key::kRight)}, baiao, 5, 5},
+        {"Shift+Right selects it whole", 3, {press(Key::kRight, true)}, baiao, 3, 5},
+        {"Backspace erases it whole", 5, {press(Key::kBackspace)}, "Baio", 3, 3},
+        {"Delete erases it whole", 3, {press(Key::kDelete)}, "Baio", 3, 3},
+        {"Left, Left from the end", 6, {press(Key::kLeft), press(Key::kLeft)}, baiao, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openAt(baiao, c.caret);
+        keys(c.keys);
+        EXPECT_EQ(field.text(), c.expected);
+        EXPECT_EQ(field.selectionStart(), c.start);
+        EXPECT_EQ(field.selectionEnd(), c.end);
+    }
+    openAt(baiao, 0);
+    field.mouseDown(click(boundaryX(4) - 0.3f * characterWidth())); // the a-tilde's right half
+    EXPECT_EQ(field.caret(), 5u);
+    field.mouseDown(click(boundaryX(3) + 0.3f * characterWidth())); // its left half
+    EXPECT_EQ(field.caret(), 3u);
+}
+
 TEST_F(TextFieldTest, TheMousePlacesTheCaretSelectsAndPicksWords) {
     field.open(">R L (L) R");
     field.mouseDown(click(boundaryX(3) + 0.3f * characterWidth()));

@@ -153,6 +153,62 @@ TEST_F(TextFieldXTest, OpenTakesTheFocusAndCloseGivesItBack) {
     EXPECT_EQ(field.text(), "L") << "keys went on to the field after it closed";
 }
 
+// A name typed on a keyboard with accented keys keeps its accents, and the arrows and
+// Backspace move over each accented letter whole. The test's keyboard has no such key, so a
+// keycode no key uses is given the letter (an X client sees a mapping change as it sees a
+// layout switch) and pressed.
+TEST_F(TextFieldXTest, AccentedLettersAreTypedIntoANameAndEditedWhole) {
+    int low = 0, high = 0;
+    XDisplayKeycodes(x, &low, &high);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && !spare; --code) {
+        int perCode = 0;
+        KeySym* mapping = XGetKeyboardMapping(x, KeyCode(code), 1, &perCode);
+        if (mapping && mapping[0] == NoSymbol) spare = KeyCode(code);
+        if (mapping) XFree(mapping);
+    }
+    ASSERT_NE(spare, 0) << "no free keycode";
+    auto pressAs = [&](KeySym symbol) {
+        XChangeKeyboardMapping(x, spare, 1, &symbol, 1);
+        XSync(x, False);
+        pumpFor(20);
+        XTestFakeKeyEvent(x, spare, True, CurrentTime);
+        XTestFakeKeyEvent(x, spare, False, CurrentTime);
+        XSync(x, False);
+    };
+
+    editor::TextField& field = window->field;
+    field.showsNotation = false;
+    std::vector<std::string> notes;
+    field.onNote = [&](const std::string& note) { notes.push_back(note); };
+    field.open("");
+    type("Caf");
+    pressAs(XK_eacute);
+    ASSERT_TRUE(waitFor([&] { return field.text() == "Caf\xC3\xA9"; })) << field.text();
+    type(" Bai");
+    pressAs(XK_atilde);
+    type("o");
+    const std::string typed = "Caf\xC3\xA9 Bai\xC3\xA3o";
+    ASSERT_TRUE(waitFor([&] { return field.text() == typed; })) << field.text();
+    EXPECT_TRUE(notes.empty());
+
+    key(XK_Left);
+    key(XK_Left);
+    ASSERT_TRUE(waitFor([&] { return field.caret() == typed.size() - 3; })) << field.caret();
+    key(XK_BackSpace);
+    ASSERT_TRUE(waitFor([&] { return field.text() == "Caf\xC3\xA9 Ba\xC3\xA3o"; })) << field.text();
+    key(XK_Home);
+    for (int i = 0; i < 4; ++i)
+        key(XK_Right);
+    ASSERT_TRUE(waitFor([&] { return field.caret() == 5u; })) << field.caret();
+    key(XK_BackSpace);
+    ASSERT_TRUE(waitFor([&] { return field.text() == "Caf Ba\xC3\xA3o"; })) << field.text();
+
+    const KeySym none = NoSymbol;
+    XChangeKeyboardMapping(x, spare, 1, const_cast<KeySym*>(&none), 1);
+    XSync(x, False);
+}
+
 // The host's shortcuts keep working while the field is open: what the field does not use goes
 // on to the window that had the focus.
 TEST_F(TextFieldXTest, KeysTheFieldDoesNotUseGoOnToTheWindowThatHadTheFocus) {

@@ -30,6 +30,18 @@ TEST(PresetName, RefusesWithTheReason) {
         {"\xED\xA0\x80", "the name is not UTF-8"},  // a surrogate
         {"x\xF0\x9F\x98", "the name is not UTF-8"}, // cut short
         {"Jazz/Waltz", "the name holds a /"},
+        {"Back\\slash", "the name holds a \\, which other file systems refuse"},
+        {"Take 2: faster", "the name holds a :, which other file systems refuse"},
+        {"Star*", "the name holds a *, which other file systems refuse"},
+        {"Why?", "the name holds a ?, which other file systems refuse"},
+        {"The \"Hit\"", "the name holds a \", which other file systems refuse"},
+        {"<Less", "the name holds a <, which other file systems refuse"},
+        {"More>", "the name holds a >, which other file systems refuse"},
+        {"Pipe|Line", "the name holds a |, which other file systems refuse"},
+        {"Caf\xC3\xA9", nullptr},
+        {"Bai\xC3\xA3o", nullptr},
+        {std::string(62, 'x') + "\xC3\xA9", nullptr},                            // 64 bytes
+        {std::string(63, 'x') + "\xC3\xA9", "the name is longer than 64 bytes"}, // 65
         {"tab\there", "the name holds a control character"},
         {"line\nfeed", "the name holds a control character"},
         {"del\x7F", "the name holds a control character"},

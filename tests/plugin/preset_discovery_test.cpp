@@ -361,5 +361,40 @@ TEST_F(PresetDiscovery, FailedLoadsReportAnErrorAndChangeNothing) {
     EXPECT_EQ(s.host.dirtyMarks, 0);
 }
 
+// A user file under a factory preset's category and name is reported as no preset, so the host
+// sees that preset once, and a load of the file says why and changes nothing.
+TEST_F(PresetDiscovery, AUserFileWithAFactoryPresetsNameIsReportedAndNotLoaded) {
+    const FactoryPreset& bank = factoryPreset(0);
+    const std::string clash = std::string(bank.category) + "/" + bank.name + ".plok";
+    write(clash, factoryPreset(5).text);
+    createProvider();
+    Received received;
+    const std::vector<Entry> entries = crawl(received);
+    ASSERT_EQ(received.errors.size(), 2u);
+    const std::string& error = received.errors[0].find("Noise") == std::string::npos
+                                   ? received.errors[0]
+                                   : received.errors[1];
+    EXPECT_NE(error.find(clash), std::string::npos) << error;
+    EXPECT_NE(error.find("a factory preset of that category has the same name"), std::string::npos)
+        << error;
+    int named = 0;
+    for (const Entry& entry : entries)
+        named += entry.found.name == bank.name;
+    EXPECT_EQ(named, 1);
+
+    Session s;
+    std::string before;
+    ASSERT_TRUE(s.plugin->saveState(before));
+    const std::string path = (folder / clash).string();
+    EXPECT_FALSE(s.plugin->presetLoad()->from_location(
+        s.plugin->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str(), nullptr));
+    ASSERT_EQ(s.host.presetLoads.size(), 1u);
+    EXPECT_NE(s.host.presetLoads[0].message.find("a factory preset"), std::string::npos)
+        << s.host.presetLoads[0].message;
+    std::string after;
+    ASSERT_TRUE(s.plugin->saveState(after));
+    EXPECT_EQ(after, before);
+}
+
 } // namespace
 } // namespace plok::test

@@ -61,6 +61,31 @@ TEST_F(PlokPresets, ListsFactoryThenUserPresetsInBrowserOrder) {
                               "\"plok v1\"\n");
 }
 
+// A user file under a factory preset's category and name, or named with a character other
+// file systems refuse, is left out with its reason: every listed key names one preset, and the
+// factory one is what --preset loads.
+TEST_F(PlokPresets, AUserFileWithAFactoryNameOrARefusedCharacterIsLeftOut) {
+    const fs::path clash = folder / "Jazz" / "Brush Waltz.plok";
+    const fs::path question = folder / "Mine" / "Why?.plok";
+    writeText(clash, "plok v1\n2 4\n");
+    writeText(question, "plok v1\n2 4\n");
+    const ProcessResult result = runPlok("presets", {});
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    std::string expected;
+    for (const FactoryPreset& p : factoryPresets())
+        expected += factoryLine(p);
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(result.err, "plok presets: warning: \"" + clash.string() +
+                              "\" is left out: a factory preset of that category has the same "
+                              "name\nplok presets: warning: \"" +
+                              question.string() +
+                              "\" is left out: the name holds a ?, which other file systems "
+                              "refuse\n");
+    const std::string loaded = runPlok("state", {"--preset", "Jazz/Brush Waltz"}).out;
+    fs::remove(clash);
+    EXPECT_EQ(loaded, runPlok("state", {"--preset", "Jazz/Brush Waltz"}).out);
+}
+
 TEST_F(PlokPresets, AListingThatCannotBeWrittenFails) {
     const ProcessResult full =
         runProcess({"/bin/sh", "-c", "\"$@\" >/dev/full", "sh", PLOK_TOOL, "presets"});

@@ -266,7 +266,9 @@ TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
     const KeyCode delta = spareKeyFor(x, 0x1000394);        // a Unicode keysym: U+0394
     const KeyCode cyrillic = spareKeyFor(x, XK_Cyrillic_a); // an older one of another script
     const KeyCode eacute = spareKeyFor(x, XK_eacute);       // Latin-1
-    ASSERT_NE(delta * cyrillic * eacute, 0);
+    const KeyCode lstroke = spareKeyFor(x, XK_lstroke);     // an older one: Latin-2
+    const KeyCode euro = spareKeyFor(x, XK_EuroSign);       // an older one: a currency sign
+    ASSERT_NE(delta * cyrillic * eacute * lstroke * euro, 0);
     const Case cases[] = {
         {XK_a, 0, false, false, ui::Key::kOther, "a"},
         {XK_a, 0, true, false, ui::Key::kOther, "A"},
@@ -274,8 +276,10 @@ TEST_F(WindowTest, KeysCarryTheirCharacterAndModifiers) {
         {XK_space, 0, false, false, ui::Key::kOther, " "},
         {XK_KP_Add, 0, false, false, ui::Key::kOther, "+"},
         {0x1000394, delta, false, false, ui::Key::kOther, "\xCE\x94"},
-        {XK_Cyrillic_a, cyrillic, false, false, ui::Key::kOther, "\xEF\xBF\xBD"},
+        {XK_Cyrillic_a, cyrillic, false, false, ui::Key::kOther, "\xD0\xB0"},
         {XK_eacute, eacute, false, false, ui::Key::kOther, "\xC3\xA9"},
+        {XK_lstroke, lstroke, false, false, ui::Key::kOther, "\xC5\x82"},
+        {XK_EuroSign, euro, false, false, ui::Key::kOther, "\xE2\x82\xAC"},
         {XK_Return, 0, false, false, ui::Key::kEnter, ""},
         {XK_KP_Enter, 0, false, false, ui::Key::kEnter, ""},
         {XK_Home, 0, true, false, ui::Key::kHome, ""},

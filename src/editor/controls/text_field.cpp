@@ -4,11 +4,13 @@
 #include "editor/look/palette.h"
 #include "editor/look/panels.h"
 #include "ui/canvas.h"
+#include "ui/utf8.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace plok::editor {
 namespace {
@@ -17,6 +19,16 @@ using namespace look;
 
 bool isPrintableAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Well-formed UTF-8 without control characters (C0, DEL, C1) and without U+FFFD, which stands
+// for an ill-formed sequence or a key whose character the keyboard does not name.
+bool isPrintableUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = ui::nextCodePoint(text, at);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == ui::kReplacementCharacter) return false;
+    }
+    return true;
 }
 
 // A line copied from a terminal or an editor often ends with its line break.
@@ -98,7 +110,8 @@ void TextField::draw(ui::Canvas& canvas) {
     if (errorOffset_ >= 0) {
         const std::size_t at = std::min(std::size_t(errorOffset_), text_.size());
         const float x = xOf(at);
-        const float w = at < text_.size() ? xOf(at + 1) - x : font.nativeStringWidth("M");
+        const float w =
+            at < text_.size() ? xOf(ui::nextCharacter(text_, at)) - x : font.nativeStringWidth("M");
         canvas.setColor(kError);
         canvas.fill(left + x, bottom, w, 1.5f * d);
     }
@@ -134,13 +147,13 @@ bool TextField::keyDown(const ui::KeyEvent& event) {
         if (!event.shift && selectionStart() != selectionEnd())
             moveCaret(selectionStart(), false);
         else
-            moveCaret(caret_ > 0 ? caret_ - 1 : 0, event.shift);
+            moveCaret(ui::previousCharacter(text_, caret_), event.shift);
         return true;
     case ui::Key::kRight:
         if (!event.shift && selectionStart() != selectionEnd())
             moveCaret(selectionEnd(), false);
         else
-            moveCaret(std::min(caret_ + 1, text_.size()), event.shift);
+            moveCaret(ui::nextCharacter(text_, caret_), event.shift);
         return true;
     case ui::Key::kHome:
         moveCaret(0, event.shift);
@@ -209,19 +222,22 @@ void TextField::moveCaret(std::size_t to, bool extend) {
 void TextField::erase(bool forward) {
     if (selectionStart() == selectionEnd()) {
         if (forward ? caret_ == text_.size() : caret_ == 0) return;
-        anchor_ = forward ? caret_ + 1 : caret_ - 1;
+        anchor_ = forward ? ui::nextCharacter(text_, caret_) : ui::previousCharacter(text_, caret_);
     }
     replaceSelection({});
 }
 
+// A notation is ASCII, so its limit in bytes is one in characters; a name's is told in bytes.
 void TextField::insert(std::string_view typed) {
-    if (!isPrintableAscii(typed)) {
-        if (onNote) onNote("ASCII ONLY");
+    if (showsNotation ? !isPrintableAscii(typed) : !isPrintableUtf8(typed)) {
+        if (onNote) onNote(showsNotation ? "ASCII ONLY" : "PRINTABLE TEXT ONLY");
         return;
     }
     const std::size_t kept = text_.size() - (selectionEnd() - selectionStart());
     if (kept + typed.size() > maximumLength_) {
-        if (onNote) onNote("AT MOST " + std::to_string(maximumLength_) + " CHARACTERS");
+        if (onNote)
+            onNote("AT MOST " + std::to_string(maximumLength_) +
+                   (showsNotation ? " CHARACTERS" : " BYTES"));
         return;
     }
     replaceSelection(typed);
@@ -269,16 +285,19 @@ float TextField::xOf(std::size_t offset) const {
 // The boundary between characters nearest to x: a binary search, as the widths only grow.
 std::size_t TextField::offsetAt(float x) const {
     const float target = x - inset() + scroll_;
-    std::size_t low = 0, high = text_.size();
+    std::vector<std::size_t> boundaries{0};
+    while (boundaries.back() < text_.size())
+        boundaries.push_back(ui::nextCharacter(text_, boundaries.back()));
+    std::size_t low = 0, high = boundaries.size() - 1;
     while (low < high) {
         const std::size_t middle = (low + high) / 2;
-        if (xOf(middle) < target)
+        if (xOf(boundaries[middle]) < target)
             low = middle + 1;
         else
             high = middle;
     }
-    if (low > 0 && target - xOf(low - 1) < xOf(low) - target) --low;
-    return low;
+    if (low > 0 && target - xOf(boundaries[low - 1]) < xOf(boundaries[low]) - target) --low;
+    return boundaries[low];
 }
 
 } // namespace plok::editor

@@ -1,9 +1,11 @@
-// A one-line field for ASCII text (a notation being typed): a caret and a selection set with
-// the mouse (click, Shift+click, drag, double-click for a word, triple-click for everything) and
-// the keys (Left, Right, Home, End, with Shift to extend; Ctrl+A), Backspace and Delete, typing,
-// and the CLIPBOARD (Ctrl+C, Ctrl+X, Ctrl+V). The text is clipped to the field and scrolled so
-// that the caret stays in view. A typed or pasted character outside printable ASCII, and text
-// beyond the maximum length, are refused whole; onNote says why.
+// A one-line field for a notation being typed (printable ASCII) or a name (any printable UTF-8):
+// a caret and a selection set with the mouse (click, Shift+click, drag, double-click for a word,
+// triple-click for everything) and the keys (Left, Right, Home, End, with Shift to extend;
+// Ctrl+A), Backspace and Delete, typing, and the CLIPBOARD (Ctrl+C, Ctrl+X, Ctrl+V). The caret
+// and the keys move over whole characters, never into one. The text is clipped to the field and
+// scrolled so that the caret stays in view. A typed or pasted text the field does not take (a
+// control character, ill-formed UTF-8, outside ASCII in a notation), and text beyond the maximum
+// length, are refused whole; onNote says why.
 //
 // The field takes the keyboard only in open() (and again on a click into it while open, after
 // the focus went elsewhere) and gives it back in close(). Enter and Escape only call back: the
@@ -56,7 +58,8 @@ class TextField : public ui::Frame {
     // Marks the character at offset (the end, past the last one), or nothing for -1.
     void setErrorOffset(int offset);
 
-    // Draw the text as notation (the default) or as it is, for a name.
+    // A notation (the default): printable ASCII, drawn as notation. Else a name: any printable
+    // UTF-8, drawn as it is.
     bool showsNotation = true;
 
     std::function<void(const std::string& text)> onEdited; // after every change of the text

@@ -1,0 +1,35 @@
+# Writes OUT, the characters of X's older keysyms (0x100 to 0x20FF: Latin-2 to -4 and -9,
+# Kana, Arabic, Cyrillic, Greek, the technical and publishing signs, Hebrew, Thai, Korean, the
+# currency signs) as rows "{KEYSYM, CODEPOINT}," sorted by keysym, from the Unicode code point
+# X's own keysymdef.h (IN) gives each in its comment. Run with cmake -P.
+cmake_minimum_required(VERSION 3.21)
+file(STRINGS "${IN}" lines REGEX "^#define XK_[A-Za-z0-9_]+ +0x0*[0-9a-f]+ +/\\*[ (]U\\+[0-9A-F]+")
+set(rows "")
+set(seen "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "0x0*([0-9a-f]+) +/\\*[ (]U\\+([0-9A-F]+)" found "${line}")
+  set(keysym "${CMAKE_MATCH_1}")
+  set(code "${CMAKE_MATCH_2}")
+  string(LENGTH "${keysym}" digits)
+  if(digits LESS 3 OR digits GREATER 4)
+    continue()
+  endif()
+  # Padded to four digits, the keysyms sort as numbers do.
+  math(EXPR padding "4 - ${digits}")
+  string(REPEAT "0" ${padding} pad)
+  set(keysym "${pad}${keysym}")
+  if(keysym STRGREATER "20ff" OR keysym IN_LIST seen)
+    continue() # beyond the older keysyms, or a second name for the same keysym
+  endif()
+  list(APPEND seen "${keysym}")
+  list(APPEND rows "{0x${keysym}, 0x${code}},")
+endforeach()
+list(SORT rows)
+list(LENGTH rows count)
+if(count LESS 700)
+  message(FATAL_ERROR "${IN} gave only ${count} keysyms with a character")
+endif()
+string(REPLACE ";" "\n" text "${rows}")
+file(WRITE "${OUT}.new" "${text}\n")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
