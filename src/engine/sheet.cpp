@@ -2,8 +2,7 @@
 
 #include "engine/compiler.h"
 #include "engine/drum_names.h"
-#include "engine/library.h"
-#include "engine/notation.h"
+#include "engine/export.h"
 #include "engine/sheet_layout.h"
 
 #include <algorithm>
@@ -402,41 +401,26 @@ Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info) {
     return sheet;
 }
 
-std::string sheetTitle(const Settings& s) {
-    auto name = [](const Pattern* custom, std::int32_t index) {
-        return custom ? formatted(*custom)
-                      : std::string(kLibrary[std::clamp(index, 0, kLibrarySize - 1)].name);
-    };
-    std::string title = name(s.customA, s.rudimentA);
-    if (s.blend == kBlendChop) {
-        title += " \u2013 Chop";
-    } else if (s.blend > kBlendA && s.blend < kBlendChop) {
-        title += " \u2013 ";
-        title += kBlendNames[s.blend];
-        title += " \u2013 ";
-        title += name(s.customB, s.rudimentB);
-    }
-    return title;
-}
-
 std::string sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
-                    const TextSink& put) {
+                    const TextSink& put, std::string_view presetName) {
     auto scratch = std::make_unique<Scratch>(); // tens of KB: not for a host thread's stack
     std::vector<Pattern> patterns(static_cast<std::size_t>(std::max(loops, 0)));
     if (!patterns.empty()) loadRudiments(settings, *scratch);
     for (std::size_t loop = 0; loop < patterns.size(); ++loop)
         compileLoaded(settings, static_cast<std::int64_t>(loop), patterns[loop], *scratch);
-    const SheetInfo info{sheetTitle(settings), bpm, params.rate(), params.get(kParamSwing),
-                         voiceKeys(params)};
+    const SheetInfo info{exportTitle(settings, presetName), bpm, params.rate(),
+                         params.get(kParamSwing), voiceKeys(params)};
     return writeSheet(patterns, info, put);
 }
 
-Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops) {
+Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
+              std::string_view presetName) {
     Sheet sheet;
-    sheet.error = sheetOf(params, settings, bpm, loops, [&sheet](std::string_view piece) {
+    const auto keep = [&sheet](std::string_view piece) {
         sheet.xml += piece;
         return true;
-    });
+    };
+    sheet.error = sheetOf(params, settings, bpm, loops, keep, presetName);
     if (!sheet.error.empty()) sheet.xml.clear();
     return sheet;
 }
