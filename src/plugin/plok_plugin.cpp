@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -468,23 +469,29 @@ void PlokPlugin::showExportOutcome(const ExportOutcome& outcome) {
 ExportOutcome PlokPlugin::exportMidi() {
     const double bpm = player_.view().tempo.load(std::memory_order_relaxed); // the last block's
     const ExportedFile file = renderExport(params_, customs_, bpm, unchangedPresetName());
-    ExportOutcome outcome{false, file.name, files::exportFolder().string(), {}};
+    const std::filesystem::path folder = files::exportFolder();
+    ExportOutcome outcome{false, file.name, folder.string(), {}};
     std::string why;
     outcome.written = files::writeExportFile(file.name, file.bytes, &why);
     if (outcome.written) return outcome;
-    const std::string message = "cannot write the MIDI export \"" +
-                                (files::exportFolder() / file.name).string() + "\": " + why;
+    const std::string message =
+        "cannot write the MIDI export \"" + (folder / file.name).string() + "\": " + why;
     host().log(CLAP_LOG_ERROR, message.c_str());
     outcome.reason = "The export folder cannot be written: " + why + ".";
     return outcome;
 }
 
 // Reads the user's presets afresh: the file a key names may have changed since it was loaded.
+// The name is a courtesy: a folder that cannot be read costs the export its name, not the file.
 std::string PlokPlugin::unchangedPresetName() const {
     if (preset_.name[0] == '\0') return {};
-    const std::vector<files::PresetListing> list =
-        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
-    return files::unchangedPresetName(list, preset_, params_, customs_);
+    try {
+        const std::vector<files::PresetListing> list =
+            files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+        return files::unchangedPresetName(list, preset_, params_, customs_);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {
