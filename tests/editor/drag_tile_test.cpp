@@ -371,7 +371,10 @@ TEST_F(DragTileTest, AClickWaitsForWhatTheExportDid) {
     lines = tile.savedLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "SAVED");
-    EXPECT_EQ(lines[1] + lines.back(), "single-paradiddle.mid");
+    std::string name;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        name += lines[i];
+    EXPECT_EQ(name, "single-paradiddle.mid");
 }
 
 // The cartridge shows loop 0 of the current settings in miniature, in the on-accent ink.
