@@ -182,14 +182,27 @@ void DragTile::mouseUp(const ui::MouseEvent&) {
     pressed_ = false;
 }
 
+// The export runs in the plug-in, on a later turn of the main thread: what it did comes back
+// through showExport.
 void DragTile::save() {
     ctx_.change(kParamExportMidi, 1.0);
-    showSaved(fileStem(ctx_.settings()) + ".mid"); // as the export names it
+    showStatus("SAVING", kClickStatusFrames);
+}
+
+void DragTile::showExport(const ExportOutcome& outcome) {
+    if (outcome.written)
+        showWritten(outcome.file, outcome.folder);
+    else
+        showFailed(outcome.reason);
 }
 
 void DragTile::showSaved(const std::string& name) {
+    showWritten(name, files::exportFolder());
+}
+
+void DragTile::showWritten(const std::string& name, const std::filesystem::path& folder) {
     savedName_ = name;
-    savedFolder_ = shortFolder(files::exportFolder());
+    savedFolder_ = shortFolder(folder);
     showStatus("SAVED", kClickStatusFrames);
     pointedSinceSave_ = hovered();
 }
@@ -245,7 +258,8 @@ void DragTile::startDrag() {
     std::filesystem::path file;
     try {
         const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
-        const ExportedFile exported = renderExport(ctx_.params, ctx_.customs, bpm);
+        const ExportedFile exported =
+            renderExport(ctx_.params, ctx_.customs, bpm, presetName ? presetName() : "");
         file = files::writeDragFile(exported.name, exported.bytes);
     } catch (...) {
         file.clear();

@@ -5,21 +5,26 @@
 // cartridge in the middle shows the first loop in miniature. Focused, the arrow keys set Export
 // loops and Space or Enter saves as a click does; there is no drag from the keyboard.
 //
-// After a save, a panel over the cartridge names the file, and while the pointer is on the tile
-// also the folder; it stays while the pointer stays after the save. The sheet tile's saves, and
-// why one wrote nothing, show on the same panel.
+// A click asks the plug-in to save, and the tile says SAVING until the plug-in tells what the
+// export did (showExport), also for an export the host started. Once the file is written, a
+// panel over the cartridge names the file, and while the pointer is on the tile also the folder;
+// it stays while the pointer stays after the save. An export that wrote nothing shows NOT SAVED
+// and why on the same panel, as do the sheet tile's saves.
 //
 // Main thread only. The drag itself runs on a thread of its own, on the display of the editor
 // window that holds the tile (found through the tile's parents when the drag starts); the tile
 // learns the drag's end in its frameTick, and ends a drag whose window was closed.
 #pragma once
 
+#include "bridge/export_outcome.h"
 #include "editor/ctx.h"
 #include "editor/file_drag.h"
 #include "engine/compiler.h"
 #include "engine/pattern.h"
 #include "ui/frame.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,13 +41,20 @@ class DragTile : public ui::Frame {
     // released.
     ~DragTile() override;
 
-    // "DROPPED", "CANCELLED", "SAVED", "NOT SAVED", or empty; shown while statusFrames() > 0.
+    // The loaded preset's name while the values are still the preset's, else empty: the
+    // dragged file's track carries it. None: no name.
+    std::function<std::string()> presetName;
+
+    // "DROPPED", "CANCELLED", "SAVING", "SAVED", "NOT SAVED", or empty; shown while
+    // statusFrames() > 0.
     const std::string& status() const { return status_; }
     int statusFrames() const { return statusFrames_; }
     // The lines of the panel shown after a save ("SAVED", the file's name, and while the pointer
     // is on the tile "IN" and its folder), or after a failed one ("NOT SAVED" and why, broken
     // between words), each fitting the panel; empty while it is not shown.
     std::vector<std::string> savedLines() const;
+    // Shows the panel for what the plug-in's export did.
+    void showExport(const ExportOutcome& outcome);
     // Shows the panel for a file another widget saved into the export folder, or for why it
     // saved nothing.
     void showSaved(const std::string& name);
@@ -68,6 +80,7 @@ class DragTile : public ui::Frame {
     void changeLoops(int delta);
     void save();
     void showStatus(const char* text, int frames);
+    void showWritten(const std::string& name, const std::filesystem::path& folder);
     void hoverChanged() override;
     float unit() const { return ctx_.unit; }
 

@@ -5,6 +5,7 @@
 #include "editor/look/panels.h"
 #include "engine/drum_names.h"
 #include "engine/library.h"
+#include "files/preset_list.h"
 #include "ui/canvas.h"
 
 #include <algorithm>
@@ -125,6 +126,12 @@ Face::Face(Ctx context)
     amount_.enabled = [this] { return amountEnabled(ctx_.params); };
     sheetTile_.onSaved = [this](const std::string& name) { dragTile_.showSaved(name); };
     sheetTile_.onFailed = [this](const std::string& why) { dragTile_.showFailed(why); };
+    const auto presetName = [this] {
+        return files::unchangedPresetName(catalog_.presets(), ctx_.preset, ctx_.params,
+                                          ctx_.customs);
+    };
+    dragTile_.presetName = presetName;
+    sheetTile_.presetName = presetName;
     tabs_.onChange = [this](int page) { showPage(page); };
     presetBar_.onOpen = [this] { openPresets(); };
     presetBrowser_.onClosed = [this] {

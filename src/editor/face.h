@@ -99,6 +99,9 @@ class Face : public ui::Frame {
     void showPage(int page);
 
     PresetCatalog& presetCatalog() { return catalog_; }
+    // An export into the export folder has run (a click on the drag tile, or the host's Export
+    // MIDI): the drag tile shows what it did.
+    void showExport(const ExportOutcome& outcome) { dragTile_.showExport(outcome); }
     // Opens the preset browser over the shown page.
     void openPresets();
 

@@ -75,7 +75,7 @@ files::FileContent SheetTile::sheetContent(std::string& error) const {
         const double bpm = ctx_.view.tempo.load(std::memory_order_relaxed);
         try {
             error = sheetOf(ctx_.params, ctx_.settings(), bpm, exportShape(ctx_.params, bpm).loops,
-                            put);
+                            put, presetName ? presetName() : "");
         } catch (const std::bad_alloc&) {
             error = "Not enough memory for the sheet.";
         }

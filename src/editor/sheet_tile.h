@@ -29,6 +29,9 @@ class SheetTile : public ui::Frame {
 
     std::function<void(const std::string& name)> onSaved;
     std::function<void(const std::string& why)> onFailed;
+    // The loaded preset's name while the values are still the preset's, else empty: the sheet's
+    // title carries it. None: no name.
+    std::function<std::string()> presetName;
 
     // "SAVED", "NOT SAVED", "DROPPED", "CANCELLED", or empty; shown while statusFrames() is
     // above 0.

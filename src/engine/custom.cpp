@@ -1,6 +1,7 @@
 #include "engine/custom.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plok {
 
@@ -30,6 +31,12 @@ Settings withCustoms(Settings settings, const CustomRudiments& customs) {
     settings.customA = customs.a.active ? &customs.a.pattern : nullptr;
     settings.customB = customs.b.active ? &customs.b.pattern : nullptr;
     return settings;
+}
+
+bool sameCustom(const CustomRudiment& a, const CustomRudiment& b) {
+    if (a.active != b.active) return false;
+    return !a.active ||
+           (std::strcmp(a.text, b.text) == 0 && a.pattern.perBeat == b.pattern.perBeat);
 }
 
 } // namespace plok

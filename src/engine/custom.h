@@ -45,6 +45,10 @@ inline const CustomRudiment& customOf(const CustomRudiments& customs, std::uint3
 // outside 1..kMaxPerBeat (offset -1) or the text does not parse. Any thread; allocates nothing.
 bool makeCustom(const char* text, std::int32_t perBeat, CustomRudiment& custom, ParseError& error);
 
+// Whether two own rudiments play alike: both off, or both the same text on the same grid. Any
+// thread.
+bool sameCustom(const CustomRudiment& a, const CustomRudiment& b);
+
 // settings with customA and customB pointing at the patterns of the active own rudiments (the
 // pointers stay valid while customs lives unchanged). Any thread.
 Settings withCustoms(Settings settings, const CustomRudiments& customs);

@@ -1,11 +1,14 @@
 #include "engine/export.h"
 
+#include "engine/hash.h"
 #include "engine/library.h"
+#include "engine/notation.h"
 #include "engine/render.h"
 #include "engine/smf.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace plok {
 namespace {
@@ -77,9 +80,30 @@ std::string slug(std::string_view utf8) {
 
 namespace {
 
-// A rudiment's part of a file stem: its library name, or "custom" for an own rudiment.
+// An own rudiment's part of a file stem: "custom-" and 24 bits of a hash of its notation as
+// written back from the pattern and its steps per beat (FNV-1a, then mixed), so the name stays
+// the same on every machine and from one version to the next. Texts that differ only in
+// spacing play alike and share the name.
+std::string customSlug(const Pattern& custom) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : formatted(custom)) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    h = mix(h ^ static_cast<std::uint64_t>(std::max(custom.perBeat, 1)));
+    char text[16];
+    std::snprintf(text, sizeof text, "custom-%06x", static_cast<unsigned>(h >> 40));
+    return text;
+}
+
+// A rudiment's part of a file stem: its library name, or its own rudiment's.
 std::string rudimentSlug(const Pattern* custom, std::int32_t index) {
-    return custom ? "custom" : slug(libraryName(index));
+    return custom ? customSlug(*custom) : slug(libraryName(index));
+}
+
+// A rudiment's part of a title: its library name, or its own rudiment's notation.
+std::string rudimentTitle(const Pattern* custom, std::int32_t index) {
+    return custom ? formatted(*custom) : std::string(libraryName(index));
 }
 
 } // namespace
@@ -118,14 +142,34 @@ std::string fileStem(const Settings& s) {
     return stem;
 }
 
-ExportedFile renderExport(const Params& params, const CustomRudiments& customs, double bpm) {
+std::string exportTitle(const Settings& s, std::string_view presetName) {
+    std::string title;
+    if (!presetName.empty()) {
+        title = presetName;
+        title += " \u2014 ";
+    }
+    title += rudimentTitle(s.customA, s.rudimentA);
+    if (s.blend == kBlendChop) {
+        title += " \u2013 Chop";
+    } else if (s.blend > kBlendA && s.blend < kBlendChop) {
+        title += " \u2013 ";
+        title += kBlendNames[s.blend];
+        title += " \u2013 ";
+        title += rudimentTitle(s.customB, s.rudimentB);
+    }
+    return title;
+}
+
+ExportedFile renderExport(const Params& params, const CustomRudiments& customs, double bpm,
+                          std::string_view presetName) {
     const Settings settings = withCustoms(params.settings(), customs);
     Timing timing;
     Keys keys;
     fillTimingAndKeys(params, bpm, timing, keys);
     const ExportShape shape = exportShape(params, bpm);
     const std::vector<NoteEvent> notes = render(settings, timing, keys, shape.loops);
-    return {fileStem(settings) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm)};
+    const std::string track = presetName.empty() ? "" : exportTitle(settings, presetName);
+    return {fileStem(settings) + ".mid", toSmf(notes, shape.gate, shape.channel, bpm, track)};
 }
 
 } // namespace plok

@@ -64,6 +64,12 @@ void applyPreset(const Preset& preset, Params& params, CustomRudiments& customs)
     customs = preset.customs;
 }
 
+bool presetHolds(const Preset& preset, const Params& params, const CustomRudiments& customs) {
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        if (!isSetupParam(id) && params.get(id) != preset.values[id]) return false;
+    return sameCustom(customs.a, preset.customs.a) && sameCustom(customs.b, preset.customs.b);
+}
+
 std::size_t writePreset(const Params& params, const CustomRudiments& customs, const char* about,
                         char* buffer, std::size_t size) {
     const std::size_t aboutSize = std::strlen(about);

@@ -48,6 +48,11 @@ StateLoad readPreset(const char* data, std::size_t size, Preset& preset);
 // rudiments. Any thread but the audio thread.
 void applyPreset(const Preset& preset, Params& params, CustomRudiments& customs);
 
+// Whether params and customs hold every value preset sets (each parameter but the set-up ones,
+// and both own rudiments by text and steps per beat): the preset is loaded and unchanged. Any
+// thread but the audio thread.
+bool presetHolds(const Preset& preset, const Params& params, const CustomRudiments& customs);
+
 // Writes the preset text of params, customs and about (no preset line, no terminating NUL) into
 // buffer and returns its length; 0, writing nothing, when about is longer than kPresetAboutMax
 // bytes or holds a control character, or the text does not fit in size bytes. Any thread.

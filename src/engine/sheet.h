@@ -3,8 +3,9 @@
 //
 // The sheet writes what the pattern says, not the notes it plays: no humanisation, and swing as
 // a written instruction rather than in the rhythm. Every loop starts a new measure. A rhythm the
-// notation cannot hold exactly is an error, never a sheet with a different rhythm. Pure; main
-// thread or editor thread, never the audio thread (it allocates).
+// notation cannot hold exactly is an error, never a sheet with a different rhythm. The measures
+// come from sheet_layout.h; this writes them, with the staff's places and noteheads, as MusicXML.
+// Pure; main thread or editor thread, never the audio thread (it allocates).
 #pragma once
 
 #include "engine/params.h"
@@ -48,14 +49,12 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
 // The same document whole, for a sheet short enough to hold.
 Sheet writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info);
 
-// The export's names as a title: rudiment A, then the blend and rudiment B where the blend
-// reads B, each own rudiment by its notation ("Single Paradiddle - Hocket - Flam Tap").
-std::string sheetTitle(const Settings& settings);
-
 // The sheet of loops 0 .. loops-1 of settings, with the rate, swing and keys of params at bpm,
-// in pieces or whole as writeSheet gives it.
+// in pieces or whole as writeSheet gives it, titled by exportTitle (export.h). presetName: the
+// loaded preset's name while the values are still the preset's, else empty.
 std::string sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
-                    const TextSink& put);
-Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops);
+                    const TextSink& put, std::string_view presetName = {});
+Sheet sheetOf(const Params& params, const Settings& settings, double bpm, std::int32_t loops,
+              std::string_view presetName = {});
 
 } // namespace plok

@@ -63,7 +63,7 @@ constexpr auto earlierTick = [](const NoteEvent& a, const NoteEvent& b) {
 } // namespace
 
 std::vector<std::uint8_t> toSmf(const std::vector<NoteEvent>& events, double gate,
-                                std::int32_t channel, double bpm) {
+                                std::int32_t channel, double bpm, std::string_view trackName) {
     const std::int64_t gateTicks = std::max<std::int64_t>(ticks(gate), 1);
     const auto noteOn = static_cast<std::uint8_t>(0x90 | channel);
     const auto noteOff = static_cast<std::uint8_t>(0x80 | channel);
@@ -77,9 +77,16 @@ std::vector<std::uint8_t> toSmf(const std::vector<NoteEvent>& events, double gat
     }
 
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
-    file.reserve(kTrackDataAt + largestTrackLength(*notes, gateTicks));
+    constexpr std::size_t kNameEventHead = 3 + 4; // delta, meta type, length of up to 4 bytes
+    file.reserve(kTrackDataAt + largestTrackLength(*notes, gateTicks) + kNameEventHead +
+                 trackName.size());
     putBigEndian(file, kTicksPerBeat, 2);
     file.insert(file.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0}); // the length is filled in last
+    if (!trackName.empty()) {
+        file.insert(file.end(), {0x00, 0xFF, 0x03});
+        putVariableLength(file, static_cast<std::uint32_t>(trackName.size()));
+        file.insert(file.end(), trackName.begin(), trackName.end());
+    }
     file.insert(file.end(), {0x00, 0xFF, 0x51, 0x03});
     putBigEndian(file, microsecondsPerBeat(bpm), 3);
 

@@ -57,4 +57,14 @@ const PresetListing* findPreset(const std::vector<PresetListing>& list, const st
     return nullptr;
 }
 
+std::string unchangedPresetName(const std::vector<PresetListing>& list, const PresetKey& key,
+                                const Params& params, const CustomRudiments& customs) {
+    if (key.name[0] == '\0') return {};
+    const PresetListing* listing = findPreset(list, std::string(key.category) + "/" + key.name);
+    if (!listing) return {};
+    const auto preset = std::make_unique<Preset>(); // large: not for the stack
+    if (!readPreset(listing->text.data(), listing->text.size(), *preset).loaded) return {};
+    return presetHolds(*preset, params, customs) ? std::string(key.name) : std::string();
+}
+
 } // namespace plok::files

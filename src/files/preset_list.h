@@ -4,6 +4,9 @@
 // thread or the editor's; never the audio thread.
 #pragma once
 
+#include "engine/custom.h"
+#include "engine/params.h"
+#include "engine/preset_name.h"
 #include "files/user_presets.h"
 
 #include <filesystem>
@@ -31,5 +34,11 @@ bool comesBefore(const PresetListing& a, const PresetListing& b);
 // The first preset of list named by key, "CATEGORY/NAME" (the category is all before the first
 // "/"), or null when there is none.
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key);
+
+// The name of the preset key names while params and customs still hold every value it sets, as
+// loading it left them; empty when key names none, list has no such preset, or a value has
+// changed since. Exports carry this name in their titles.
+std::string unchangedPresetName(const std::vector<PresetListing>& list, const PresetKey& key,
+                                const Params& params, const CustomRudiments& customs);
 
 } // namespace plok::files

@@ -114,6 +114,10 @@ class X11Editor final : public HostedEditor {
     }
 
     void showChanges() override { startFrames(); }
+    void showExport(const ExportOutcome& outcome) override {
+        window_->face().showExport(outcome);
+        startFrames();
+    }
 
   private:
     // The window refuses what is too large; the conversion must not make it small.

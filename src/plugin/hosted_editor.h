@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include "bridge/export_outcome.h"
 #include "clap/ext.h"
 #include "clap/host_proxy.h"
 #include "editor/ctx.h"
@@ -44,6 +45,8 @@ class HostedEditor {
     // Something the editor shows may have changed (a value, playback, the own rudiments): its
     // frames start, and the next one shows it.
     virtual void showChanges() = 0;
+    // An export into the export folder has run: the editor shows what it did.
+    virtual void showExport(const ExportOutcome& outcome) = 0;
 };
 
 // Opens the editor on its own X connection and registers that connection's descriptor and the

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -428,32 +430,66 @@ void PlokPlugin::onPosixFd(int fd, clap_posix_fd_flags_t flags) {
 }
 
 // The parameter returns to 0 as soon as the export has run, whatever its outcome, so the value
-// the host reads and a saved state agree; the next flush or block tells the host. The plug-in
-// shows no message of its own: a failure goes to the host's log.
+// the host reads and a saved state agree; the next flush or block tells the host. A failure goes
+// to the host's log, and the open editor shows the outcome either way.
 void PlokPlugin::serveExport() {
     if (!exportRequested_.exchange(false)) return;
+    ExportOutcome outcome;
     try {
-        exportMidi();
+        outcome = exportMidi();
+    } catch (const std::bad_alloc&) {
+        host().log(CLAP_LOG_ERROR, "the MIDI export failed: out of memory");
+        outcome.reason = "Not enough memory for the MIDI file.";
     } catch (const std::exception& e) {
         char message[512]; // a message that allocates could fail again
         std::snprintf(message, sizeof message, "the MIDI export failed: %s", e.what());
         host().log(CLAP_LOG_ERROR, message);
+        outcome.reason = "The MIDI file could not be made.";
     } catch (...) {
         host().log(CLAP_LOG_ERROR, "the MIDI export failed");
+        outcome.reason = "The MIDI file could not be made.";
     }
     setParam(kParamExportMidi, 0.0);
     exportDone_.store(true);
     host().requestParamsFlush();
+    if (editor_) showExportOutcome(outcome);
 }
 
-void PlokPlugin::exportMidi() {
+// Tells the editor; a message it cannot take (memory) is dropped, the export itself is done.
+void PlokPlugin::showExportOutcome(const ExportOutcome& outcome) {
+    try {
+        editor_->showExport(outcome);
+    } catch (const std::exception&) {
+        host().log(CLAP_LOG_WARNING, "the editor could not show the MIDI export's outcome");
+    }
+}
+
+ExportOutcome PlokPlugin::exportMidi() {
     const double bpm = player_.view().tempo.load(std::memory_order_relaxed); // the last block's
-    const ExportedFile file = renderExport(params_, customs_, bpm);
+    const ExportedFile file = renderExport(params_, customs_, bpm, unchangedPresetName());
+    const std::filesystem::path folder = files::exportFolder();
+    ExportOutcome outcome{false, file.name, folder.string(), {}};
     std::string why;
-    if (files::writeExportFile(file.name, file.bytes, &why)) return;
-    const std::string message = "cannot write the MIDI export \"" +
-                                (files::exportFolder() / file.name).string() + "\": " + why;
+    outcome.written = files::writeExportFile(file.name, file.bytes, &why);
+    if (outcome.written) return outcome;
+    const std::string message =
+        "cannot write the MIDI export \"" + (folder / file.name).string() + "\": " + why;
     host().log(CLAP_LOG_ERROR, message.c_str());
+    outcome.reason = "The export folder cannot be written: " + why + ".";
+    return outcome;
+}
+
+// Reads the user's presets afresh: the file a key names may have changed since it was loaded.
+// The name is a courtesy: a folder that cannot be read costs the export its name, not the file.
+std::string PlokPlugin::unchangedPresetName() const {
+    if (preset_.name[0] == '\0') return {};
+    try {
+        const std::vector<files::PresetListing> list =
+            files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+        return files::unchangedPresetName(list, preset_, params_, customs_);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {

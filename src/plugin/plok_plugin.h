@@ -8,6 +8,7 @@
 // handler; the host's audio thread runs process, reset and, while active, the parameter flush.
 #pragma once
 
+#include "bridge/export_outcome.h"
 #include "bridge/view.h"
 #include "clap/plugin_base.h"
 #include "engine/custom.h"
@@ -139,7 +140,11 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     void followWake();
     void unregisterExportTimer();
     void serveExport();
-    void exportMidi();
+    ExportOutcome exportMidi();
+    void showExportOutcome(const ExportOutcome& outcome);
+    // The loaded preset's name while the values are still the preset's, for the export's title;
+    // empty otherwise.
+    std::string unchangedPresetName() const;
 
     Params params_;
     CustomRudiments customs_; // main thread; the player has its own copy

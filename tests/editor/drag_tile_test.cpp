@@ -157,8 +157,9 @@ TEST_F(DragTileTest, ShortMovesClickAndLongerOnesDrag) {
             std::to_string(c.scale) + ": " + std::to_string(c.dx) + ", " + std::to_string(c.dy);
         EXPECT_EQ(fs::exists(dragFile()), c.drags) << what;
         EXPECT_EQ(sentExport(), !c.drags) << what;
-        // Without a window the drag cannot start, which counts as cancelled.
-        EXPECT_EQ(tile.status(), c.drags ? "CANCELLED" : "SAVED") << what;
+        // Without a window the drag cannot start, which counts as cancelled; a click waits for
+        // the plug-in to tell what its export did.
+        EXPECT_EQ(tile.status(), c.drags ? "CANCELLED" : "SAVING") << what;
         EXPECT_EQ(tile.statusFrames(), c.drags ? 60 : 90) << what;
     }
 }
@@ -191,19 +192,44 @@ TEST_F(DragTileTest, TheDraggedFileIsTheExportAtTheHostsTempo) {
     EXPECT_EQ(readFile(dragFile()), std::string(expected.begin(), expected.end()));
 }
 
-// A card's own rudiment is in the dragged file, named "custom", byte for byte what the plok
-// tool renders for the same text.
+// A card's own rudiment is in the dragged file, under the name the plok tool gives it, byte for
+// byte what the tool renders for the same text.
 TEST_F(DragTileTest, TheDraggedFileOfAnOwnRudimentIsThePlokToolsRender) {
     ParseError error;
     ASSERT_TRUE(makeCustom(">R L R R K", 3, harness.customs.a, error));
     tile.mouseDown(at(60, 40));
     tile.mouseDrag(at(60, 60));
 
-    const auto rendered =
-        test::runPlok("render", {"--text-a", ">R L R R K", "--per-beat-a", "3", "-o", "-"});
-    ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
-    const auto bytes = readFile(files::dragFolder() / "custom_hocket_flam-tap.mid");
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), rendered.out);
+    const test::TempFolder here("plok-tile-render");
+    const fs::path before = fs::current_path();
+    fs::current_path(here.path());
+    const auto written = test::runPlok("render", {"--text-a", ">R L R R K", "--per-beat-a", "3"});
+    fs::current_path(before);
+    ASSERT_EQ(written.exitStatus, 0) << written.err;
+    const std::vector<fs::path> files{fs::directory_iterator(here.path()), {}};
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("custom-", 0), 0u) << files[0];
+    const auto bytes = readFile(files::dragFolder() / files[0].filename());
+    EXPECT_EQ(bytes, readFile(files[0]));
+}
+
+// The dragged file's track carries the loaded preset's name while the values are the preset's.
+TEST_F(DragTileTest, TheDraggedFileNamesItsTrackAfterAnUnchangedPreset) {
+    for (const std::string name : {"", "Son Clave"}) {
+        tile.presetName = [name] { return name; };
+        tile.mouseDown(at(60, 40));
+        tile.mouseDrag(at(60, 60));
+        tile.mouseUp(at(60, 60));
+        const auto bytes = readFile(dragFile());
+        const std::string text(bytes.begin(), bytes.end());
+        const std::string track = "\xFF\x03";
+        if (name.empty()) {
+            EXPECT_EQ(text.find(track), std::string::npos);
+        } else {
+            const std::string title = exportTitle(harness.params.settings(), name);
+            EXPECT_NE(text.find(track + char(title.size()) + title), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DragTileTest, AnUnwritableDragFolderSkipsTheDragWithoutAStatus) {
@@ -247,9 +273,9 @@ TEST_F(DragTileTest, HoverLightsTheTitleAndShowsTheHint) {
     EXPECT_EQ(title(), std::pair(false, false));
 }
 
-// After a save the panel over the cartridge names the file, and the folder while the pointer is
-// on the tile ("~" for the home folder); it stays while the pointer stays, and every line fits
-// the panel down to the smallest editor.
+// Once the plug-in has written the file, the panel over the cartridge names it, and the folder
+// while the pointer is on the tile ("~" for the home folder); it stays while the pointer stays,
+// and every line fits the panel down to the smallest editor.
 TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
     const std::string home = folder.string();
     const char* oldHome = std::getenv("HOME");
@@ -259,6 +285,7 @@ TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
     applyParam(harness.params, kParamBlend, kBlendChimera);
     applyParam(harness.params, kParamMutate, 0.2);
     const std::string name = fileStem(harness.params.settings()) + ".mid";
+    const ExportOutcome written{true, name, files::exportFolder().string(), {}};
     const auto joined = [](const std::vector<std::string>& lines, std::size_t from,
                            std::size_t to) {
         std::string text;
@@ -271,6 +298,8 @@ TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
         tile.setBounds(0, 0, kWidth * scale, kHeight * scale);
         tile.mouseDown(at(67 * scale, 40 * scale));
         tile.mouseUp(at(67 * scale, 40 * scale));
+        EXPECT_TRUE(tile.savedLines().empty()) << "nothing is written yet";
+        tile.showExport(written);
         std::vector<std::string> lines = tile.savedLines();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "SAVED");
@@ -287,6 +316,7 @@ TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
         pointer.move({67 * scale, 40 * scale}, false);
         tile.mouseDown(at(67 * scale, 40 * scale));
         tile.mouseUp(at(67 * scale, 40 * scale));
+        tile.showExport(written);
         lines = tile.savedLines();
         const auto in = std::find(lines.begin(), lines.end(), "IN");
         ASSERT_NE(in, lines.end());
@@ -305,6 +335,41 @@ TEST_F(DragTileTest, ASaveSaysWhichFileAndPointingSaysWhere) {
     }
     setenv("HOME", keptHome.c_str(), 1);
     unsetenv("PLOK_EXPORT_DIR");
+}
+
+// A click says SAVING, never SAVED, until the plug-in tells what its export did; an export
+// that wrote nothing shows NOT SAVED and its reason on the red panel, every line fitting it.
+TEST_F(DragTileTest, AClickWaitsForWhatTheExportDid) {
+    tile.mouseDown(at(67, 40));
+    tile.mouseUp(at(67, 40));
+    EXPECT_EQ(tile.status(), "SAVING");
+    EXPECT_TRUE(tile.savedLines().empty());
+
+    const std::string reason = "The export folder cannot be written: Not a directory.";
+    tile.showExport({false, "single-paradiddle.mid", "/home/x/file/sub", reason});
+    EXPECT_EQ(tile.status(), "NOT SAVED");
+    std::vector<std::string> lines = tile.savedLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "NOT SAVED");
+    std::string told;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        told += (i > 1 ? " " : "") + lines[i];
+    EXPECT_EQ(told, reason);
+    for (const std::string& line : lines)
+        EXPECT_LE(look::monoFont(9.5f).nativeStringWidth(line), kWidth - 20) << line;
+    const ui::Image image = ui::renderToImage(tile, int(kWidth), int(kHeight));
+    EXPECT_TRUE(isColor(image.pixel(9, 40), look::kError));
+
+    // An export the host started shows the same way, with no click before it.
+    tile.showExport({true, "single-paradiddle.mid", "/tmp/exports", {}});
+    EXPECT_EQ(tile.status(), "SAVED");
+    lines = tile.savedLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "SAVED");
+    std::string name;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        name += lines[i];
+    EXPECT_EQ(name, "single-paradiddle.mid");
 }
 
 // The cartridge shows loop 0 of the current settings in miniature, in the on-accent ink.

@@ -6,14 +6,20 @@
 #include "editor/editor.h"
 #include "editor/face.h"
 #include "editor/look/palette.h"
+#include "engine/export.h"
 #include "engine/params.h"
+#include "support/temp_folder.h"
 #include "ui/image.h"
 #include "ui/mouse_router.h"
+#include "widget_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +27,7 @@ namespace plok {
 namespace {
 
 using editor::Face;
+namespace fs = std::filesystem;
 
 // A root frame that stands in for the window: it records what the face asks to repaint.
 class Root : public ui::Frame, private ui::FrameHost {
@@ -62,7 +69,8 @@ class FaceTest : public ::testing::Test {
     Face face{editor::Ctx{params, view, customs, preset,
                           [this](const GuiEvent& event) {
                               sent.push_back(event);
-                              applyParam(params, event.id, event.value);
+                              if (event.kind == GuiEvent::kValue)
+                                  applyParam(params, event.id, event.value);
                           },
                           [this](std::uint32_t param, const CustomRudiment& custom) {
                               customOf(customs, param) = custom;
@@ -383,6 +391,34 @@ TEST_F(FaceTest, AnOwnRudimentChangedBehindTheEditorsBackRepaintsTheFace) {
     root.invalidated.clear();
     ui::tickFrames(root);
     EXPECT_TRUE(root.invalidated.empty()) << "repainted once";
+}
+
+// The sheet tile's sheet is titled after the preset the editor loaded while the values are still
+// the preset's, as the preset bar's "changed" mark tells; after a change, after what plays alone.
+TEST_F(FaceTest, TheSheetOfAnUnchangedPresetIsTitledAfterIt) {
+    const test::TempFolder exports("plok-face-sheet");
+    const test::ScopedEnv folder("PLOK_EXPORT_DIR", exports.path().string());
+    editor::PresetCatalog& catalog = face.presetCatalog();
+    PresetKey key;
+    ASSERT_TRUE(makePresetKey("Marching", 8, "Basel Reveille", 14, key));
+    const Preset* loaded = catalog.preset(catalog.indexOf(key));
+    ASSERT_NE(loaded, nullptr);
+    face.context().load(*loaded, key);
+    auto& sheetTile = static_cast<editor::SheetTile&>(child(5));
+    const auto savedTitle = [&] {
+        sheetTile.mouseDown(test::at(60, 12));
+        sheetTile.mouseUp(test::at(60, 12));
+        EXPECT_EQ(sheetTile.status(), "SAVED");
+        const fs::path file = exports.path() / (fileStem(face.context().settings()) + ".musicxml");
+        std::ifstream in(file);
+        const std::string xml((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t from = xml.find("<movement-title>") + 16;
+        return xml.substr(from, xml.find("</movement-title>") - from);
+    };
+    const std::string plays = exportTitle(face.context().settings());
+    EXPECT_EQ(savedTitle(), "Basel Reveille \u2014 " + plays);
+    face.context().change(kParamSeed, params.get(kParamSeed) + 1);
+    EXPECT_EQ(savedTitle(), plays);
 }
 
 TEST(CreateEditor, OpensAt1000By680WithTheFaceFillingTheWindow) {

@@ -6,6 +6,7 @@
 #include "plok-host/blocks.h"
 #include "plok-host/host.h"
 #include "plok-host/plugin_library.h"
+#include "support/temp_folder.h"
 #include "ui/virtual_display.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,11 +29,14 @@
 // Xlib's macros (None, Bool, Status) clash with names in other headers, so it comes last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace plok {
 namespace {
 
 std::uint32_t pixelOf(Display* x, ::Window w, int px, int py);
+
+namespace fs = std::filesystem;
 
 using host::Host;
 using host::HostConfig;
@@ -407,6 +413,72 @@ TEST_F(Hosting, TwoInstancesShowTheirOwnEditorsAtOnce) {
     for (Instance* i : {&a, &b}) {
         i->gui().destroy(i->p());
         EXPECT_TRUE(i->host.watchedFds().empty());
+    }
+}
+
+// The drag tile tells what the plug-in's export did, whether a click on the tile or the host's
+// Export MIDI started it: SAVED only once the file is written, otherwise NOT SAVED on a red
+// panel, with the host's log told as well.
+TEST_F(Hosting, TheDragTileShowsWhatTheExportDid) {
+    const test::TempFolder temp("plok-hosting-export");
+    const fs::path plain = temp.path() / "plain-file";
+    std::ofstream(plain) << "not a folder";
+    const fs::path readOnly = temp.path() / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec,
+                    fs::perm_options::replace);
+    struct Case {
+        const char* what;
+        fs::path folder;
+        bool click; // else the host sets Export MIDI
+        bool writes;
+    };
+    const Case cases[] = {
+        {"a writable folder, a click", temp.path() / "clicked", true, true},
+        {"a writable folder, the host", temp.path() / "hosted", false, true},
+        {"a path under a plain file, a click", plain / "sub", true, false},
+        {"a path under a plain file, the host", plain / "sub", false, false},
+        {"a read-only folder, a click", readOnly, true, false},
+    };
+    // The tile sits at (850, 162) of the editor, 1000 wide: a point of its panel beside the text,
+    // and one to click.
+    const int panelX = 850 + 9, panelY = 162 + 40, clickX = 850 + 67, clickY = 162 + 40;
+    constexpr std::uint32_t yellow = look::kYellow & 0xFFFFFF;
+    constexpr std::uint32_t red = look::kError & 0xFFFFFF;
+    for (const Case& c : cases) {
+        if (c.folder == readOnly && geteuid() == 0) continue; // root writes there all the same
+        const test::ScopedEnv exports("PLOK_EXPORT_DIR", c.folder.string());
+        Instance a(*library);
+        ASSERT_TRUE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
+        const ::Window parent = makeParent();
+        ASSERT_TRUE(a.setParent(parent));
+        const ::Window editor = childOf(parent);
+        ASSERT_TRUE(serveUntil({&a}, [&] { return attributesOf(editor).map_state == IsViewable; }));
+        if (c.click) {
+            XTestFakeMotionEvent(x, -1, clickX, clickY, 0);
+            XTestFakeButtonEvent(x, 1, True, 0);
+            XTestFakeButtonEvent(x, 1, False, 0);
+            XSync(x, False);
+        } else {
+            a.set(kParamExportMidi, 1);
+        }
+        const fs::path file = c.folder / "single-paradiddle_hocket_flam-tap.mid";
+        bool savedBeforeWritten = false;
+        const bool shown = serveUntil({&a}, [&] {
+            const std::uint32_t panel = pixelOf(x, editor, panelX, panelY);
+            savedBeforeWritten = savedBeforeWritten || (panel == yellow && !fs::exists(file));
+            return panel == (c.writes ? yellow : red);
+        });
+        EXPECT_TRUE(shown) << c.what;
+        EXPECT_FALSE(savedBeforeWritten) << c.what;
+        EXPECT_EQ(fs::exists(file), c.writes) << c.what;
+        ASSERT_EQ(a.host.logs.size(), c.writes ? 0u : 1u) << c.what;
+        if (!c.writes) {
+            EXPECT_EQ(a.host.logs[0].message.rfind("cannot write the MIDI export", 0), 0u);
+        }
+        EXPECT_EQ(a.plugin->paramValue(kParamExportMidi), 0) << c.what;
+        a.gui().destroy(a.p());
+        XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010); // off the editor
     }
 }
 

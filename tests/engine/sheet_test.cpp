@@ -305,21 +305,6 @@ TEST(Sheet, EveryLoopStartsANewMeasure) {
     EXPECT_EQ(rhythm(sheet.xml), "3/16 n16 n16 n16 | n8 n16");
 }
 
-TEST(SheetTitle, NamesTheRudimentsAndTheBlend) {
-    Settings s;
-    s.rudimentA = 15;
-    s.rudimentB = 21;
-    s.blend = kBlendA;
-    EXPECT_EQ(sheetTitle(s), "Single Paradiddle");
-    s.blend = kBlendHocket;
-    EXPECT_EQ(sheetTitle(s), "Single Paradiddle \u2013 Hocket \u2013 Flam Tap");
-    s.blend = kBlendChop;
-    EXPECT_EQ(sheetTitle(s), "Single Paradiddle \u2013 Chop");
-    s.blend = kBlendChain;
-    s.customB = ownRudiment(">R lL");
-    EXPECT_EQ(sheetTitle(s), "Single Paradiddle \u2013 Chain \u2013 >R lL");
-}
-
 TEST(SheetOf, CompilesEachLoopWithTheParameters) {
     Params params;
     applyParam(params, kParamBlend, kBlendA);
@@ -330,6 +315,10 @@ TEST(SheetOf, CompilesEachLoopWithTheParameters) {
     // Eight steps at four to the beat, twice as fast: one beat of 32nd notes.
     EXPECT_EQ(rhythm(sheet.xml).substr(0, 8), "1/4 n32 ");
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "Single Paradiddle");
+    // A preset's name leads the title, escaped as any text of the sheet.
+    const Sheet named = sheetOf(params, params.settings(), 120.0, 1, "Clave & Co");
+    EXPECT_EQ(first(named.xml, "<movement-title>([^<]*)<"),
+              "Clave &amp; Co \u2014 Single Paradiddle");
 }
 
 // A long sheet goes out in pieces that join into the whole text; the writer stops when the

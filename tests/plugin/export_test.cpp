@@ -1,5 +1,6 @@
 // The export through the "Export MIDI" parameter, run in the host's main-thread callback.
 #include "plugin_fixture.h"
+#include "support/plok_tool.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
 
@@ -124,6 +125,41 @@ TEST_F(Export, AnAbsurdHostTempoExportsAt120) {
     ASSERT_EQ(files.size(), 1u);
     const std::string bytes = readFile(files[0]);
     EXPECT_NE(bytes.find(std::string("\xFF\x51\x03\x07\xA1\x20", 6)), std::string::npos);
+}
+
+// While the values are still the loaded preset's, the file's track is named after the preset,
+// byte for byte as plok render names it; a changed value ends that, and the file names the
+// settings alone as before.
+TEST_F(Export, AnUnchangedPresetNamesTheTrack) {
+    const TempFolder presets("plok-export-presets"); // no user presets but these tests' own
+    const ScopedEnv data("XDG_DATA_HOME", presets.path().string());
+    setenv("PLOK_EXPORT_DIR", folder.c_str(), 1);
+    const std::string preset = "Marching/Basel Reveille";
+    const auto state = runPlok("state", {"--preset", preset});
+    ASSERT_EQ(state.exitStatus, 0) << state.err;
+    const auto exported = [&](Session& s) {
+        fs::remove_all(folder);
+        EXPECT_EQ(exportAndCountResets(s), 1);
+        const std::vector<fs::path> files{fs::directory_iterator(folder), {}};
+        EXPECT_EQ(files.size(), 1u);
+        std::ifstream in(files.at(0), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState(state.out));
+    const std::string named = exported(s);
+    EXPECT_NE(named.find("Basel Reveille \u2014 "), std::string::npos);
+    EXPECT_EQ(named, runPlok("render", {"--preset", preset, "-o", "-"}).out);
+
+    s.set(kParamSeed, s.value(kParamSeed) + 1); // the preset bar's "changed" mark
+    const std::string unnamed = exported(s);
+    EXPECT_EQ(unnamed.find("\xFF\x03"), std::string::npos) << "no track name";
+    EXPECT_EQ(unnamed,
+              runPlok("render", {"--preset", preset, "--set",
+                                 "Seed=" + std::to_string(int(s.value(kParamSeed))), "-o", "-"})
+                  .out);
+    EXPECT_TRUE(s.host.logs.empty());
 }
 
 TEST_F(Export, ARequestWhileTheParameterIsUpExportsOnce) {

@@ -1,5 +1,5 @@
 // Own rudiments in the built plug-in: loaded from a state, played sample for sample as the plok
-// tool renders them, exported under "custom", swapped while playing.
+// tool renders them, exported under their own "custom-" names, swapped while playing.
 #include "plugin_fixture.h"
 #include "support/plok_tool.h"
 #include "support/read_file.h"
@@ -98,7 +98,16 @@ TEST_F(OwnRudiments, TheExportIsThePlokToolsRenderAndTheStateReadsBack) {
 
     const auto rendered = runPlok("render", {"--state", stateFile.string(), "-o", "-"});
     ASSERT_EQ(rendered.exitStatus, 0) << rendered.err;
-    const fs::path file = exports / "custom_morph_custom_40_mut30_s7.mid";
+    // Named as the tool names it: each own rudiment by its own "custom-" part.
+    const fs::path here = fs::current_path();
+    fs::current_path(folder);
+    const auto named = runPlok("render", {"--state", stateFile.string()});
+    fs::current_path(here);
+    ASSERT_EQ(named.exitStatus, 0) << named.err;
+    const std::string name = named.out.substr(6, named.out.find(':') - 6);
+    EXPECT_NE(name.find("custom-"), name.rfind("custom-")) << name;
+    EXPECT_NE(name.find("_morph_custom-"), std::string::npos) << name;
+    const fs::path file = exports / name;
     ASSERT_TRUE(fs::exists(file)) << "the export folder holds no " << file.filename();
     EXPECT_EQ(readFile(file), rendered.out);
 

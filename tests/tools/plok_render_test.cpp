@@ -208,19 +208,74 @@ TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     EXPECT_EQ(piped.out, readFile(file));
 }
 
-// Custom notation is not the library rudiment it stands in for: its file never replaces the
-// rudiment's.
+// Custom notation is not the library rudiment it stands in for, and own rudiments that play
+// apart are not each other: none of their files replaces another's.
 TEST_F(PlokRender, CustomNotationIsWrittenUnderItsOwnName) {
     std::ofstream(folder / "single-paradiddle.mid") << "the library rudiment's file";
+    const std::vector<Args> owns = {
+        {"--text-a", "R R L L"},
+        {"--text-a", "R R L L", "--per-beat-a", "3"},
+        {"--text-a", "R L R R"},
+    };
     const fs::path before = fs::current_path();
     fs::current_path(folder);
-    const auto result = runPlok("render", {"--set", "Blend=A", "--text-a", "R R L L"});
+    std::vector<std::string> names;
+    for (Args own : owns) {
+        own.insert(own.begin(), {"--set", "Blend=A"});
+        const auto result = runPlok("render", own);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        ASSERT_EQ(result.out.rfind("wrote custom-", 0), 0u) << result.out;
+        names.push_back(result.out.substr(6, result.out.find(':') - 6));
+        own.insert(own.end(), {"-o", "-"});
+        EXPECT_EQ(readFile(folder / names.back()), runPlok("render", own).out) << names.back();
+    }
     fs::current_path(before);
-    ASSERT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(readFile(folder / "single-paradiddle.mid"), "the library rudiment's file");
-    EXPECT_EQ(readFile(folder / "custom.mid"),
-              runPlok("render", {"--set", "Blend=A", "--text-a", "R R L L", "-o", "-"}).out);
-    EXPECT_EQ(result.out.rfind("wrote custom.mid: ", 0), 0u) << result.out;
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[0], names[2]);
+    EXPECT_NE(names[1], names[2]);
+}
+
+// The track of a file is named after the preset --preset loads while no later option changes a
+// value it sets, as mido reads the name; a file of a changed preset, or of none, has no name.
+TEST_F(PlokRender, AnUnchangedPresetNamesTheTrack) {
+    ASSERT_TRUE(fs::exists(kPython)) << "install python3-mido (scripts/install-deps.sh)";
+    const test::ScopedEnv data("XDG_DATA_HOME", (folder / "data").string());
+    const fs::path user = folder / "data" / "plok" / "presets" / "Mine" / "Bai\u00e3o.plok";
+    fs::create_directories(user.parent_path());
+    std::ofstream(user) << runPlok("state", {"--set", "Blend=Morph", "--set", "Seed=9"}).out;
+    constexpr const char* kTrackName = R"(
+import sys, mido
+f = mido.MidiFile(sys.argv[1], charset='utf-8')
+print([m.name for m in f.tracks[0] if m.type == 'track_name'])
+)";
+    struct Case {
+        Args args;
+        std::string names; // as Python prints the list
+    };
+    const Case cases[] = {
+        {{"--preset", "Marching/Basel Reveille"},
+         "['Basel Reveille \u2014 Tagwacht / Reveille Stroke \u2013 Graft \u2013 4-Stroke Ruff']"},
+        {{"--preset", "Mine/Bai\u00e3o"},
+         "['Bai\u00e3o \u2014 Single Paradiddle \u2013 Morph \u2013 Flam Tap']"},
+        {{"--preset", "Mine/Bai\u00e3o", "--set", "Seed=9"},
+         "['Bai\u00e3o \u2014 Single Paradiddle \u2013 Morph \u2013 Flam Tap']"},
+        {{"--preset", "Mine/Bai\u00e3o", "--set", "Seed=10"}, "[]"},
+        {{"--preset", "Mine/Bai\u00e3o", "--text-b", "R L"}, "[]"},
+        {{"--set", "Blend=Morph", "--set", "Seed=9"}, "[]"},
+        {{"--set", "Export loops=2", "--preset", "Mine/Bai\u00e3o"},
+         "['Bai\u00e3o \u2014 Single Paradiddle \u2013 Morph \u2013 Flam Tap']"},
+    };
+    for (const Case& c : cases) {
+        Args args = c.args;
+        const std::string file = (folder / "out.mid").string();
+        args.insert(args.end(), {"-o", file});
+        const auto result = runPlok("render", args);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        const auto mido = test::runProcess({kPython, "-c", kTrackName, file});
+        ASSERT_EQ(mido.exitStatus, 0) << mido.err;
+        EXPECT_EQ(mido.out, c.names + "\n") << c.args.back();
+    }
 }
 
 TEST_F(PlokRender, BadInputExitsWith2AndWritesNothing) {

@@ -332,6 +332,26 @@ TEST_F(PlokSheet, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     EXPECT_EQ(piped.err, "");
 }
 
+// The sheet's title leads with the preset --preset loads while no later option changes a
+// value it sets; the file keeps the name of what it plays.
+TEST_F(PlokSheet, AnUnchangedPresetLeadsTheTitle) {
+    const test::ScopedEnv data("XDG_DATA_HOME", (folder / "data").string());
+    const auto titleOf = [](const Args& args) {
+        const auto result = runPlok("sheet", args);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        const std::size_t from = result.out.find("<movement-title>") + 16;
+        return result.out.substr(from, result.out.find("</movement-title>") - from);
+    };
+    const Args preset = {"--preset", "Marching/Basel Reveille", "-o", "-"};
+    const std::string plain = titleOf({"--set", "Blend=A", "-o", "-"});
+    const std::string named = titleOf(preset);
+    EXPECT_EQ(named.rfind("Basel Reveille \u2014 ", 0), 0u) << named;
+    Args changed = preset;
+    changed.insert(changed.begin() + 2, {"--set", "Seed=77"});
+    EXPECT_EQ(titleOf(changed), named.substr(named.find("\u2014 ") + 4));
+    EXPECT_EQ(plain, "Single Paradiddle");
+}
+
 TEST_F(PlokSheet, ErrorsExitWithoutWritingAFile) {
     struct Failure {
         Args args;

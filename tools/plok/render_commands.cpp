@@ -5,7 +5,9 @@
 #include "engine/render.h"
 #include "engine/sheet.h"
 #include "engine/smf.h"
+#include "files/preset_list.h"
 #include "files/user_files.h"
+#include "files/user_presets.h"
 #include "plok/commands.h"
 #include "plok/number_text.h"
 #include "plok/options.h"
@@ -116,6 +118,15 @@ bool writeOutput(const char* command, const std::string& file, const files::File
     return false;
 }
 
+// The name of the preset --preset (or a --state) named while no later option has changed a value
+// it sets, as the plug-in's export names it; empty otherwise.
+std::string unchangedPresetName(const SettingsArgs& args) {
+    if (args.preset.name[0] == '\0') return {};
+    const std::vector<files::PresetListing> list =
+        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+    return files::unchangedPresetName(list, args.preset, args.params, args.customs);
+}
+
 } // namespace
 
 // plok notes [SETTINGS] [--loops N] [--bpm X]: one note a line, "BEAT KEY VELOCITY".
@@ -135,7 +146,9 @@ int renderCommand(int argc, char** argv) {
     const std::vector<NoteEvent> notes =
         render(job.args.settings(), job.timing, job.keys, job.loops);
     const ExportShape shape = exportShape(job.args.params, job.bpm);
-    const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm);
+    const std::string preset = unchangedPresetName(job.args);
+    const std::string track = preset.empty() ? "" : exportTitle(job.args.settings(), preset);
+    const std::vector<std::uint8_t> bytes = toSmf(notes, shape.gate, shape.channel, job.bpm, track);
 
     const std::string file = job.output ? job.output : fileStem(job.args.settings()) + ".mid";
     if (!writeOutput("render", file, files::wholeContent(bytes))) return 1;
@@ -150,10 +163,12 @@ int sheetCommand(int argc, char** argv) {
     if (!readJob("sheet", argc, argv, true, job)) return kUsageError;
     const Settings settings = job.args.settings();
     const std::string file = job.output ? job.output : fileStem(settings) + ".musicxml";
+    const std::string preset = unchangedPresetName(job.args);
     // The sheet goes to the file piece by piece as it is written; one that cannot be written
     // says so before any byte reaches the file.
     const bool written = writeOutput("sheet", file, [&](const files::PieceSink& put) {
-        const std::string error = sheetOf(job.args.params, settings, job.bpm, job.loops, put);
+        const std::string error =
+            sheetOf(job.args.params, settings, job.bpm, job.loops, put, preset);
         if (!error.empty())
             std::fprintf(stderr, "plok sheet: cannot write these settings as a sheet: %s\n",
                          error.c_str());

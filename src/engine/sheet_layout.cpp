@@ -1,0 +1,403 @@
+#include "engine/sheet_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace plok::sheet {
+namespace {
+
+// The finest value the sheet writes is a 1024th note: 256 to a quarter note.
+constexpr std::int64_t kFinestPerQuarter = 256;
+// Time units per beat beyond which a loop's sub-steps are too fine to count exactly.
+constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
+// The largest count of a quarter note the sheet writes: notation programs read it as a 32-bit
+// number and multiply it up.
+constexpr std::int64_t kMostDivisions = std::int64_t{1} << 20;
+// A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
+constexpr std::int64_t kLongestOneMeasure = 8;
+
+int layerOf(std::uint8_t voice) {
+    return voice == kKick ? kFeetLayer : kHandsLayer;
+}
+
+void insertHit(std::vector<Hit>& hits, const Stroke& stroke, std::int32_t key) {
+    auto it = std::find_if(hits.begin(), hits.end(), [key](const Hit& h) { return h.key == key; });
+    if (it == hits.end()) it = hits.insert(hits.end(), Hit{key});
+    if (stroke.grace == 0) {
+        it->level = std::max(it->level, stroke.level);
+        it->buzz = it->buzz || stroke.buzz != 0;
+    }
+    it->right = it->right || stroke.voice == kRight;
+    it->left = it->left || stroke.voice == kLeft;
+}
+
+std::int64_t lcm(std::int64_t a, std::int64_t b) {
+    return a / std::gcd(a, b) * b;
+}
+
+std::int64_t largestPowerOfTwoUpTo(std::int64_t n) {
+    std::int64_t p = 1;
+    while (p * 2 <= n)
+        p *= 2;
+    return p;
+}
+
+int log2Of(std::int64_t powerOfTwo) {
+    int e = 0;
+    while ((std::int64_t{1} << e) < powerOfTwo)
+        ++e;
+    return e;
+}
+
+std::string fractionText(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t g = std::gcd(numerator, denominator);
+    if (denominator / g == 1) return std::to_string(numerator / g);
+    return std::to_string(numerator / g) + "/" + std::to_string(denominator / g);
+}
+
+// The timing of one loop in integer time units: every stroke of the loop starts on a unit.
+struct Grid {
+    std::int64_t perBeat = 1; // units in a beat (a quarter note)
+    std::int64_t perStep = 1;
+    std::int64_t perLoop = 0;
+};
+
+// The step-rate multiplier as a fraction steps / beats, exactly: the rates are halves and
+// doubles.
+bool rateFraction(double rate, std::int64_t& steps, std::int64_t& beats) {
+    for (beats = 1; beats <= 64; beats *= 2) {
+        const double scaled = rate * static_cast<double>(beats);
+        if (scaled >= 1.0 && scaled <= 1024.0 && scaled == std::floor(scaled)) {
+            steps = static_cast<std::int64_t>(scaled);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool gridOf(const Pattern& pattern, double rate, Grid& grid, std::string& error) {
+    std::int64_t rateSteps = 1, rateBeats = 1;
+    if (!rateFraction(rate, rateSteps, rateBeats)) {
+        error = "the step rate is not a whole number of halves, so its steps fall off the notes";
+        return false;
+    }
+    // Sub-steps as a fraction of their step: the least common denominator of all of them.
+    std::int64_t subSteps = 1;
+    for (std::int32_t i = 0; i < pattern.length; ++i) {
+        const Slot& slot = pattern.slots[i];
+        for (int k = 0; k < std::min<int>(slot.count, kMaxStrokes); ++k) {
+            const Stroke& s = slot.strokes[k];
+            if (s.grace != 0) continue;
+            const std::int64_t div = std::max<int>(s.div, 1);
+            subSteps = lcm(subSteps, div / std::gcd<std::int64_t>(s.pos, div));
+            if (subSteps > kMostUnitsPerBeat) {
+                error = "the strokes split their steps too finely for any note value";
+                return false;
+            }
+        }
+    }
+    const std::int64_t perBeat = std::max(pattern.perBeat, 1);
+    grid.perStep = rateBeats * subSteps;
+    grid.perBeat = perBeat * rateSteps * subSteps;
+    grid.perLoop = pattern.length * grid.perStep;
+    return true;
+}
+
+// The moment of a layer at a time of the slot being read (among the layer's last), if any.
+Moment* momentAt(std::vector<Moment>& moments, std::int64_t at) {
+    for (auto it = moments.rbegin(); it != moments.rend() && it->at >= at; ++it)
+        if (it->at == at) return &*it;
+    return nullptr;
+}
+
+// The moments of each layer of one loop, in time order.
+bool momentsOf(const Pattern& pattern, const Grid& grid, const Keys& keys, int loop,
+               std::vector<Moment> (&layers)[2], std::string& error) {
+    auto keyOf = [&keys](std::uint8_t voice) { return voice < 4 ? keys.notes[voice] : -1; };
+    for (std::int32_t i = 0; i < pattern.length; ++i) {
+        const Slot& slot = pattern.slots[i];
+        const int count = std::min<int>(slot.count, kMaxStrokes);
+        std::int64_t anchor = -1; // where the slot's earliest main stroke lies
+        for (int k = 0; k < count; ++k) {
+            const Stroke& s = slot.strokes[k];
+            const std::int32_t key = keyOf(s.voice);
+            if (s.grace != 0) continue;
+            const std::int64_t at =
+                i * grid.perStep + s.pos * grid.perStep / std::max<int>(s.div, 1);
+            if (anchor < 0 || at < anchor) anchor = at;
+            if (key < 0 || key > 127) continue;
+            std::vector<Moment>& moments = layers[layerOf(s.voice)];
+            if (moments.empty() || moments.back().at < at) {
+                moments.push_back({at, {}, {}});
+            } else if (moments.back().at != at) {
+                // Strokes of a slot may come in any order: keep the layer sorted.
+                auto it =
+                    std::lower_bound(moments.begin(), moments.end(), at,
+                                     [](const Moment& m, std::int64_t t) { return m.at < t; });
+                if (it == moments.end() || it->at != at) it = moments.insert(it, {at, {}, {}});
+                insertHit(it->hits, s, key);
+                continue;
+            }
+            insertHit(moments.back().hits, s, key);
+        }
+        for (int k = 0; k < count; ++k) {
+            const Stroke& s = slot.strokes[k];
+            const std::int32_t key = keyOf(s.voice);
+            if (s.grace == 0 || key < 0 || key > 127) continue;
+            // The grace joins its stroke's layer, or the other one where its own has no stroke
+            // at the anchor (a flam of the hand into a kick).
+            Moment* moment = nullptr;
+            for (int layer : {layerOf(s.voice), 1 - layerOf(s.voice)})
+                if (!moment && anchor >= 0) moment = momentAt(layers[layer], anchor);
+            if (!moment) {
+                error = "loop " + std::to_string(loop + 1) + ", step " + std::to_string(i + 1) +
+                        ": a grace leads into a silent stroke, so no note can carry it";
+                return false;
+            }
+            // Collected nearest first; turned round below.
+            if (moment->graces.size() < s.grace) moment->graces.resize(s.grace);
+            insertHit(moment->graces[s.grace - 1u], s, key);
+        }
+    }
+    for (auto& moments : layers)
+        for (Moment& m : moments) {
+            std::erase_if(m.graces, [](const std::vector<Hit>& g) { return g.empty(); });
+            std::reverse(m.graces.begin(), m.graces.end());
+        }
+    return true;
+}
+
+// The largest note value, plain or dotted, that fits in length units of 1/m quarter; for a
+// rest (aligned) only one that starts at p on a multiple of its undotted value. Returns its
+// length in units.
+std::int64_t largestValueAt(std::int64_t p, std::int64_t length, std::int64_t m, Value& value,
+                            bool aligned = true) {
+    std::int64_t best = 1;
+    value = {-log2Of(m), 0};
+    for (std::int64_t base = 1; base <= length; base *= 2) {
+        if (aligned && p % base != 0) break;
+        if (base > best) {
+            best = base;
+            value = {log2Of(base) - log2Of(m), 0};
+        }
+        const std::int64_t dotted = base + base / 2;
+        if (base >= 2 && dotted <= length && dotted > best) {
+            best = dotted;
+            value = {log2Of(base) - log2Of(m), 1};
+        }
+    }
+    return best;
+}
+
+// Appends the rests of [p, p + length) in units of 1/m quarter (one unit is 1/n quarter long
+// in time; n == m outside tuplets): the fewest values that each start on their own multiple.
+void addRests(std::vector<Item>& items, std::int64_t p, std::int64_t length, std::int64_t m,
+              std::int64_t n, const Item& shape) {
+    while (length > 0) {
+        Item rest = shape;
+        const std::int64_t used = largestValueAt(p, length, m, rest.value);
+        rest.units = used;
+        rest.perQuarter = n;
+        items.push_back(rest);
+        p += used;
+        length -= used;
+    }
+}
+
+void addGraces(std::vector<Item>& items, const Moment& moment) {
+    const int exponent = moment.graces.size() == 1 ? -1 : -2;
+    for (std::size_t g = 0; g < moment.graces.size(); ++g) {
+        Item grace;
+        grace.hits = &moment.graces[g];
+        grace.grace = true;
+        grace.value = {exponent, 0};
+        if (moment.graces.size() > 1)
+            grace.beam = g == 0 ? "begin" : g + 1 == moment.graces.size() ? "end" : "continue";
+        items.push_back(grace);
+    }
+}
+
+// Beams each run of two or more notes shorter than a quarter (graces aside, rests ending a run).
+void beamRuns(std::vector<Item>& items, std::size_t from) {
+    std::vector<std::size_t> run;
+    auto close = [&] {
+        if (run.size() >= 2)
+            for (std::size_t r = 0; r < run.size(); ++r)
+                items[run[r]].beam = r == 0 ? "begin" : r + 1 == run.size() ? "end" : "continue";
+        run.clear();
+    };
+    for (std::size_t i = from; i < items.size(); ++i) {
+        if (items[i].grace) continue;
+        if (items[i].hits && items[i].value.exponent < 0)
+            run.push_back(i);
+        else
+            close();
+    }
+    close();
+}
+
+// Writes one layer over one beat of a loop, or over the part of a beat a loop ends with: units
+// [start, start + length) with perBeat units to a quarter note. moments: those of the layer
+// that lie in the span.
+bool addSpan(std::vector<Item>& items, const Moment* first, const Moment* last, std::int64_t start,
+             std::int64_t length, std::int64_t perBeat, std::string& error) {
+    std::int64_t g = std::gcd(perBeat, length);
+    for (const Moment* m = first; m != last; ++m)
+        g = std::gcd(g, m->at - start);
+    const std::int64_t n = perBeat / g; // the grid: n to a quarter note
+    const std::int64_t count = length / g;
+    const std::int64_t m = largestPowerOfTwoUpTo(n);
+    if (m > kFinestPerQuarter) {
+        error = "a beat splits into " + std::to_string(n) +
+                " parts, finer than the shortest note value (a 1024th)";
+        return false;
+    }
+    // Plain values, triplets in groups of three, or one tuplet of n over the whole beat.
+    std::int64_t group = count;
+    int actual = 0, normal = 0;
+    if (n != m) {
+        if (n == 3 * (m / 2) && count % 3 == 0) {
+            group = 3, actual = 3, normal = 2;
+        } else if (length == perBeat) {
+            actual = static_cast<int>(n), normal = static_cast<int>(m);
+        } else {
+            error = "a loop ends inside a tuplet of " + std::to_string(n) +
+                    " to the beat, which no time signature can hold";
+            return false;
+        }
+    }
+    const std::size_t spanFrom = items.size();
+    const Moment* next = first;
+    for (std::int64_t gs = 0; gs < count; gs += group) {
+        const Moment* groupFirst = next;
+        while (next != last && (next->at - start) / g < gs + group)
+            ++next;
+        const bool onlyAtStart = next - groupFirst == 1 && (groupFirst->at - start) / g == gs;
+        // Outside a tuplet a group is counted in values of 1/m quarter.
+        if (actual == 0 || groupFirst == next || onlyAtStart) {
+            const std::int64_t plainLength = group * m / n;
+            if (groupFirst == next) {
+                addRests(items, 0, plainLength, m, m, {});
+                continue;
+            }
+            if (actual != 0) { // a lone stroke on the group's start: one plain note
+                addGraces(items, *groupFirst);
+                Item note;
+                note.hits = &groupFirst->hits;
+                note.units = largestValueAt(0, plainLength, m, note.value);
+                note.perQuarter = m;
+                items.push_back(note);
+                addRests(items, note.units, plainLength - note.units, m, m, {});
+                continue;
+            }
+        }
+        Item shape;
+        shape.actual = actual;
+        shape.normal = normal;
+        const std::size_t groupFrom = items.size();
+        std::int64_t p = (groupFirst->at - start) / g - gs;
+        addRests(items, 0, p, m, n, shape);
+        for (const Moment* moment = groupFirst; moment != next; ++moment) {
+            const std::int64_t end = moment + 1 != next ? (moment[1].at - start) / g - gs : group;
+            addGraces(items, *moment);
+            Item note = shape;
+            note.hits = &moment->hits;
+            note.units = largestValueAt(p, end - p, m, note.value, false);
+            note.perQuarter = n;
+            items.push_back(note);
+            addRests(items, p + note.units, end - p - note.units, m, n, shape);
+            p = end;
+        }
+        if (actual != 0) {
+            auto firstReal = items.begin() + static_cast<std::ptrdiff_t>(groupFrom);
+            while (firstReal->grace)
+                ++firstReal;
+            firstReal->tupletStart = true;
+            items.back().tupletStop = true;
+        }
+    }
+    beamRuns(items, spanFrom);
+    return true;
+}
+
+// The time signature of a measure of length units: n/4 for whole beats, else the smallest
+// denominator of 8, 16, 32, 64 that counts it.
+bool timeOf(std::int64_t length, std::int64_t perBeat, Measure& measure, std::string& error) {
+    for (std::int64_t type = 4; type <= 64; type *= 2) {
+        if (length * type % (4 * perBeat) == 0) {
+            measure.beats = length * type / (4 * perBeat);
+            measure.beatType = type;
+            return true;
+        }
+    }
+    error = "a loop of " + fractionText(length, perBeat) +
+            " beats does not end on a 64th note, so no time signature can count it";
+    return false;
+}
+
+// The measures of one loop: the whole loop when it is up to eight beats long, else 4/4 measures
+// and the rest.
+bool addLoop(const Pattern& pattern, double rate, const Keys& keys, int loop,
+             std::vector<Measure>& measures, std::vector<std::vector<Moment>>& store,
+             std::string& error) {
+    Grid grid;
+    if (!gridOf(pattern, rate, grid, error)) return false;
+    std::vector<Moment> layers[2];
+    if (!momentsOf(pattern, grid, keys, loop, layers, error)) return false;
+    const std::int64_t bar =
+        grid.perLoop <= kLongestOneMeasure * grid.perBeat ? grid.perLoop : 4 * grid.perBeat;
+    for (std::int64_t start = 0; start < grid.perLoop; start += bar) {
+        Measure measure;
+        const std::int64_t length = std::min(bar, grid.perLoop - start);
+        if (!timeOf(length, grid.perBeat, measure, error)) return false;
+        for (int layer = kHandsLayer; layer <= kFeetLayer; ++layer) {
+            const std::vector<Moment>& moments = layers[layer];
+            auto at = [&moments](std::int64_t t) {
+                return moments.data() +
+                       (std::lower_bound(moments.begin(), moments.end(), t,
+                                         [](const Moment& m, std::int64_t u) { return m.at < u; }) -
+                        moments.begin());
+            };
+            if (layer == kFeetLayer) measure.feet = at(start) != at(start + length);
+            if (layer == kFeetLayer && !measure.feet) continue;
+            for (std::int64_t beat = start; beat < start + length; beat += grid.perBeat) {
+                const std::int64_t span = std::min(grid.perBeat, start + length - beat);
+                if (!addSpan(measure.layers[layer], at(beat), at(beat + span), beat, span,
+                             grid.perBeat, error)) {
+                    error = "loop " + std::to_string(loop + 1) + ": " + error;
+                    return false;
+                }
+            }
+        }
+        measures.push_back(std::move(measure));
+    }
+    // The items point into the moments: keep them alive as long as the measures.
+    store.push_back(std::move(layers[0]));
+    store.push_back(std::move(layers[1]));
+    return true;
+}
+
+} // namespace
+
+std::string layOut(const std::vector<Pattern>& loops, double rate, const Keys& keys,
+                   Layout& layout) {
+    if (loops.empty() || loops[0].length <= 0) return "the pattern has no steps to write";
+    std::string error;
+    for (std::size_t loop = 0; loop < loops.size(); ++loop)
+        if (!addLoop(loops[loop], rate, keys, static_cast<int>(loop), layout.measures,
+                     layout.moments, error))
+            return error;
+    layout.divisions = 1;
+    for (const Measure& measure : layout.measures)
+        for (const auto& items : measure.layers)
+            for (const Item& item : items) {
+                layout.divisions = lcm(layout.divisions, item.perQuarter);
+                if (layout.divisions > kMostDivisions)
+                    return "its beats split into so many different tuplets that no common count "
+                           "of a quarter note holds them all";
+            }
+    return {};
+}
+
+} // namespace plok::sheet
