@@ -242,8 +242,7 @@ int main(int argc, char** argv) {
     Settings settings;
     std::string error;
     if (!readArguments(argc, argv, settings, error)) {
-        std::fprintf(stderr, "plok-soak: %s\n%s", error.c_str(), kUsage);
-        return 2;
+        return plok::cli::usageError("plok-soak", "plok-soak", error);
     }
     PrivateDisplay display(settings.withoutShm);
     if (!display.started()) {
