@@ -145,6 +145,12 @@ TEST(Usage, BadUsageIsOneLineThatPointsToHelp) {
         {{PLOK_TOOL, "pattern", "--loops", "2"},
          "plok pattern: unknown option --loops; see 'plok --help'\n"},
         {{PLOK_TOOL, "notes", "-o", "x.mid"}, "plok notes: unknown option -o; see 'plok --help'\n"},
+        {{PLOK_TOOL, "notes", "--loops", "0"},
+         "plok notes: --loops needs a whole number of loops from 1 to 4096, got \"0\"; see 'plok "
+         "--help'\n"},
+        {{PLOK_TOOL, "pattern", "--loop"},
+         "plok pattern: --loop needs a whole number from 0 (the loop to show, 0 the first), got "
+         "nothing; see 'plok --help'\n"},
         {{PLOK_TOOL, "library", "x"},
          "plok library: unexpected argument \"x\"; see 'plok --help'\n"},
         {{PLOK_TOOL, "presets", "--all"},

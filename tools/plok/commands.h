@@ -13,6 +13,10 @@ int unexpectedArgument(const char* command, const char* argument);
 // Reports in one line that command needs what, which is missing. Returns kUsageError.
 int missingArgument(const char* command, const char* what);
 
+// Reports in one line that option of command needs what it names, and got value (nullptr: no
+// value at all). Returns kUsageError.
+int badValue(const char* command, const char* option, const char* needs, const char* value);
+
 int parseCommand(int argc, char** argv);
 int libraryCommand(int argc, char** argv);
 int presetsCommand(int argc, char** argv);

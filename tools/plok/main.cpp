@@ -52,6 +52,12 @@ int missingArgument(const char* command, const char* what) {
     return usageError(commandName(command), "plok", std::string("needs ") + what);
 }
 
+int badValue(const char* command, const char* option, const char* needs, const char* value) {
+    const std::string got = value ? "\"" + std::string(value) + "\"" : "nothing";
+    return usageError(commandName(command), "plok",
+                      std::string(option) + " needs " + needs + ", got " + got);
+}
+
 } // namespace plok::cli
 
 int main(int argc, char** argv) {
