@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace plok {
@@ -25,10 +26,11 @@ struct NoteEvent {
     std::int32_t velocity = 1; // 1..127
 };
 
-// A beat while it is being computed. The parts of a note's beat (the loop's start, the slot, the
-// swing, the grace gap) are summed in extended precision and rounded to a double once, at the
+// A beat while an export computes it. The parts of a note's beat (the loop's start, the slot,
+// the swing, the grace gap) are summed in extended precision and rounded to a double once, at the
 // end: a note at 22.24 beats is then the double nearest 22.24, which prints as "22.24", where
-// summing rounded doubles lands a unit off (22.240000000000002).
+// summing rounded doubles lands a unit off (22.240000000000002). The player, which rounds every
+// beat to a sample, keeps to doubles, which cost a third as much.
 using PreciseBeat = long double;
 
 // The decimal a value of a parameter stands for, in extended precision: Swing 28 % is the double
@@ -111,8 +113,20 @@ inline double stepLength(const Pattern& pattern, double rate) {
     return stepLength(pattern.perBeat, rate);
 }
 
-inline PreciseBeat preciseStepLength(std::int32_t perBeat, double rate) {
-    return PreciseBeat{1} / ((perBeat < 2 ? 1 : perBeat) * PreciseBeat{rate});
+// stepLength as a Beat: a double, or a PreciseBeat.
+template <class Beat>
+Beat stepLengthAs(std::int32_t perBeat, double rate) {
+    return Beat{1} / ((perBeat < 2 ? 1 : perBeat) * Beat{rate});
+}
+
+// A setting's value (a swing, a grace gap) as a Beat: as it is, or in extended precision the
+// decimal it stands for.
+template <class Beat>
+Beat settingAs(double value) {
+    if constexpr (std::is_same_v<Beat, double>)
+        return value;
+    else
+        return intendedDecimal(value);
 }
 
 // Rounds half away from zero and keeps the result a playable velocity. Between 1 and 127,
@@ -142,29 +156,29 @@ inline SlotReach slotReach(const Timing& timing, double step) {
 // pattern play in this loop (the range is clamped to the pattern): graces once, ordinary strokes
 // once, buzz strokes once per bounce; in slot order, then stroke order. beatInLoop counts from
 // the start of the loop and already holds swing and timing humanisation (a grace of the first
-// slot may lie before 0), as a PreciseBeat: a caller adds the loop's start before it rounds to a
-// double; velocity is 1..127.
-template <class Emit>
+// slot may lie before 0), as a Beat: a double, or a PreciseBeat to which a caller adds the loop's
+// start before it rounds to a double; velocity is 1..127.
+template <class Beat = double, class Emit>
 void forEachHitOfSlots(const Pattern& pattern, const Timing& timing, std::int64_t loop,
                        std::int32_t first, std::int32_t end, Emit&& emit) {
-    const PreciseBeat step = preciseStepLength(pattern.perBeat, timing.rate);
-    const PreciseBeat swing = timing.swing > 0.0 ? intendedDecimal(timing.swing) * step : 0.0L;
-    const PreciseBeat graceGap = intendedDecimal(timing.graceGap);
+    const Beat step = stepLengthAs<Beat>(pattern.perBeat, timing.rate);
+    const Beat swing = settingAs<Beat>(timing.swing) * step;
+    const Beat graceGap = settingAs<Beat>(timing.graceGap);
     const std::int32_t length = std::clamp(pattern.length, 0, kMaxSlots);
     for (std::int32_t i = std::max(first, 0); i < std::min(end, length); ++i) {
         const Slot& slot = pattern.slots[i];
         const int count = std::min<int>(slot.count, kMaxStrokes);
         if (count == 0) continue;
         // Parity restarts with every loop, so a pattern of odd length swings the same each time.
-        const PreciseBeat start = i * step + (i % 2 == 1 ? swing : 0.0L);
+        const Beat start = i * step + (i % 2 == 1 ? swing : Beat{0});
         // Graces sound before the slot's earliest main stroke, wherever it lies in the step.
-        PreciseBeat earliest = -1.0L;
+        Beat earliest = -1;
         for (int k = 0; k < count; ++k) {
             const Stroke& s = slot.strokes[k];
-            const PreciseBeat at = PreciseBeat(s.pos) / std::max<int>(s.div, 1);
+            const Beat at = Beat(s.pos) / std::max<int>(s.div, 1);
             if (s.grace == 0 && (earliest < 0.0 || at < earliest)) earliest = at;
         }
-        const PreciseBeat anchor = earliest < 0.0L ? start : start + earliest * step;
+        const Beat anchor = earliest < 0 ? start : start + earliest * step;
 
         for (int k = 0; k < count; ++k) {
             const Stroke& s = slot.strokes[k];
@@ -181,21 +195,22 @@ void forEachHitOfSlots(const Pattern& pattern, const Timing& timing, std::int64_
                      playableVelocity(hv + timing.graceVelocity));
                 continue;
             }
-            const PreciseBeat sub = step / std::max<int>(s.div, 1);
-            const PreciseBeat t0 = ht + (s.pos * sub + start);
+            const Beat sub = step / std::max<int>(s.div, 1);
+            const Beat t0 = ht + (s.pos * sub + start);
             const double base = hv + timing.levelVelocity[std::min<int>(s.level, 2)];
             const int bounces = s.buzz ? std::max(timing.buzzBounces, 2) : 1;
+            const Beat bounceGap = sub / bounces;
             for (int l = 0; l < bounces; ++l)
-                emit(t0 + l * sub / bounces, int{s.voice},
+                emit(t0 + l * bounceGap, int{s.voice},
                      playableVelocity((1.0 - 0.6 * l / bounces) * base));
         }
     }
 }
 
 // forEachHitOfSlots over every slot: all the notes the pattern plays in this loop.
-template <class Emit>
+template <class Beat = double, class Emit>
 void forEachHit(const Pattern& pattern, const Timing& timing, std::int64_t loop, Emit&& emit) {
-    forEachHitOfSlots(pattern, timing, loop, 0, kMaxSlots, emit);
+    forEachHitOfSlots<Beat>(pattern, timing, loop, 0, kMaxSlots, emit);
 }
 
 // The notes of loops 0 .. loops-1 played back to back, sorted by beat (equal beats keep the
