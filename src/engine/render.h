@@ -30,7 +30,7 @@ struct NoteEvent {
 // the swing, the grace gap) are summed in extended precision and rounded to a double once, at the
 // end: a note at 22.24 beats is then the double nearest 22.24, which prints as "22.24", where
 // summing rounded doubles lands a unit off (22.240000000000002). The player, which rounds every
-// beat to a sample, keeps to doubles, which cost a third as much.
+// beat to a sample, keeps to the cheaper doubles.
 using PreciseBeat = long double;
 
 // The decimal a value of a parameter stands for, in extended precision: Swing 28 % is the double

@@ -83,7 +83,8 @@ bool readBrowser(const std::string& value, Shot& shot) {
 }
 
 bool readPlaying(const std::string& value, Shot& shot) {
-    return shot.playing = cli::readNumber(value.c_str(), shot.beat);
+    shot.playing = cli::readNumber(value.c_str(), shot.beat);
+    return shot.playing;
 }
 
 // The tool's own options that take a value: how each reads it, and what it needs.
