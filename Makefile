@@ -30,8 +30,10 @@ build: deps
 
 # The main job: installs plok.clap where Linux hosts look for CLAP plug-ins, renders the default
 # settings to a MIDI file as the export would, and plays them in plok-host for four bars with a
-# key held, writing what the plug-in played to plok-played.mid.
+# key held, writing what the plug-in played to plok-played.mid. Both files go to RUN_DIR, in the
+# build folder, so the checkout stays as it was.
 CLAP_DIR ?= $(HOME)/.clap
+RUN_DIR ?= $(BUILD)/run
 
 run: deps
 	$(CONFIGURE)
@@ -39,8 +41,11 @@ run: deps
 	install -D -m 0755 $(BUILD)/src/plugin/plok.clap $(CLAP_DIR)/plok.clap
 	@echo "installed $(CLAP_DIR)/plok.clap"
 	@printf "the pattern of the first loop: "; $(BUILD)/tools/plok pattern
-	$(BUILD)/tools/plok render
-	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 -o plok-played.mid
+	mkdir -p $(RUN_DIR)
+	cd $(RUN_DIR) && $(abspath $(BUILD))/tools/plok render
+	$(BUILD)/tools/plok-host/plok-host $(CLAP_DIR)/plok.clap --hold 38 --beats 16 \
+	    -o $(RUN_DIR)/plok-played.mid
+	@echo "the MIDI files are in $(abspath $(RUN_DIR))/"
 
 # The format, the layers and the Release build first, then fuzz and the threads, so that the test
 # runner's summary is the last thing printed. Every build here treats warnings as errors.

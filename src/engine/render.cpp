@@ -97,20 +97,23 @@ std::vector<NoteEvent> render(const Settings& settings, const Timing& timing, co
     auto pattern = std::make_unique<Pattern>();
     auto scratch = std::make_unique<Scratch>();
     std::vector<NoteEvent> notes;
-    double loopStart = 0.0;
+    PreciseBeat loopStart = 0.0L;
     if (loops > 0) loadRudiments(settings, *scratch); // every loop blends the same two rudiments
+    // Rounded once, after the loop's start is added: see PreciseBeat.
+    const auto addNote = [&](PreciseBeat beatInLoop, int voice, int velocity) {
+        const std::int32_t key = voice < 4 ? keys.notes[voice] : -1;
+        const auto beat = static_cast<double>(beatInLoop + loopStart);
+        if (key >= 0) notes.push_back({std::max(beat, 0.0), key, velocity});
+    };
     for (std::int32_t loop = 0; loop < loops; ++loop) {
         compileLoaded(settings, loop, *pattern, *scratch);
         if (pattern->length == 0) break;
         const std::size_t firstOfLoop = notes.size();
-        forEachHit(*pattern, timing, loop, [&](double beatInLoop, int voice, int velocity) {
-            const std::int32_t key = voice < 4 ? keys.notes[voice] : -1;
-            if (key >= 0) notes.push_back({std::max(beatInLoop + loopStart, 0.0), key, velocity});
-        });
+        forEachHit<PreciseBeat>(*pattern, timing, loop, addNote);
         // Loops rarely differ much in size: one reservation spares the copies of growth.
         if (loop == 0) notes.reserve(notes.size() * static_cast<std::size_t>(loops));
         sortIn(notes, firstOfLoop);
-        loopStart += pattern->length * stepLength(*pattern, timing.rate);
+        loopStart += pattern->length * stepLengthAs<PreciseBeat>(pattern->perBeat, timing.rate);
     }
     mergeDuplicates(notes);
     return notes;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace plok {
@@ -24,6 +25,27 @@ struct NoteEvent {
     std::int32_t note = 0;     // MIDI key 0..127
     std::int32_t velocity = 1; // 1..127
 };
+
+// A beat while an export computes it. The parts of a note's beat (the loop's start, the slot,
+// the swing, the grace gap) are summed in extended precision and rounded to a double once, at the
+// end: a note at 22.24 beats is then the double nearest 22.24, which prints as "22.24", where
+// summing rounded doubles lands a unit off (22.240000000000002). The player, which rounds every
+// beat to a sample, keeps to the cheaper doubles.
+using PreciseBeat = long double;
+
+// The decimal a value of a parameter stands for, in extended precision: Swing 28 % is the double
+// 0.28000000000000002665, and this gives 0.28 to 19 digits, so that slot 3 plus its swing is
+// 3.28 to the last digit of a double. A value with more than nine decimals (automation, say)
+// is taken as it is. Allocates nothing; any thread.
+inline PreciseBeat intendedDecimal(double value) {
+    PreciseBeat scale = 1.0L;
+    for (int decimals = 0; decimals <= 9; ++decimals, scale *= 10.0L) {
+        const double scaled = std::round(value * static_cast<double>(scale));
+        if (std::abs(scaled) < 0x1.0p53 && static_cast<double>(scaled / scale) == value)
+            return PreciseBeat{scaled} / scale;
+    }
+    return value;
+}
 
 // How strokes become timed notes. Durations are in beats, already converted from milliseconds
 // at the tempo of the rendering.
@@ -64,9 +86,9 @@ struct ExportShape {
 };
 ExportShape exportShape(const Params& params, double bpm);
 
-// A duration in milliseconds as beats at a tempo.
+// A duration in milliseconds as beats at a tempo, the double nearest ms x bpm / 60000.
 constexpr double msToBeats(double ms, double bpm) {
-    return ms * 0.001 * bpm / 60.0;
+    return static_cast<double>(PreciseBeat{ms} * bpm / 60000.0L);
 }
 
 // The stream constants of the two humanisation draws of a stroke.
@@ -89,6 +111,22 @@ inline double stepLength(std::int32_t perBeat, double rate) {
 }
 inline double stepLength(const Pattern& pattern, double rate) {
     return stepLength(pattern.perBeat, rate);
+}
+
+// stepLength as a Beat: a double, or a PreciseBeat.
+template <class Beat>
+Beat stepLengthAs(std::int32_t perBeat, double rate) {
+    return Beat{1} / ((perBeat < 2 ? 1 : perBeat) * Beat{rate});
+}
+
+// A setting's value (a swing, a grace gap) as a Beat: as it is, or in extended precision the
+// decimal it stands for.
+template <class Beat>
+Beat settingAs(double value) {
+    if constexpr (std::is_same_v<Beat, double>)
+        return value;
+    else
+        return intendedDecimal(value);
 }
 
 // Rounds half away from zero and keeps the result a playable velocity. Between 1 and 127,
@@ -118,26 +156,29 @@ inline SlotReach slotReach(const Timing& timing, double step) {
 // pattern play in this loop (the range is clamped to the pattern): graces once, ordinary strokes
 // once, buzz strokes once per bounce; in slot order, then stroke order. beatInLoop counts from
 // the start of the loop and already holds swing and timing humanisation (a grace of the first
-// slot may lie before 0); velocity is 1..127.
-template <class Emit>
+// slot may lie before 0), as a Beat: a double, or a PreciseBeat to which a caller adds the loop's
+// start before it rounds to a double; velocity is 1..127.
+template <class Beat = double, class Emit>
 void forEachHitOfSlots(const Pattern& pattern, const Timing& timing, std::int64_t loop,
                        std::int32_t first, std::int32_t end, Emit&& emit) {
-    const double step = stepLength(pattern, timing.rate);
+    const Beat step = stepLengthAs<Beat>(pattern.perBeat, timing.rate);
+    const Beat swing = settingAs<Beat>(timing.swing) * step;
+    const Beat graceGap = settingAs<Beat>(timing.graceGap);
     const std::int32_t length = std::clamp(pattern.length, 0, kMaxSlots);
     for (std::int32_t i = std::max(first, 0); i < std::min(end, length); ++i) {
         const Slot& slot = pattern.slots[i];
         const int count = std::min<int>(slot.count, kMaxStrokes);
         if (count == 0) continue;
         // Parity restarts with every loop, so a pattern of odd length swings the same each time.
-        const double start = i * step + (i % 2 == 1 ? timing.swing * step : 0.0);
+        const Beat start = i * step + (i % 2 == 1 ? swing : Beat{0});
         // Graces sound before the slot's earliest main stroke, wherever it lies in the step.
-        double earliest = -1.0;
+        Beat earliest = -1;
         for (int k = 0; k < count; ++k) {
             const Stroke& s = slot.strokes[k];
-            const double at = static_cast<double>(s.pos) / std::max<int>(s.div, 1);
+            const Beat at = Beat(s.pos) / std::max<int>(s.div, 1);
             if (s.grace == 0 && (earliest < 0.0 || at < earliest)) earliest = at;
         }
-        const double anchor = earliest < 0.0 ? start : start + earliest * step;
+        const Beat anchor = earliest < 0 ? start : start + earliest * step;
 
         for (int k = 0; k < count; ++k) {
             const Stroke& s = slot.strokes[k];
@@ -150,25 +191,26 @@ void forEachHitOfSlots(const Pattern& pattern, const Timing& timing, std::int64_
                                   ? timing.humanTime * jitter(index, kTimeStream, loop, timing.seed)
                                   : 0.0;
             if (s.grace >= 1) {
-                emit(ht + (anchor - s.grace * timing.graceGap), int{s.voice},
+                emit(ht + (anchor - s.grace * graceGap), int{s.voice},
                      playableVelocity(hv + timing.graceVelocity));
                 continue;
             }
-            const double sub = step / std::max<int>(s.div, 1);
-            const double t0 = ht + (s.pos * sub + start);
+            const Beat sub = step / std::max<int>(s.div, 1);
+            const Beat t0 = ht + (s.pos * sub + start);
             const double base = hv + timing.levelVelocity[std::min<int>(s.level, 2)];
             const int bounces = s.buzz ? std::max(timing.buzzBounces, 2) : 1;
+            const Beat bounceGap = sub / bounces;
             for (int l = 0; l < bounces; ++l)
-                emit(t0 + l * sub / bounces, int{s.voice},
+                emit(t0 + l * bounceGap, int{s.voice},
                      playableVelocity((1.0 - 0.6 * l / bounces) * base));
         }
     }
 }
 
 // forEachHitOfSlots over every slot: all the notes the pattern plays in this loop.
-template <class Emit>
+template <class Beat = double, class Emit>
 void forEachHit(const Pattern& pattern, const Timing& timing, std::int64_t loop, Emit&& emit) {
-    forEachHitOfSlots(pattern, timing, loop, 0, kMaxSlots, emit);
+    forEachHitOfSlots<Beat>(pattern, timing, loop, 0, kMaxSlots, emit);
 }
 
 // The notes of loops 0 .. loops-1 played back to back, sorted by beat (equal beats keep the

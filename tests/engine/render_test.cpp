@@ -254,6 +254,34 @@ TEST(Render, LoopsFollowEachOtherByTheirOwnLength) {
     expectNotes(notes, expected);
 }
 
+// A beat is the double nearest its exact value, which the tools print as its decimal: summed from
+// rounded parts, slot 3 with 28 % swing lands on 3.2800000000000002, and loop 1's grace 7 ms
+// before beat 2.5 (at 120 bpm) on 2.4859999999999998.
+TEST(Render, BeatsAreTheDoublesNearestTheirExactValues) {
+    const struct {
+        const char* notation;
+        int perBeat;
+        double swing;
+        double graceGapMs;
+        int loops;
+        std::vector<double> lastLoop; // the beats of the last loop, exactly
+    } cases[] = {
+        {"R R R R", 1, 0.28, 22.0, 1, {0.0, 1.28, 2.0, 3.28}},
+        {"R R R R", 1, 0.24, 22.0, 5, {16.0, 17.24, 18.0, 19.24}},
+        {"R lR R R", 2, 0.0, 7.0, 2, {2.0, 2.486, 2.5, 3.0, 3.5}},
+    };
+    for (const auto& c : cases) {
+        Timing timing;
+        timing.swing = c.swing;
+        timing.graceGap = msToBeats(c.graceGapMs, 120.0);
+        const auto notes = render(playing(c.notation, c.perBeat), timing, Keys{}, c.loops);
+        ASSERT_GE(notes.size(), c.lastLoop.size()) << c.notation;
+        const std::size_t from = notes.size() - c.lastLoop.size();
+        for (std::size_t i = 0; i < c.lastLoop.size(); ++i)
+            EXPECT_EQ(notes[from + i].beat, c.lastLoop[i]) << c.notation << " note " << i;
+    }
+}
+
 TEST(Render, OddLengthPatternsRestartTheirSwingEveryLoop) {
     Timing timing;
     timing.swing = 0.5;

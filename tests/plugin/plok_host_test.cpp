@@ -41,7 +41,8 @@ TEST(PlokHost, EventsOfTheSingleStrokeRoll) {
         host({"--set", "Trigger=Transport", "--set", "rudiment a=Single Stroke Roll", "--set",
               "Blend=A", "--beats", "0.5", "--events", "--block", "100"});
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(r.out, "0 on 38 84 9\n1920 off 38 0 9\n6000 on 38 84 9\n7920 off 38 0 9\n");
+    // Channel 10, as the Channel parameter counts it (1 to 16), the drums' channel of General MIDI.
+    EXPECT_EQ(r.out, "0 on 38 84 10\n1920 off 38 0 10\n6000 on 38 84 10\n7920 off 38 0 10\n");
 }
 
 TEST(PlokHost, HoldWritesAMidiFileAndSavesState) {

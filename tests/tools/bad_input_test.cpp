@@ -154,6 +154,23 @@ TEST(BadInput, PlokShotTakesOnlyTheWidthsTheEditorTakes) {
     }
 }
 
+// A picture that cannot be written is named with the system's reason, never left unsaid.
+TEST(BadInput, APictureThatCannotBeWrittenSaysWhy) {
+    const Case cases[] = {
+        {{PLOK_SHOT, "/nonexistent-folder/out.png"},
+         "plok-shot: cannot write \"/nonexistent-folder/out.png\": No such file or directory",
+         1},
+        {{PLOK_SHOT, "/dev/null/out.png", "--width", "500"},
+         "plok-shot: cannot write \"/dev/null/out.png\": Not a directory",
+         1},
+        {{PLOK_GALLERY, "/nonexistent-folder/out.png"},
+         "plok-gallery: cannot write \"/nonexistent-folder/out.png\": No such file or directory",
+         1},
+    };
+    for (const Case& c : cases)
+        expectRefused(c, test::runProcess(c.args));
+}
+
 // A listing cut off by a full disk or a closed pipe must not pass for a whole one.
 TEST(BadInput, AFailedWriteToStandardOutputExitsWith1) {
     const Case cases[] = {

@@ -23,11 +23,12 @@ namespace {
 
 constexpr std::uint64_t kBeat = 24000; // frames of a beat at 120 bpm and 48000 Hz
 
-// A note as plok-host --events prints it: "SAMPLE on KEY VEL CH" or "SAMPLE off KEY 0 CH".
+// A note as plok-host --events prints it: "SAMPLE on KEY VEL CH" or "SAMPLE off KEY 0 CH", CH
+// from 1 to 16.
 std::string noteLine(std::uint64_t sample, const std::array<std::uint8_t, 3>& bytes) {
     const bool on = (bytes[0] & 0xF0) == 0x90 && bytes[2] > 0;
     return std::to_string(sample) + (on ? " on " : " off ") + std::to_string(bytes[1]) + " " +
-           std::to_string(on ? bytes[2] : 0) + " " + std::to_string(bytes[0] & 0x0F) + "\n";
+           std::to_string(on ? bytes[2] : 0) + " " + std::to_string((bytes[0] & 0x0F) + 1) + "\n";
 }
 
 // The notes of an offline run in blocks of 64 before sample end, as --events prints them.

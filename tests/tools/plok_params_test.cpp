@@ -156,7 +156,7 @@ TEST(PlokParams, BadSettingsExitWithStatus2AndAMessage) {
         {{"params", "--per-beat-a", "0"}, "--per-beat-a needs a whole number"},
         {{"params", "--per-beat-b", "3.5"}, "--per-beat-b needs a whole number"},
         {{"params", "extra"}, "unexpected argument \"extra\""},
-        {{"state", "--loop", "1"}, "unexpected argument \"--loop\""},
+        {{"state", "--loop", "1"}, "unknown option --loop"},
     };
     for (const Case& c : cases) {
         const auto result = runPlok(c.args);

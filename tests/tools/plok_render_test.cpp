@@ -193,6 +193,42 @@ TEST_F(PlokRender, NotesMatchTheEngineAndDefaultToTheExportLoops) {
     EXPECT_NE(runPlok("notes", {"--set", "Export loops=5"}).out, notes.out);
 }
 
+// A beat is the double nearest its exact value (a loop's start plus a slot, its swing and a
+// grace gap, each a decimal or a fraction of a beat), so it prints as that value's decimal:
+// "5.456", never a neighbouring double such as 5.4559999999999995. A run of zeros or nines deep
+// in the digits is the mark of such a neighbour.
+TEST_F(PlokRender, BeatsPrintAsTheDecimalsTheyAre) {
+    const struct {
+        Args settings;
+        const char* line; // a line of the notes, with the beat where a sum of doubles missed it
+    } cases[] = {
+        {{"--loops", "4"}, "\n5.456 38 52\n"}, // 5.5 less a grace gap of 22 ms at 120 bpm
+        {{"--set", "Rudiment A=Chatusra Jhampa 7", "--set", "Blend=A", "--set", "Swing=28%"},
+         "\n3.28 38 84\n"},
+        {{"--set", "Rudiment A=Flam Accent", "--set", "Blend=A"}, "\n1.6666666666666667 38 84\n"},
+        {{"--set", "Rudiment A=Mill Stroke", "--set", "Blend=A", "--set", "Swing=13%", "--set",
+          "Rate=0", "--set", "Grace gap=16", "--bpm", "133"},
+         "\n4.565 38 84\n"},
+        {{"--set", "Rudiment A=Double Ratamacue", "--set", "Blend=A", "--set", "Swing=46%", "--set",
+          "Grace gap=41", "--bpm", "140", "--loops", "8"},
+         ""},
+        {{"--set", "Rudiment A=Six Stroke Roll", "--set", "Blend=A", "--set", "Swing=47%", "--set",
+          "Rate=0", "--set", "Grace gap=55", "--bpm", "133"},
+         ""},
+    };
+    for (const auto& [settings, line] : cases) {
+        const test::ProcessResult notes = runPlok("notes", settings);
+        ASSERT_EQ(notes.exitStatus, 0) << notes.err;
+        EXPECT_NE(("\n" + notes.out).find(line), std::string::npos) << line << "\n" << notes.out;
+        std::istringstream lines(notes.out);
+        std::string beat, rest;
+        while (lines >> beat && std::getline(lines, rest))
+            EXPECT_TRUE(beat.find("0000000") == std::string::npos &&
+                        beat.find("9999999") == std::string::npos)
+                << beat << " with " << settings[1];
+    }
+}
+
 TEST_F(PlokRender, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     const fs::path before = fs::current_path();
     fs::current_path(folder);

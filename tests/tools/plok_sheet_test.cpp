@@ -367,7 +367,7 @@ TEST_F(PlokSheet, ErrorsExitWithoutWritingAFile) {
          "not end on a 64th note, so no time signature can count it\n"},
         {{"--loops", "0"}, 2, "plok sheet: --loops needs"},
         {{"--bpm", "fast"}, 2, "plok sheet: --bpm needs"},
-        {{"--frobnicate"}, 2, "plok sheet: unexpected argument \"--frobnicate\"\n"},
+        {{"--frobnicate"}, 2, "plok sheet: unknown option --frobnicate; see 'plok --help'\n"},
         {{"-o", (folder / "missing" / "x.musicxml").string()}, 1, "plok sheet: cannot write \""},
     };
     for (const Failure& f : failures) {

@@ -29,7 +29,11 @@ TEST(PlokTool, UsageErrorsExitWithStatus2) {
              {}, {"frobnicate"}, {"parse"}, {"parse", "R", "L"}, {"library", "extra"}}) {
         const auto result = runPlok(args);
         EXPECT_EQ(result.exitStatus, 2);
-        EXPECT_NE(result.err.find("usage"), std::string::npos);
+        // One line, what is wrong and the way to the usage, never the usage itself.
+        const std::string end = "; see 'plok --help'\n";
+        ASSERT_GE(result.err.size(), end.size()) << result.err;
+        EXPECT_EQ(result.err.substr(result.err.size() - end.size()), end) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
     }
 }
 

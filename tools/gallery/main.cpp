@@ -26,9 +26,8 @@ void printUsage(std::FILE* to) {
                to);
 }
 
-int usage() {
-    printUsage(stderr);
-    return 2;
+int usageError(const std::string& what) {
+    return plok::cli::usageError("plok-gallery", "plok-gallery", what);
 }
 
 int showWindow() {
@@ -51,7 +50,7 @@ int renderPng(const std::string& path) {
     const plok::ui::Image image = plok::ui::renderToImage(gallery, kWidth, kHeight);
     errno = 0; // cairo writes through stdio, which leaves the system's reason here
     if (!image.savePng(path)) {
-        std::fprintf(stderr, "plok-gallery: cannot write %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "plok-gallery: cannot write \"%s\": %s\n", path.c_str(),
                      errno ? std::strerror(errno) : "the PNG writer failed");
         return 1;
     }
@@ -64,9 +63,11 @@ int main(int argc, char** argv) {
     int status = 0;
     if (plok::cli::answerStandardOption(argc, argv, "plok-gallery", printUsage, status))
         return status;
-    if (argc != 2) return usage();
+    if (argc < 2) return usageError("no OUT.png given (or --window)");
+    if (argc > 2) return usageError(std::string("unexpected argument \"") + argv[2] + "\"");
     const std::string argument = argv[1];
     if (argument == "--window") return showWindow();
-    if (argument.empty() || argument[0] == '-') return usage();
+    if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option " + argument);
+    if (argument.empty()) return usageError("an empty file name");
     return renderPng(argument);
 }

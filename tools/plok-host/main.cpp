@@ -117,10 +117,8 @@ int main(int argc, char** argv) {
         return answered;
     Options o;
     std::string error;
-    if (!parseOptions(argc, argv, o, error)) {
-        std::fprintf(stderr, "plok-host: %s\n%s", error.c_str(), kUsage);
-        return kUsageError;
-    }
+    if (!parseOptions(argc, argv, o, error))
+        return plok::cli::usageError("plok-host", "plok-host", error);
     auto library = PluginLibrary::open(o.plugin, error);
     if (!library) {
         std::fprintf(stderr, "plok-host: %s\n", error.c_str());

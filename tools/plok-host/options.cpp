@@ -9,19 +9,20 @@ namespace plok::host {
 
 const char* const kUsage =
     "usage: plok-host PLUGIN.clap [--info] [--set NAME=VALUE]... [--state FILE]\n"
-    "                 [--preset CATEGORY/NAME] [--save-state FILE] [--rate HZ] [--block N] [--bpm "
-    "X] [--start BEAT]\n"
-    "                 [--beats B] [--no-transport] [--hold KEY[@ON[:OFF]]]\n"
-    "                 [--program N@SAMPLE]... [--events] [-o FILE.mid or -] [--no-callback]\n"
-    "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png] [--set ...]\n"
-    "                 [--state FILE] [--save-state FILE] [--rate HZ] [--block N] [--bpm X]\n"
+    "                 [--preset CATEGORY/NAME] [--save-state FILE or -] [--rate HZ]\n"
+    "                 [--block N] [--bpm X] [--start BEAT] [--beats B] [--no-transport]\n"
+    "                 [--hold KEY[@ON[:OFF]]] [--program N@SAMPLE]... [--events]\n"
+    "                 [-o FILE.mid or -] [--no-callback]\n"
+    "       plok-host PLUGIN.clap --gui [--seconds N] [--screenshot OUT.png]\n"
+    "                 [--set NAME=VALUE]... [--state FILE] [--preset CATEGORY/NAME]\n"
+    "                 [--save-state FILE or -] [--rate HZ] [--block N] [--bpm X]\n"
     "                 [--start BEAT] [--no-transport] [--hold KEY] [--no-callback]\n"
     "                 [--log-keys] [--no-editor] [--count-calls-after S]\n"
     "                 [--sweep NAME] [--programs N@BEATS] [--editor-cycles N]\n"
     "       plok-host PLUGIN.clap --jack [--gui] [--jack-name NAME] [--connect-in PORT]...\n"
     "                 [--connect-out PORT]... [--seconds N] [--screenshot OUT.png]\n"
-    "                 [--set ...] [--state FILE] [--save-state FILE] [--bpm X]\n"
-    "                 [--no-transport] [--no-callback]\n"
+    "                 [--set NAME=VALUE]... [--state FILE] [--preset CATEGORY/NAME]\n"
+    "                 [--save-state FILE or -] [--bpm X] [--no-transport] [--no-callback]\n"
     "       plok-host --help | --version\n";
 
 namespace {

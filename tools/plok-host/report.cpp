@@ -87,9 +87,10 @@ void record(const OutputEvents& out, std::int64_t blockStart, bool print,
             if (print) printOther(out, i, sample);
             continue;
         }
+        // The channel as the Channel parameter and every MIDI program count it: 1 to 16.
         if (print)
             std::printf("%lld %s %d %d %d\n", static_cast<long long>(sample),
-                        note.on ? "on" : "off", note.key, note.velocity, note.channel);
+                        note.on ? "on" : "off", note.key, note.velocity, note.channel + 1);
         if (note.on) notes.push_back({sample, note.key, note.velocity, note.channel});
     }
 }

@@ -4,9 +4,9 @@
 //   plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W] [--hover-blend N]
 //             [--browser a|b] [--presets] [--playing BEAT]
 //
-// SETTINGS are those of plok. The picture is W x round(W x 0.68) pixels (W 1000 by default, from
-// the editor's smallest width, 500, to its largest, 8192). --presets draws the preset browser open
-// over the page, with the user's presets as the plug-in would list them.
+// SETTINGS are those of plok (own rudiments included). The picture is W x round(W x 0.68) pixels (W
+// 1000 by default, from the editor's smallest width, 500, to its largest, 8192). --presets draws
+// the preset browser open over the page, with the user's presets as the plug-in would list them.
 #include "editor/face.h"
 #include "engine/compiler.h"
 #include "engine/render.h"
@@ -17,6 +17,7 @@
 #include "ui/mouse_router.h"
 #include "ui/window.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,6 @@ namespace {
 
 using namespace plok;
 
-constexpr int kUsageError = 2;
 // The widths the editor's window takes: from half its 1000 pixels to the largest side of any
 // window.
 constexpr int kMinWidth = 500;
@@ -38,20 +38,15 @@ void printUsage(std::FILE* to) {
                  "usage: plok-shot OUT.png [SETTINGS] [--page play|advanced] [--width W]\n"
                  "                 [--hover-blend N] [--browser a|b] [--presets] [--playing BEAT]\n"
                  "       plok-shot --help | --version\n"
-                 "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
-                 "  --state FILE, --preset CATEGORY/NAME\n"
-                 "W from %d to %d, 1000 when not given\n",
-                 kMinWidth, kMaxWidth);
-}
-
-int usage() {
-    printUsage(stderr);
-    return kUsageError;
+                 "%s"
+                 "W from %d to %d, 1000 when not given; N a blend segment, 0 to %d; --browser\n"
+                 "  opens the rudiment browser of card A or B, --presets the preset browser;\n"
+                 "  --playing shows the pattern view at BEAT (stopped when not given)\n",
+                 cli::kSettingsUsage, kMinWidth, kMaxWidth, kBlendCount - 1);
 }
 
 int badOption(const std::string& message) {
-    std::fprintf(stderr, "plok-shot: %s\n", message.c_str());
-    return usage();
+    return cli::usageError("plok-shot", "plok-shot", message);
 }
 
 struct Shot {
@@ -65,7 +60,52 @@ struct Shot {
     double beat = 0.0;
 };
 
-// Reads the tool's own options; false after printing what is wrong.
+bool readPage(const std::string& value, Shot& shot) {
+    if (value != "play" && value != "advanced") return false;
+    shot.page = value == "play" ? editor::kPlayPage : editor::kAdvancedPage;
+    return true;
+}
+
+bool readWidth(const std::string& value, Shot& shot) {
+    return cli::readInteger(value.c_str(), shot.width) && shot.width >= kMinWidth &&
+           shot.width <= kMaxWidth;
+}
+
+bool readHoverBlend(const std::string& value, Shot& shot) {
+    return cli::readInteger(value.c_str(), shot.hoverBlend) && shot.hoverBlend >= 0 &&
+           shot.hoverBlend < kBlendCount;
+}
+
+bool readBrowser(const std::string& value, Shot& shot) {
+    if (value != "a" && value != "b") return false;
+    shot.browser = value == "a" ? kParamRudimentA : kParamRudimentB;
+    return true;
+}
+
+bool readPlaying(const std::string& value, Shot& shot) {
+    shot.playing = cli::readNumber(value.c_str(), shot.beat);
+    return shot.playing;
+}
+
+// The tool's own options that take a value: how each reads it, and what it needs.
+struct ValueOption {
+    const char* name;
+    bool (*read)(const std::string& value, Shot& shot);
+    std::string needs;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--page", readPage, "play or advanced"},
+    {"--width", readWidth,
+     "a whole number of pixels from " + std::to_string(kMinWidth) + " (the editor's smallest) to " +
+         std::to_string(kMaxWidth) + " (its largest)"},
+    {"--hover-blend", readHoverBlend,
+     "a blend segment from 0 to " + std::to_string(kBlendCount - 1)},
+    {"--browser", readBrowser, "a or b, the card whose rudiment browser opens"},
+    {"--playing", readPlaying, "a beat, such as 5.5"},
+};
+
+// Reads the tool's own options; false with error saying what is wrong.
 bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string option = args[i];
@@ -73,31 +113,22 @@ bool readOptions(const std::vector<char*>& args, Shot& shot, std::string& error)
             shot.presets = true;
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = "unexpected argument \"" + option + "\"";
+        const ValueOption* known = nullptr;
+        for (const ValueOption& o : kValueOptions)
+            if (option == o.name) known = &o;
+        if (!known) {
+            error = option.size() > 1 && option[0] == '-'
+                        ? "unknown option " + option
+                        : "unexpected argument \"" + option + "\"";
             return false;
         }
-        const std::string value = args[++i];
-        if (option == "--page" && (value == "play" || value == "advanced")) {
-            shot.page = value == "play" ? editor::kPlayPage : editor::kAdvancedPage;
-        } else if (option == "--width") {
-            if (!cli::readInteger(value.c_str(), shot.width) || shot.width < kMinWidth ||
-                shot.width > kMaxWidth) {
-                error = "--width needs a whole number of pixels from " + std::to_string(kMinWidth) +
-                        " (the editor's smallest) to " + std::to_string(kMaxWidth) +
-                        " (its largest), got \"" + value + "\"";
-                return false;
-            }
-        } else if (option == "--hover-blend" && cli::readInteger(value.c_str(), shot.hoverBlend) &&
-                   shot.hoverBlend >= 0 && shot.hoverBlend < kBlendCount) {
-        } else if (option == "--browser" && (value == "a" || value == "b")) {
-            shot.browser = value == "a" ? kParamRudimentA : kParamRudimentB;
-        } else if (option == "--playing" && cli::readNumber(value.c_str(), shot.beat)) {
-            shot.playing = true;
-        } else {
-            error = "bad value \"" + value + "\" for " + option;
+        const bool hasValue = i + 1 < args.size();
+        if (!hasValue || !known->read(args[i + 1], shot)) {
+            error = option + " needs " + known->needs + ", got " +
+                    (hasValue ? "\"" + std::string(args[i + 1]) + "\"" : std::string("nothing"));
             return false;
         }
+        ++i;
     }
     return true;
 }
@@ -140,7 +171,8 @@ void openBrowser(ui::MouseRouter& pointer, int param, float u) {
 int main(int argc, char** argv) {
     int status = 0;
     if (cli::answerStandardOption(argc, argv, "plok-shot", printUsage, status)) return status;
-    if (argc < 2 || argv[1][0] == '-') return usage();
+    if (argc < 2) return badOption("no OUT.png given");
+    if (argv[1][0] == '-') return badOption("the first argument is the picture to write, OUT.png");
     Shot shot;
     shot.out = argv[1];
     cli::SettingsArgs settings;
@@ -178,8 +210,10 @@ int main(int argc, char** argv) {
     ui::tickFrames(face);
 
     const ui::Image image = ui::renderToImage(face, width, height);
+    errno = 0; // cairo writes through stdio, which leaves the system's reason here
     if (!image.savePng(shot.out)) {
-        std::fprintf(stderr, "plok-shot: cannot write %s\n", shot.out.c_str());
+        std::fprintf(stderr, "plok-shot: cannot write \"%s\": %s\n", shot.out.c_str(),
+                     errno ? std::strerror(errno) : "the PNG writer failed");
         return 1;
     }
     return 0;

@@ -241,10 +241,8 @@ int main(int argc, char** argv) {
         return answered;
     Settings settings;
     std::string error;
-    if (!readArguments(argc, argv, settings, error)) {
-        std::fprintf(stderr, "plok-soak: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    if (!readArguments(argc, argv, settings, error))
+        return plok::cli::usageError("plok-soak", "plok-soak", error);
     PrivateDisplay display(settings.withoutShm);
     if (!display.started()) {
         std::fprintf(stderr, "plok-soak: cannot start Xvfb\n");

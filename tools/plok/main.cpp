@@ -1,10 +1,12 @@
 // plok: the engine on the command line, for scripts, tests and a first look without a host.
 #include "plok/commands.h"
+#include "plok/settings_args.h"
 #include "plok/standard_options.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace plok::cli {
 namespace {
@@ -30,23 +32,30 @@ void printUsage(std::FILE* to) {
                "       plok sheet [SETTINGS] [--loops N] [--bpm X] [-o FILE or -]\n"
                "       plok --help | --version\n",
                to);
-    std::fputs("SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
-               "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
-               "  --per-beat-b N (a --per-beat only with an own rudiment on its card),\n"
-               "  --preset CATEGORY/NAME (a factory or user preset; plok presets lists them)\n",
-               to);
+    std::fputs(kSettingsUsage, to);
+}
+
+std::string commandName(const char* command) {
+    return std::string("plok ") + command;
 }
 
 } // namespace
 
-int usage() {
-    printUsage(stderr);
-    return kUsageError;
+int unexpectedArgument(const char* command, const char* argument) {
+    const bool option = argument[0] == '-' && argument[1] != '\0';
+    return usageError(commandName(command), "plok",
+                      option ? std::string("unknown option ") + argument
+                             : std::string("unexpected argument \"") + argument + "\"");
 }
 
-int unexpectedArgument(const char* command, const char* argument) {
-    std::fprintf(stderr, "plok %s: unexpected argument \"%s\"\n", command, argument);
-    return usage();
+int missingArgument(const char* command, const char* what) {
+    return usageError(commandName(command), "plok", std::string("needs ") + what);
+}
+
+int badValue(const char* command, const char* option, const char* needs, const char* value) {
+    const std::string got = value ? "\"" + std::string(value) + "\"" : "nothing";
+    return usageError(commandName(command), "plok",
+                      std::string(option) + " needs " + needs + ", got " + got);
 }
 
 } // namespace plok::cli
@@ -64,10 +73,11 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     if (answerStandardOption(argc, argv, "plok", printUsage, status)) return status;
-    if (argc < 2) return usage();
+    if (argc < 2) return usageError("plok", "plok", "no command given");
     for (const Command& command : commands)
         if (std::strcmp(argv[1], command.name) == 0)
             return withOutputChecked(command.run(argc - 2, argv + 2));
-    std::fprintf(stderr, "plok: unknown command \"%s\"\n", argv[1]);
-    return usage();
+    if (argv[1][0] == '-')
+        return usageError("plok", "plok", std::string("unknown option ") + argv[1]);
+    return usageError("plok", "plok", std::string("unknown command \"") + argv[1] + "\"");
 }

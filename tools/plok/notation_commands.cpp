@@ -7,7 +7,8 @@
 namespace plok::cli {
 
 int parseCommand(int argc, char** argv) {
-    if (argc != 1) return usage();
+    if (argc == 0) return missingArgument("parse", "TEXT, the notation to parse");
+    if (argc > 1) return unexpectedArgument("parse", argv[1]);
     static Pattern pattern;
     ParseError error;
     if (!parse(argv[0], pattern, error)) {
@@ -18,8 +19,8 @@ int parseCommand(int argc, char** argv) {
     return 0;
 }
 
-int libraryCommand(int argc, char**) {
-    if (argc != 0) return usage();
+int libraryCommand(int argc, char** argv) {
+    if (argc != 0) return unexpectedArgument("library", argv[0]);
     for (int i = 0; i < kLibrarySize; ++i) {
         const Rudiment& r = kLibrary[i];
         std::printf("%d\t%s\t%d\t%s\t%s\n", i, kFamilyNames[r.family], r.perBeat, r.name,

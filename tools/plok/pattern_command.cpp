@@ -18,13 +18,9 @@ int patternCommand(int argc, char** argv) {
     for (size_t i = 0; i < rest.size(); i += 2) {
         if (std::strcmp(rest[i], "--loop") != 0) return unexpectedArgument("pattern", rest[i]);
         const char* value = i + 1 < rest.size() ? rest[i + 1] : nullptr;
-        if (!value || !readInteger(value, loop) || loop < 0) {
-            std::fprintf(stderr,
-                         "plok pattern: --loop needs a whole number from 0 (the loop to show, 0 "
-                         "the first), got %s%s%s\n",
-                         value ? "\"" : "", value ? value : "nothing", value ? "\"" : "");
-            return kUsageError;
-        }
+        if (!value || !readInteger(value, loop) || loop < 0)
+            return badValue("pattern", "--loop",
+                            "a whole number from 0 (the loop to show, 0 the first)", value);
     }
     static Pattern pattern;
     static Scratch scratch;

@@ -71,8 +71,7 @@ bool readJob(const char* command, int argc, char** argv, bool allowOutput, Job& 
             return false;
         }
         if (problem) {
-            std::fprintf(stderr, "plok %s: %s needs %s, got %s%s%s\n", command, option.c_str(),
-                         problem, value ? "\"" : "", value ? value : "nothing", value ? "\"" : "");
+            badValue(command, option.c_str(), problem, value);
             return false;
         }
     }

@@ -142,13 +142,11 @@ bool readPerBeat(const char* option, const char* value, std::int32_t& perBeat,
 
 bool readSettingsArgs(int argc, char** argv, SettingsArgs& out, std::vector<char*>& rest,
                       std::string& error) {
-    static const char* const kOptions[] = {"--set",        "--state",      "--text-a", "--text-b",
-                                           "--per-beat-a", "--per-beat-b", "--preset"};
     bool perBeatGivenA = false, perBeatGivenB = false;
     for (int i = 0; i < argc; ++i) {
         const std::string option = argv[i];
         bool isSetting = false;
-        for (const char* known : kOptions)
+        for (const char* known : kSettingsOptions)
             isSetting = isSetting || option == known;
         if (!isSetting) {
             rest.push_back(argv[i]);

@@ -24,6 +24,18 @@
 
 namespace plok::cli {
 
+// The SETTINGS options, as readSettingsArgs knows them.
+inline constexpr const char* kSettingsOptions[] = {
+    "--set", "--state", "--text-a", "--text-b", "--per-beat-a", "--per-beat-b", "--preset"};
+
+// The lines of a tool's --help that tell the SETTINGS, every option of kSettingsOptions.
+inline constexpr const char* kSettingsUsage =
+    "SETTINGS, applied in order: --set NAME=VALUE (NAME a parameter name or id),\n"
+    "  --state FILE, --text-a NOTATION, --per-beat-a N, --text-b NOTATION,\n"
+    "  --per-beat-b N (own rudiments in place of rudiments A and B, with their steps per\n"
+    "  beat, 1 to 64; a --per-beat only with an own rudiment on its card),\n"
+    "  --preset CATEGORY/NAME (a factory or user preset; plok presets lists them)\n";
+
 struct SettingsArgs {
     Params params;           // starts at the defaults
     CustomRudiments customs; // starts with none

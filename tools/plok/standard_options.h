@@ -1,9 +1,11 @@
 // --help and --version, which every tool answers wherever they stand on its command line, before
-// it reads anything else. The version is the project's (PLOK_VERSION, from CMake).
+// it reads anything else, and the one line a tool gives for bad usage. The version is the
+// project's (PLOK_VERSION, from CMake).
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace plok::cli {
 
@@ -23,6 +25,17 @@ inline bool answerStandardOption(int argc, char** argv, const char* name,
         return true;
     }
     return false;
+}
+
+// The exit status of bad usage, the same for every tool.
+constexpr int kUsageError = 2;
+
+// Bad usage: one line on standard error, "WHO: WHAT; see 'TOOL --help'", where who is the tool
+// or the tool and its command ("plok pattern"), and what says what is wrong. The usage itself
+// is left to --help, so the line that matters is the one a user sees. Returns kUsageError.
+inline int usageError(const std::string& who, const char* tool, const std::string& what) {
+    std::fprintf(stderr, "%s: %s; see '%s --help'\n", who.c_str(), what.c_str(), tool);
+    return kUsageError;
 }
 
 } // namespace plok::cli
