@@ -135,8 +135,8 @@ TEST_F(ProgramChange, AStateSavedBeforeTheCallbackNamesTheNewPreset) {
 // After a switch, the transport jumping back, jumping ahead or stopping and starting again
 // plays the new preset as if it had been loaded from the song's start.
 TEST_F(ProgramChange, ALocateOrARestartCountsFromTheSongsStart) {
-    const PresetPlay old = playOf("Marching", 2);  // loops of 5 beats
-    const PresetPlay next = playOf("Marching", 4); // of 7.5, which 10 beats does not divide
+    const PresetPlay old = playOf("Marching", 0);  // loops of 2 beats: the switch at beat 4
+    const PresetPlay next = playOf("Marching", 4); // of 8, which 4 beats does not divide
     ASSERT_FALSE(next.leadsIn);
     const struct {
         const char* name;
