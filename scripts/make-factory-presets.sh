@@ -95,9 +95,9 @@ Brazil | Baião | Baião: the zabumba's kick on one, one's a and two, the rim on
 West Africa | Ewe Bell | The seven-stroke Ewe bell pattern in twelve on the agogo | Rudiment A=Ewe Bell E(7,12); Blend=A; Voicing=Agogo
 West Africa | Bell and Congas | The Ewe bell on the high agogo over Swiss Army triplets on the conga | Rudiment A=Ewe Bell E(7,12); Rudiment B=Swiss Army Triplet; Blend=Duet; Voicing=Custom; Note R=67; Note L=63
 West Africa | Hand Drum Triplets | The Ewe bell on the agogo, the low conga rolling triplets on every other beat | Rudiment A=Ewe Bell E(7,12); Rudiment B=Triple Stroke Roll; Blend=Hocket; Voicing=Custom; Note R=67; Note L=64; Human vel=8; Human time=3 ms
-# Central and Southern Africa: the Aka's timeline and the Sotho stone game.
-Central and Southern Africa | Aka Polyrhythm | The Aka's twenty-four pulse timeline on the wood block | Rudiment A=Aka Oddity 24; Blend=A; Voicing=Wood Blocks
-Central and Southern Africa | Diketo | The Sotho stone game's twenty-four pulse rhythm on the bongos | Rudiment A=Diketo (24); Blend=A; Voicing=Bongos
+# Central & South Africa: the Aka's timeline and the Sotho stone game.
+Central & South Africa | Aka Polyrhythm | The Aka's twenty-four pulse timeline on the wood block | Rudiment A=Aka Oddity 24; Blend=A; Voicing=Wood Blocks
+Central & South Africa | Diketo | The Sotho stone game's twenty-four pulse rhythm on the bongos | Rudiment A=Diketo (24); Blend=A; Voicing=Bongos
 # Middle East: the usul cycles and the Arabic rhythms, dum on the kick and tek on the bongos.
 Middle East | Maqsum | The Arabic maqsum: dum, tek, tek-dum, tek | Rudiment A=Maqsum (Arabic); Blend=A; Voicing=Bongos
 Middle East | Baladi | The baladi, the masmoudi saghir: dum dum, tek, dum, tek | Text A=>K >K - R >K - R -; Per beat A=2; Blend=A; Voicing=Bongos

@@ -240,9 +240,10 @@ TEST_F(ProgramChange, BlocksWithASwitchAllocateNothing) {
     out.reserve(4096);
     std::size_t allocations = 0;
     int switches = 0;
+    const std::uint8_t programs[] = {0, 3, 7}; // the Marching presets of two-beat loops
     for (int i = 0; i < 1500; ++i) {
         InputEvents in;
-        if (i % 100 == 7) addMidi(in, 0xC0, static_cast<std::uint8_t>(i % 300 / 100 * 3), 0, 100);
+        if (i % 100 == 7) addMidi(in, 0xC0, programs[i % 300 / 100], 0, 100);
         out.clear();
         const clap_event_transport_t t = playingAtSample(s.position, 48000);
         allocations += allocationsDuring([&] { s.plugin->process(512, &t, in, out); });
