@@ -110,8 +110,8 @@ Middle East | Semai | The three-beat semai, a dum and two teks | Rudiment A=Sema
 Middle East | Türk Aksağı | The five-beat Turkish limp, dum-tek in two and three | Rudiment A=Türk Aksağı 5/8; Blend=A; Voicing=Bongos
 Middle East | Sofyan into Maqsum | The sofyan, dum, tek-ka, then the maqsum, each over a bar of four | Text A=>K - - - >R - L -; Per beat A=2; Rudiment B=Maqsum (Arabic); Blend=Chain; Voicing=Congas
 # Balkan: the odd-metre dances, counted in twos and threes.
-Balkan | Rachenitsa | The seven of the rachenitsa, two two three | Rudiment A=Rachenitsa 7 (2+2+3); Blend=A; Voicing=Snare / Side Stick
-Balkan | Daychovo | The nine of the daychovo horo, two two two three | Rudiment A=Daychovo 9 (2+2+2+3); Blend=A; Voicing=High / Low Tom
+Balkan | Rachenitsa | The rachenitsa's seven, two two three, twice round: the snare on each group, the rim between, a loop of seven beats | Text A=>R L >R L >R L L >R L >R L >R L L; Per beat A=2; Blend=A; Voicing=Snare / Side Stick
+Balkan | Daychovo | The daychovo horo's nine, two two two three, twice round: the high tom on each group, the low tom between, a loop of nine beats | Text A=>R L >R L >R L >R L L >R L >R L >R L >R L L; Per beat A=2; Blend=A; Voicing=High / Low Tom
 Balkan | Kopanitsa | The eleven of the kopanitsa, two two three two two | Rudiment A=Kopanitsa 11 (2+2+3+2+2); Blend=A; Voicing=Snare
 Balkan | Rachenitsa Flams | The rachenitsa's seven, two two three, with a flam on each long beat, twice round: a loop of seven beats | Text A=>R L >R L >lR R L >L R >L R >rL L R; Per beat A=2; Blend=A; Voicing=Snare
 Balkan | Paidushko | The paidushko's limping five, short-long, two plus three, twice round on the tapan: the mallet on each group, the switch between, a loop of five beats | Text A=>K L >K L L >K L >K L L; Per beat A=2; Blend=A; Voicing=Snare / Side Stick

@@ -323,7 +323,12 @@ TEST(FactoryBank, TimelinesAndGroovesPlayTheirOnsetsOnTheirDrums) {
          {{36, {0, 4, 9, 13}}, {60, {2, 6, 11, 15}}, {61, {3, 8, 12, 17}}}},
         {"Middle East/Curcuna Ten", 2, {{36, {0, 5}}, {63, {3, 7}}, {64, {2, 9}}}},
         {"Middle East/Türk Aksağı", 2, {{36, {0, 5}}, {60, {2, 7}}, {61, {4, 9}}}},
-        // Balkan dances on the tapan: the mallet (36) on each group, the switch (37) between.
+        // Balkan dances: the strong beat of each group on the one drum, every cycle alike.
+        {"Balkan/Rachenitsa", 2, {{38, {0, 2, 4, 7, 9, 11}}, {37, {1, 3, 5, 6, 8, 10, 12, 13}}}},
+        {"Balkan/Daychovo",
+         2,
+         {{48, {0, 2, 4, 6, 9, 11, 13, 15}}, {45, {1, 3, 5, 7, 8, 10, 12, 14, 16, 17}}}},
+        // On the tapan: the mallet (36) on each group, the switch (37) between.
         {"Balkan/Paidushko", 2, {{36, {0, 2, 5, 7}}, {37, {1, 3, 4, 6, 8, 9}}}},
         {"Balkan/Lesnoto", 2, {{36, {0, 3, 5, 7, 10, 12}}, {37, {1, 2, 4, 6, 8, 9, 11, 13}}}},
         // Talas: the beat of each anga on the high drum, the counts on the low one.
@@ -380,7 +385,10 @@ TEST(FactoryBank, TimelinesAndGroovesPlayTheirOnsetsOnTheirDrums) {
         byKey[keyOf(p)] = &p;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        ASSERT_TRUE(byKey.contains(c.key));
+        if (!byKey.contains(c.key)) {
+            ADD_FAILURE() << "no such preset";
+            continue;
+        }
         EXPECT_EQ(writtenOnsets(*load(*byKey[c.key]), c.grid), c.onsets);
     }
 }
