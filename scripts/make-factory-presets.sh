@@ -119,7 +119,7 @@ Balkan | Lesnoto | The lesnoto's seven, slow-quick-quick, three plus two plus tw
 # South India: the talas of the Suladi system and konnakol groupings, on the toms.
 South India | Adi Tala | Chatusra triputa, the eight-beat Adi tala | Rudiment A=Chatusra Triputa 8 (Adi); Blend=A; Voicing=High / Low Tom
 South India | Tisra Triputa | The seven of tisra triputa, three two two | Rudiment A=Tisra Triputa 7; Blend=A; Voicing=High / Low Tom
-South India | Khanda Konnakol | Konnakol phrases in five, ta-ka ta-ki-ta | Rudiment A=Konnakol Khanda (5); Blend=A; Voicing=Bongos
+South India | Khanda Konnakol | Konnakol in five, ta-ka ta-ki-ta, on the bongos: the high drum and a stress on each group's ta | Text A=>R L >R L R >R L >R L R; Per beat A=5; Blend=A; Voicing=Bongos
 South India | Misra Konnakol | Konnakol phrases in seven, ta-ki-ta ta-ka di-mi | Rudiment A=Konnakol Misra (7); Blend=A; Voicing=Bongos
 South India | Rupaka Tala | Chatusra rupaka, the six-beat rupaka tala | Rudiment A=Chatusra Rupaka 6; Blend=A; Voicing=Floor Toms
 South India | Misra Jhampa | The ten of misra jhampa, seven one two | Rudiment A=Misra Jhampa 10; Blend=A; Voicing=High / Low Tom

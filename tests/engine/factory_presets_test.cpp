@@ -336,6 +336,7 @@ TEST(FactoryBank, TimelinesAndGroovesPlayTheirOnsetsOnTheirDrums) {
         {"South India/Tisra Triputa", 1, {{48, {0, 3, 5}}, {45, {1, 2, 4, 6}}}},
         {"South India/Rupaka Tala", 1, {{43, {0, 2}}, {41, {1, 3, 4, 5}}}},
         {"South India/Misra Jhampa", 1, {{48, {0, 7, 8}}, {45, {1, 2, 3, 4, 5, 6, 9}}}},
+        {"South India/Khanda Konnakol", 5, {{60, {0, 2, 4, 5, 7, 9}}, {61, {1, 3, 6, 8}}}},
         {"South India/Khanda Ata",
          1,
          {{63, {0, 5, 10, 12}}, {64, {1, 2, 3, 4, 6, 7, 8, 9, 11, 13}}}},
