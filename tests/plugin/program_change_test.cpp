@@ -135,8 +135,8 @@ TEST_F(ProgramChange, AStateSavedBeforeTheCallbackNamesTheNewPreset) {
 // After a switch, the transport jumping back, jumping ahead or stopping and starting again
 // plays the new preset as if it had been loaded from the song's start.
 TEST_F(ProgramChange, ALocateOrARestartCountsFromTheSongsStart) {
-    const PresetPlay old = playOf("Marching", 2);  // loops of 5 beats
-    const PresetPlay next = playOf("Marching", 4); // of 7.5, which 10 beats does not divide
+    const PresetPlay old = playOf("Marching", 0);  // loops of 2 beats: the switch at beat 4
+    const PresetPlay next = playOf("Marching", 4); // of 8, which 4 beats does not divide
     ASSERT_FALSE(next.leadsIn);
     const struct {
         const char* name;
@@ -240,9 +240,10 @@ TEST_F(ProgramChange, BlocksWithASwitchAllocateNothing) {
     out.reserve(4096);
     std::size_t allocations = 0;
     int switches = 0;
+    const std::uint8_t programs[] = {0, 3, 7}; // the Marching presets of two-beat loops
     for (int i = 0; i < 1500; ++i) {
         InputEvents in;
-        if (i % 100 == 7) addMidi(in, 0xC0, static_cast<std::uint8_t>(i % 300 / 100 * 3), 0, 100);
+        if (i % 100 == 7) addMidi(in, 0xC0, programs[i % 300 / 100], 0, 100);
         out.clear();
         const clap_event_transport_t t = playingAtSample(s.position, 48000);
         allocations += allocationsDuring([&] { s.plugin->process(512, &t, in, out); });

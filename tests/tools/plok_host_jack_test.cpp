@@ -159,8 +159,8 @@ TEST_F(PlokHostJack, ALocateWhileRollingPlaysFromTheNewPosition) {
 // at the end of the loop then playing, and the saved state names the new preset.
 TEST_F(PlokHostJack, AProgramChangeSwitchesAsTheOfflineRunDoes) {
     const ScopedEnv dataHome("XDG_DATA_HOME", (dir_ / "no-presets").string());
-    const PresetPlay old = playOf("Marching", 2);  // loops of 5 beats
-    const PresetPlay next = playOf("Marching", 4); // of 7.5
+    const PresetPlay old = playOf("Marching", 2);  // loops of 4 beats
+    const PresetPlay next = playOf("Marching", 4); // of 8
     const std::filesystem::path state = dir_ / "old";
     std::ofstream(state, std::ios::binary) << old.state;
     auto host = startHost({"--state", state.string()});

@@ -72,13 +72,13 @@ TEST_F(PlokHostProgram, TheSwitchFallsAtTheEndOfTheLoopAtAnyBlockSize) {
         int from, to;
         double changeInLoops; // the change's position in loops of the old preset
     } cases[] = {
-        {"Marching", 2, 0, 1.5},       // 5 beats to 2 with flams
-        {"Marching", 4, 1, 0.25},      // 7.5 to 4 2/3 with flams
-        {"Jazz", 3, 1, 2.0},           // at a loop's first sample: 2 to 6
-        {"Jazz", 5, 4, 1.9},           // 4 2/3 to 4 with a lead-in
-        {"Funk and Soul", 3, 5, 3.01}, // 2 1/3 to 2 with a lead-in
-        {"Rock and Pop", 2, 4, 0.0},   // at the song's first sample: 3 2/3 to 8
-        {"Rock and Pop", 1, 6, 1.5},   // past the category's end: ignored
+        {"Marching", 2, 0, 1.5},       // 4 beats to 2 with drags
+        {"Marching", 4, 1, 0.25},      // 8 to 4 with flams
+        {"Jazz", 3, 1, 2.0},           // at a loop's first sample: 2 to 3
+        {"Jazz", 5, 4, 1.9},           // 8 to 4
+        {"Funk and Soul", 3, 5, 3.01}, // 4 to 2
+        {"Rock and Pop", 2, 5, 0.0},   // at the song's first sample: 4 to 8 with flams
+        {"Rock and Pop", 1, 8, 1.5},   // past the category's end: ignored
     };
     std::mt19937 random(24);
     for (const auto& c : cases) {

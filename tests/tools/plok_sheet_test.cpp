@@ -3,6 +3,7 @@
 // the same settings, key by key and tick by tick. The MIDI files are read by Debian's
 // python3-mido. All sheets go through one MuseScore process (its batch mode), which keeps the
 // suite fast.
+#include "engine/factory_presets.h"
 #include "engine/library.h"
 #include "support/plok_tool.h"
 #include "support/process.h"
@@ -103,6 +104,11 @@ std::vector<Case> sheetCases() {
     cases.push_back({"custom keys with a hi-hat on the right",
                      {"--set", "Voicing=Custom", "--set", "Note R=42", "--set", "Note L=38",
                       "--set", "Rudiment A=Drag Paradiddle No. 2", "--set", "Blend=A"}});
+    // Every factory preset, as a user would print it.
+    for (const FactoryPreset& preset : factoryPresets()) {
+        const std::string key = std::string(preset.category) + "/" + preset.name;
+        cases.push_back({"preset " + key, {"--preset", key}});
+    }
     // Random settings, the same on every run.
     std::mt19937 random(25);
     auto pick = [&random](int n) { return std::to_string(random() % static_cast<unsigned>(n)); };
