@@ -55,4 +55,12 @@ const PresetListing* findPreset(const std::vector<PresetListing>& list, const st
     return nullptr;
 }
 
+std::string whyNoPreset(const std::vector<UserPresetFile>& user, const std::string& key) {
+    for (const UserPresetFile& file : user)
+        if (!file.problem.empty() && key == file.category + "/" + file.name)
+            return "the preset \"" + key + "\" cannot be loaded: its file " + file.path.string() +
+                   ": " + file.problem;
+    return "unknown preset \"" + key + "\" (plok presets lists them)";
+}
+
 } // namespace plok::files

@@ -29,4 +29,9 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user);
 // "/"), or null when there is none.
 const PresetListing* findPreset(const std::vector<PresetListing>& list, const std::string& key);
 
+// Why key, "CATEGORY/NAME", names no listed preset: the problem of the user file of that name
+// when there is one (a folder, binary data, a text that is no PLOK state), else that no preset
+// has that name.
+std::string whyNoPreset(const std::vector<UserPresetFile>& user, const std::string& key);
+
 } // namespace plok::files

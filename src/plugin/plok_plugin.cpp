@@ -227,22 +227,11 @@ bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
 
 namespace {
 
-// A user whose own rudiment did not come back with the project learns why in the host's log.
-void logSkippedCustomLines(const HostProxy& host, const StateLoad& load) {
-    char message[256];
-    for (std::int32_t i = 0; i < std::min(load.skippedCount, StateLoad::kMaxTold); ++i) {
-        std::snprintf(message, sizeof message,
-                      "state line %d: the custom line is skipped, its card plays its library "
-                      "rudiment: %s",
-                      load.skipped[i].line, load.skipped[i].reason);
-        host.log(CLAP_LOG_WARNING, message);
-    }
-    if (load.skippedCount > StateLoad::kMaxTold) {
-        const std::int32_t more = load.skippedCount - StateLoad::kMaxTold;
-        std::snprintf(message, sizeof message, "state: %d more custom %s skipped", more,
-                      more == 1 ? "line is" : "lines are");
-        host.log(CLAP_LOG_WARNING, message);
-    }
+// A user who edited a state or a preset by hand learns in the host's log which lines did not
+// come back as written, and why: what names the text, then "line N: REASON".
+void logNotes(const HostProxy& host, const std::string& what, const StateLoad& load) {
+    for (const std::string& line : describeNotes(load))
+        host.log(CLAP_LOG_WARNING, (what + " " + line).c_str());
 }
 
 } // namespace
@@ -261,7 +250,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     if (!load.loaded) return false;
     preset_ = load.preset;
     followPresetCategory(false);
-    logSkippedCustomLines(host(), load);
+    logNotes(host(), "state", load);
     player_.setCustoms(customs_);
     showChange();
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
@@ -287,16 +276,16 @@ const FactoryPreset* factoryPresetOf(const char* loadKey) {
     return nullptr;
 }
 
-// Reads the preset a host names into preset and key. The empty string on success, else why
-// it cannot be loaded.
+// Reads the preset a host names into preset and key, and what its reader noted into load. The
+// empty string on success, else why it cannot be loaded.
 std::string readHostPreset(std::uint32_t kind, const char* location, const char* loadKey,
-                           Preset& preset, PresetKey& key) {
+                           Preset& preset, PresetKey& key, StateLoad& load) {
     if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) {
         const FactoryPreset* factory = factoryPresetOf(loadKey);
         if (!factory)
             return std::string("no factory preset is named \"") + (loadKey ? loadKey : "") + "\"";
-        if (!readPreset(factory->text, factory->size, preset).loaded)
-            return "the factory preset cannot be read";
+        load = readPreset(factory->text, factory->size, preset);
+        if (!load.loaded) return "the factory preset cannot be read";
         makePresetKey(factory->category, std::strlen(factory->category), factory->name,
                       std::strlen(factory->name), key);
         return {};
@@ -305,8 +294,8 @@ std::string readHostPreset(std::uint32_t kind, const char* location, const char*
     if (!location || !*location) return "no preset file named";
     const files::UserPresetFile file = files::readUserPresetFile(location);
     if (!file.problem.empty()) return "the preset file " + file.path.string() + ": " + file.problem;
-    if (!readPreset(file.text.data(), file.text.size(), preset).loaded)
-        return "the preset file " + file.path.string() + " is not a PLOK preset";
+    load = readPreset(file.text.data(), file.text.size(), preset);
+    if (!load.loaded) return "the preset file " + file.path.string() + " is not a PLOK preset";
     // A file whose names break the name rules still loads; it just names no preset.
     makePresetKey(file.category.data(), file.category.size(), file.name.data(), file.name.size(),
                   key);
@@ -315,18 +304,22 @@ std::string readHostPreset(std::uint32_t kind, const char* location, const char*
 
 } // namespace
 
-// A failed load changes nothing and tells the host why; a loaded one is told as loaded.
+// A failed load changes nothing and tells the host why; a loaded one is told as loaded, with the
+// lines of its text that did not load as written in the host's log.
 bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* location,
                                         const char* loadKey) {
     const auto preset = std::make_unique<Preset>();
     PresetKey key;
-    const std::string problem = readHostPreset(locationKind, location, loadKey, *preset, key);
+    StateLoad load;
+    const std::string problem = readHostPreset(locationKind, location, loadKey, *preset, key, load);
     if (!problem.empty()) {
         const std::string message = "cannot load the preset: " + problem;
         host().log(CLAP_LOG_ERROR, message.c_str());
         host().presetLoadError(locationKind, location, loadKey, 0, message.c_str());
         return false;
     }
+    const char* named = locationKind == CLAP_PRESET_DISCOVERY_LOCATION_FILE ? location : loadKey;
+    logNotes(host(), "preset \"" + std::string(named ? named : "") + "\"", load);
     applyLoadedPreset(*preset, key);
     host().presetLoaded(locationKind, location, loadKey);
     return true;
