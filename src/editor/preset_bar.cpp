@@ -34,10 +34,9 @@ void PresetBar::step(int delta) {
     const int from = catalog_.indexOf(ctx_.preset);
     const int to =
         from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
-    const Preset* preset = catalog_.preset(to);
-    if (!preset) return;
+    if (!catalog_.preset(to)) return;
     undo_.push(ctx_);
-    ctx_.load(*preset, PresetCatalog::keyOf(catalog_.presets()[std::size_t(to)]));
+    catalog_.load(to, ctx_);
     redraw();
 }
 

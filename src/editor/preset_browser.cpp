@@ -184,10 +184,8 @@ void PresetBrowser::audition(int k) {
         fail(quotedKey(file.category, file.name) + " is not loaded: " + file.problem);
         return;
     }
-    const Preset* preset = catalog_.preset(row.preset);
-    if (!preset) return;
+    if (!catalog_.load(row.preset, ctx_)) return;
     clicked_ = PresetCatalog::keyOf(catalog_.presets()[std::size_t(row.preset)]);
-    ctx_.load(*preset, clicked_);
     tell({});
 }
 

@@ -30,11 +30,13 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) 
                         true,
                         {},
                         std::string(factory.text, factory.size),
-                        preset->about});
+                        preset->about,
+                        {}});
     }
     for (const UserPresetFile& file : user)
         if (file.problem.empty())
-            list.push_back({file.category, file.name, false, file.path, file.text, file.about});
+            list.push_back(
+                {file.category, file.name, false, file.path, file.text, file.about, file.notes});
     std::stable_sort(list.begin(), list.end(), [](const PresetListing& a, const PresetListing& b) {
         const std::size_t rankA = categoryRank(a.category), rankB = categoryRank(b.category);
         if (rankA != rankB) return rankA < rankB;

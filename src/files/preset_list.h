@@ -19,6 +19,9 @@ struct PresetListing {
     std::filesystem::path file; // empty for a factory preset
     std::string text;           // the preset text (engine/preset.h reads it)
     std::string about;          // its description; empty when it has none
+    // The lines of its text that did not load as written, as "line N: REASON"; none for a
+    // factory preset.
+    std::vector<std::string> notes;
 };
 
 // The factory bank and the user files that are presets (those with a problem are left out), in
