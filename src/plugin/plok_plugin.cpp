@@ -249,7 +249,7 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     const StateLoad load = loadState(params_, customs_, text, size);
     if (!load.loaded) return false;
     preset_ = load.preset;
-    followPresetCategory(presetCategoryChanged());
+    followPresetCategory(programBank_.categoryChanged(preset_));
     logNotes(host(), "state", load);
     player_.setCustoms(customs_);
     showChange();
@@ -330,7 +330,7 @@ bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* 
 void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     applyPreset(preset, params_, customs_);
     preset_ = key;
-    followPresetCategory(presetCategoryChanged());
+    followPresetCategory(programBank_.categoryChanged(preset_));
     player_.setCustoms(customs_);
     showChange();
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
@@ -341,85 +341,34 @@ void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
 
 // ---- program changes ----
 
-namespace {
-
-// The presets of category in list, in the browser's order, at most as many as program numbers
-// reach.
-std::vector<BankEntry> readPresetBank(const std::string& category,
-                                      const std::vector<files::PresetListing>& list) {
-    std::vector<BankEntry> bank;
-    bank.reserve(static_cast<std::size_t>(std::count_if(
-        list.begin(), list.end(), [&](const auto& p) { return p.category == category; })));
-    const auto preset = std::make_unique<Preset>();
-    for (const files::PresetListing& listing : list) {
-        if (listing.category != category || bank.size() == PresetBank::kMaxEntries) continue;
-        if (!readPreset(listing.text.data(), listing.text.size(), *preset).loaded) continue;
-        BankEntry& entry = bank.emplace_back();
-        std::copy(std::begin(preset->values), std::end(preset->values), entry.values);
-        entry.customs = preset->customs;
-        makePresetKey(listing.category.data(), listing.category.size(), listing.name.data(),
-                      listing.name.size(), entry.key);
-    }
-    return bank;
-}
-
-// The category program changes choose from: the loaded preset's, or the first factory one.
-std::string programCategory(const PresetKey& preset) {
-    return preset.category[0] != '\0' ? preset.category : factoryCategories().front();
-}
-
-} // namespace
-
-bool PlokPlugin::presetCategoryChanged() const {
-    return bankGeneration_ == 0 || programCategory(preset_) != bankCategory_;
-}
-
-// Program changes choose among the presets of the loaded preset's category, or of the first
-// factory category when none is loaded. The bank is read from the last list of presets when that
-// category or that list changes; the user folder itself is read only when readFolder says so (at
-// activate, and when a host's load changes the category, as the files may have changed since),
-// never for a preset the editor loads: the editor's catalog hands over each list it scans. A
-// bank that cannot be read leaves the last one in place.
+// Program changes choose among the presets of the loaded preset's category. The user folder is
+// read for them only when readFolder says so (at activate, and when a host's load changes the
+// category, as the files may have changed since), never for a preset the editor loads: the
+// editor's catalog hands over each list it scans. A bank that cannot be read leaves the last one
+// in place.
 void PlokPlugin::followPresetCategory(bool readFolder) {
-    const std::string category = programCategory(preset_);
-    if (!readFolder && presetList_ && !presetCategoryChanged() &&
-        bankListGeneration_ == presetListGeneration_)
-        return;
     try {
-        if (readFolder || !presetList_) {
-            presetList_ = std::make_shared<const std::vector<files::PresetListing>>(
-                files::listPresets(files::scanUserPresets(files::userPresetFolder())));
-            ++presetListGeneration_;
-        }
-        bank_ = readPresetBank(category, *presetList_);
+        if (!programBank_.follow(preset_, readFolder)) return;
     } catch (const std::exception& e) {
         const std::string message =
             "cannot read the presets for program changes: " + std::string(e.what());
         host().log(CLAP_LOG_ERROR, message.c_str());
         return;
     }
-    bankCategory_ = category;
-    bankListGeneration_ = presetListGeneration_;
-    player_.setBank({++bankGeneration_, bank_});
+    player_.setBank({++bankGeneration_, programBank_.entries()});
 }
 
 void PlokPlugin::takePresetList(std::shared_ptr<const std::vector<files::PresetListing>> list) {
-    presetList_ = std::move(list);
-    ++presetListGeneration_;
+    programBank_.takeList(std::move(list));
     followPresetCategory(false);
 }
 
 // The lines of a listed preset's text that did not load as written, in the host's log.
 void PlokPlugin::logPresetNotes(const PresetKey& key) const {
-    if (!presetList_) return;
-    for (const files::PresetListing& listing : *presetList_)
-        if (listing.category == key.category && listing.name == key.name) {
-            for (const std::string& note : listing.notes)
-                host().log(
-                    CLAP_LOG_WARNING,
-                    ("preset \"" + listing.category + "/" + listing.name + "\" " + note).c_str());
-            return;
-        }
+    for (const std::string& note : programBank_.notesOf(key))
+        host().log(
+            CLAP_LOG_WARNING,
+            ("preset \"" + std::string(key.category) + "/" + key.name + "\" " + note).c_str());
 }
 
 // The main thread's side of a switch the player made: the preset it names is the loaded one
@@ -428,9 +377,10 @@ void PlokPlugin::logPresetNotes(const PresetKey& key) const {
 void PlokPlugin::takePresetSwitch() {
     const std::uint64_t switched = presetSwitched_.exchange(0);
     const std::uint64_t index = switched & 0xFF;
-    if (switched == 0 || switched >> 8 != bankGeneration_ || index >= bank_.size()) return;
-    preset_ = bank_[index].key;
-    customs_ = bank_[index].customs;
+    const std::vector<BankEntry>& bank = programBank_.entries();
+    if (switched == 0 || switched >> 8 != bankGeneration_ || index >= bank.size()) return;
+    preset_ = bank[index].key;
+    customs_ = bank[index].customs;
     player_.setCustoms(customs_);
     logPresetNotes(preset_);
     host().markDirty();

@@ -20,6 +20,7 @@
 #include "plugin/gui_queue.h"
 #include "plugin/hosted_editor.h"
 #include "plugin/main_thread_wake.h"
+#include "plugin/program_bank.h"
 
 #include <atomic>
 #include <cstdint>
@@ -135,7 +136,6 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // Main thread.
     void applyLoadedPreset(const Preset& preset, const PresetKey& key);
     void followPresetCategory(bool readFolder);
-    bool presetCategoryChanged() const;
     void takePresetList(std::shared_ptr<const std::vector<files::PresetListing>> list);
     void logPresetNotes(const PresetKey& key) const;
     void takePresetSwitch();
@@ -149,16 +149,10 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     CustomRudiments customs_; // main thread; the player has its own copy
     PresetKey preset_;        // main thread: the preset the values came from; empty when none
     Player player_{params_, this};
-    // Every preset as last listed, by a read of the user folder or the editor's catalog; a new
-    // list has a new generation. Main thread.
-    std::shared_ptr<const std::vector<files::PresetListing>> presetList_;
-    std::uint64_t presetListGeneration_ = 0;
-    // The presets program changes choose from, as last handed to the player, their category and
-    // the list they were read from. Main thread.
-    std::vector<BankEntry> bank_;
-    std::string bankCategory_;
+    // The presets program changes choose from, and the generation of the bank last handed to
+    // the player. Main thread.
+    ProgramBank programBank_;
     std::uint64_t bankGeneration_ = 0;
-    std::uint64_t bankListGeneration_ = 0;
     // A switch of this block: its time and the parameters it changed. Audio thread.
     std::uint32_t switchTime_ = 0;
     std::uint32_t switchedIds_[kParamCount] = {};
