@@ -29,10 +29,10 @@ constexpr std::size_t kMaxCustomLineSize = kCustomTagSize + 2 + 3 + kCustomTextM
 constexpr char kPresetTag[] = "preset ";
 constexpr std::size_t kPresetTagSize = sizeof kPresetTag - 1;
 // "preset CATEGORY/NAME", line feed.
+constexpr std::size_t kMaxPresetLineSize = kPresetTagSize + 2 * kPresetNameMax + 1 + 1;
 // A preset's description (engine/preset.h): a state loader skips it unsaid.
 constexpr char kAboutTag[] = "about ";
 constexpr std::size_t kAboutTagSize = sizeof kAboutTag - 1;
-constexpr std::size_t kMaxPresetLineSize = kPresetTagSize + 2 * kPresetNameMax + 1 + 1;
 static_assert(kHeaderSize + kParamCount * kMaxLineSize + 2 * kMaxCustomLineSize +
                   kMaxPresetLineSize <=
               kStateTextCapacity);
