@@ -1,7 +1,11 @@
 // The preset browser over a user folder of 1000 presets in ten categories (each a factory
 // preset's text): scanning the folder and listing it in the browser, opened and drawn once,
 // must take under 50 ms; the scan runs off the editor's thread, so what a display frame pays
-// is taking the finished scan and drawing the browser, which must fit in one frame.
+// is taking the finished scan and drawing the browser, which must fit in one frame. An audition
+// click and a keep (a double click), the plug-in's side of the load included (the loaded
+// preset's key reaching its program bank, as the plug-in's editor wires it), must each cost
+// under one frame (16 ms); so must reading the bank of another category from the listed
+// presets.
 #include "editor/ctx.h"
 #include "editor/preset_browser.h"
 #include "editor/preset_catalog.h"
@@ -9,7 +13,9 @@
 #include "editor_context.h"
 #include "engine/factory_presets.h"
 #include "engine/params.h"
+#include "plugin/program_bank.h"
 #include "ui/image.h"
+#include "ui/mouse_event.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,5 +107,86 @@ void browserFrameAfterTheScan(benchmark::State& state) {
     }
 }
 BENCHMARK(browserFrameAfterTheScan)->Unit(benchmark::kMillisecond);
+
+// The editor with the plug-in's side of a preset load: as in plok_gui.cpp, a loaded preset's key
+// goes to the program bank, and each scan of the catalog to its list; a bank read anew is
+// copied for the player.
+struct EditorWithBank {
+    EditorWithBank() {
+        editor.ctx.setPreset = [this](const PresetKey& key) {
+            editor.preset = key;
+            if (bank.follow(key, false)) handed = {++generation, bank.entries()};
+        };
+        editor.ctx.presetsListed = [this](ProgramBank::List list) {
+            bank.takeList(std::move(list));
+            if (bank.follow(editor.preset, false)) handed = {++generation, bank.entries()};
+        };
+        browser.setBounds(0, 0, 1000, 624);
+        catalog.finishScan();
+        editor.ctx.presetsListed(catalog.sharedPresets());
+        loadUserPreset(editor, catalog);
+        bank.follow(editor.preset, false);
+        browser.open();
+    }
+
+    Editor editor;
+    ProgramBank bank;
+    PresetBank handed;
+    std::uint64_t generation = 0;
+    editor::PresetCatalog catalog;
+    editor::UndoList undo;
+    editor::PresetBrowser browser{editor.ctx, catalog, undo};
+};
+
+ui::MouseEvent onRow(int k, int clicks) {
+    ui::MouseEvent event;
+    event.position = event.windowPosition = {412.0f, 68.0f + 36.0f * float(k)};
+    event.repeatClickCount = clicks;
+    return event;
+}
+
+// One click on a preset of the open category, each on another one than the last.
+void auditionClick(benchmark::State& state) {
+    const UserFolder folder;
+    EditorWithBank e;
+    int k = 0;
+    for (auto _ : state) {
+        k = (k + 1) % 8;
+        e.browser.mouseDown(onRow(k, 1));
+    }
+    if (e.editor.preset.category != std::string("Category 3"))
+        state.SkipWithError("the click loaded no preset of the category");
+}
+BENCHMARK(auditionClick)->Unit(benchmark::kMillisecond);
+
+// A double click, which auditions the preset and keeps it (one step of undo), closing the
+// browser; it is opened again untimed.
+void keepClick(benchmark::State& state) {
+    const UserFolder folder;
+    EditorWithBank e;
+    int k = 0;
+    for (auto _ : state) {
+        k = (k + 1) % 8;
+        e.browser.mouseDown(onRow(k, 2));
+        state.PauseTiming();
+        e.browser.open();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(keepClick)->Unit(benchmark::kMillisecond);
+
+// The first load of a preset of another category: its bank is read from the listed presets.
+void programBankOfAnotherCategory(benchmark::State& state) {
+    const UserFolder folder;
+    EditorWithBank e;
+    PresetKey keys[2];
+    makePresetKey("Category 4", 10, "Preset 4", 8, keys[0]);
+    makePresetKey("Category 5", 10, "Preset 5", 8, keys[1]);
+    int i = 0;
+    for (auto _ : state)
+        e.editor.ctx.setPreset(keys[i++ % 2]);
+    if (e.bank.entries().size() != 100) state.SkipWithError("the bank is not the category's");
+}
+BENCHMARK(programBankOfAnotherCategory)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -77,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     checkCustom(customs.a);
     checkCustom(customs.b);
     checkPresetKey(load.preset);
-    // Every skipped custom line that is told has a line after the header and a reason.
-    for (std::int32_t i = 0; i < std::min(load.skippedCount, plok::StateLoad::kMaxTold); ++i) {
-        const plok::SkippedCustomLine& skipped = load.skipped[i];
-        check(skipped.line >= 2 && skipped.reason[0] != '\0' &&
-              std::memchr(skipped.reason, '\0', sizeof skipped.reason));
+    // Every line told has a line after the header, after the one told before, and a reason.
+    std::int32_t lastLine = 1;
+    for (std::int32_t i = 0; i < std::min(load.noteCount, plok::StateLoad::kMaxTold); ++i) {
+        const plok::LineNote& told = load.notes[i];
+        check(told.line > lastLine && told.reason[0] != '\0' &&
+              std::memchr(told.reason, '\0', sizeof told.reason));
+        lastLine = told.line;
     }
     static plok::Preset preset; // too large for a fuzzer's stack
     preset = {};
@@ -101,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check(length > 0);
     plok::Params again;
     const plok::StateLoad reload = plok::loadState(again, customsAgain, text, length);
-    check(reload.loaded && reload.skippedCount == 0); // a saved state loads whole
+    check(reload.loaded && reload.noteCount == 0); // a saved state loads whole
     for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
         check(sameBits(params.get(id), again.get(id)));
     check(sameCustom(customs.a, customsAgain.a) && sameCustom(customs.b, customsAgain.b));

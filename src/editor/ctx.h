@@ -16,9 +16,13 @@
 #include "engine/preset.h"
 #include "engine/preset_name.h"
 #include "engine/settings.h"
+#include "files/preset_list.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace plok::editor {
 
@@ -34,6 +38,13 @@ struct Ctx {
     // Names the loaded preset: the next saved state holds it, and the host hears that the
     // project changed.
     std::function<void(const PresetKey&)> setPreset;
+    // Tells the host's log a warning, such as a line of a loaded preset that did not load as
+    // written. May be empty.
+    std::function<void(const std::string&)> warn = {};
+    // Hands the plug-in every preset the catalog lists after each scan of the user folder, so
+    // that it reads no folder while the user auditions. May be empty.
+    std::function<void(std::shared_ptr<const std::vector<files::PresetListing>>)> presetsListed =
+        {};
     // Logical pixels per design unit. The face lays itself out on a design 1000 units wide and
     // sets this to its width / 1000 before it places its children, so a widget's insides keep
     // their size in units wherever the face puts it and however large its box. 1 for a widget

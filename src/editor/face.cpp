@@ -237,6 +237,7 @@ void Face::resized() {
 
 void Face::frameTick() {
     if (catalog_.takeScan()) {
+        if (ctx_.presetsListed) ctx_.presetsListed(catalog_.sharedPresets());
         presetBrowser_.catalogChanged();
         presetBar_.redraw();
     }

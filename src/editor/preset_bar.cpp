@@ -42,10 +42,9 @@ void PresetBar::step(int delta) {
     if (from < 0 && deleted()) from = catalog_.placeOf(ctx_.preset) - (delta > 0 ? 1 : 0);
     const int to = from < 0 && !deleted() ? (delta > 0 ? 0 : count - 1)
                                           : ((from + delta) % count + count) % count;
-    const Preset* preset = catalog_.preset(to);
-    if (!preset) return;
+    if (!catalog_.preset(to)) return;
     undo_.push(ctx_);
-    ctx_.load(*preset, PresetCatalog::keyOf(catalog_.presets()[std::size_t(to)]));
+    catalog_.load(to, ctx_);
     redraw();
 }
 

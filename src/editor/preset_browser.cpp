@@ -185,10 +185,8 @@ void PresetBrowser::audition(int k) {
         fail(quotedKey(file.category, file.name) + " is not loaded: " + file.problem);
         return;
     }
-    const Preset* preset = catalog_.preset(row.preset);
-    if (!preset) return;
+    if (!catalog_.load(row.preset, ctx_)) return;
     clicked_ = PresetCatalog::keyOf(catalog_.presets()[std::size_t(row.preset)]);
-    ctx_.load(*preset, clicked_);
     tell({});
 }
 
@@ -494,9 +492,13 @@ void PresetBrowser::drawRows(ui::Canvas& canvas, float u) {
         canvas.setColor(loaded || hovered ? kInk : kDim);
         canvas.text(fit(listing.name, name, box.width - 90.0f * u), name, Justification::Left,
                     box.x + 10.0f * u, box.y, box.width - 90.0f * u, box.height);
-        canvas.setColor(listing.factory ? kDim : kTeal);
-        canvas.text(listing.factory ? "FACTORY" : "USER", small, Justification::Right, box.x, box.y,
-                    box.width - 10.0f * u, box.height);
+        // A preset whose text did not load as written is marked; the pane says which lines.
+        const bool noted = !listing.notes.empty();
+        canvas.setColor(listing.factory ? kDim : noted ? kError : kTeal);
+        canvas.text(listing.factory ? "FACTORY"
+                    : noted         ? "! USER"
+                                    : "USER",
+                    small, Justification::Right, box.x, box.y, box.width - 10.0f * u, box.height);
     }
     if (list.empty()) {
         canvas.setColor(kDim);

@@ -50,7 +50,7 @@ void PresetCatalog::finishScan() {
 }
 
 void PresetCatalog::take(Scan scan) {
-    presets_ = std::move(scan.list);
+    presets_ = std::make_shared<const std::vector<files::PresetListing>>(std::move(scan.list));
     problems_.clear();
     for (files::UserPresetFile& file : scan.files)
         if (!file.problem.empty()) problems_.push_back(std::move(file));
@@ -59,7 +59,7 @@ void PresetCatalog::take(Scan scan) {
         if (std::find(categories_.begin(), categories_.end(), category) == categories_.end())
             categories_.push_back(category);
     };
-    for (const files::PresetListing& listing : presets_)
+    for (const files::PresetListing& listing : *presets_)
         add(listing.category);
     for (const files::UserPresetFile& file : problems_) // sorted by category already
         add(file.category);
@@ -68,8 +68,8 @@ void PresetCatalog::take(Scan scan) {
 
 int PresetCatalog::indexOf(const PresetKey& key) const {
     if (key.name[0] == '\0') return -1;
-    for (std::size_t i = 0; i < presets_.size(); ++i)
-        if (presets_[i].category == key.category && presets_[i].name == key.name) return int(i);
+    for (std::size_t i = 0; i < presets().size(); ++i)
+        if (presets()[i].category == key.category && presets()[i].name == key.name) return int(i);
     return -1;
 }
 
@@ -89,14 +89,25 @@ PresetKey PresetCatalog::keyOf(const files::PresetListing& listing) {
 }
 
 const Preset* PresetCatalog::preset(int index) {
-    if (index < 0 || index >= int(presets_.size())) return nullptr;
+    if (index < 0 || index >= int(presets().size())) return nullptr;
     if (index != readIndex_) {
         readIndex_ = -1;
-        const std::string& text = presets_[std::size_t(index)].text;
+        const std::string& text = presets()[std::size_t(index)].text;
         if (!readPreset(text.data(), text.size(), *read_).loaded) return nullptr;
         readIndex_ = index;
     }
     return read_.get();
+}
+
+bool PresetCatalog::load(int index, const Ctx& ctx) {
+    const Preset* read = preset(index);
+    if (!read) return false;
+    const files::PresetListing& listing = presets()[std::size_t(index)];
+    ctx.load(*read, keyOf(listing));
+    if (ctx.warn)
+        for (const std::string& note : listing.notes)
+            ctx.warn("preset \"" + listing.category + "/" + listing.name + "\" " + note);
+    return true;
 }
 
 } // namespace plok::editor

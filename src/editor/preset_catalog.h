@@ -6,6 +6,7 @@
 // Main thread only (the scan's thread touches nothing of the catalog's).
 #pragma once
 
+#include "editor/ctx.h"
 #include "engine/preset.h"
 #include "engine/preset_name.h"
 #include "files/preset_list.h"
@@ -27,7 +28,11 @@ class PresetCatalog {
     ~PresetCatalog();
 
     // Every preset in browser order.
-    const std::vector<files::PresetListing>& presets() const { return presets_; }
+    const std::vector<files::PresetListing>& presets() const { return *presets_; }
+    // The same list, shared: it is replaced, never changed, by the next scan.
+    std::shared_ptr<const std::vector<files::PresetListing>> sharedPresets() const {
+        return presets_;
+    }
     // The user's files that are no presets, each with its reason: listed, never loaded.
     const std::vector<files::UserPresetFile>& problems() const { return problems_; }
     // The categories in browser order: those of the presets, then those that only hold files
@@ -57,6 +62,9 @@ class PresetCatalog {
     // Preset index of presets() as read (the last one asked for is kept), or null when its text
     // does not read.
     const Preset* preset(int index);
+    // Loads preset index as the editor loads one (ctx.load), and tells the lines of its text
+    // that did not load as written to the host's log. False when it does not read.
+    bool load(int index, const Ctx& ctx);
 
   private:
     struct Scan {
@@ -66,7 +74,7 @@ class PresetCatalog {
     void take(Scan scan);
     void startScan();
 
-    std::vector<files::PresetListing> presets_;
+    std::shared_ptr<const std::vector<files::PresetListing>> presets_;
     std::vector<files::UserPresetFile> problems_;
     std::vector<std::string> categories_;
     std::filesystem::path folder_;

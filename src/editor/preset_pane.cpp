@@ -10,6 +10,7 @@
 #include "ui/canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace plok::editor {
@@ -17,6 +18,11 @@ namespace {
 
 using namespace look;
 using ui::Justification;
+
+// The notes shown before "and N more", and the lines each may take.
+constexpr std::size_t kNotesShown = 3;
+constexpr int kLinesPerNote = 2;
+constexpr float kNoteLinePitch = 13.0f;
 
 } // namespace
 
@@ -70,11 +76,57 @@ void PresetPane::draw(ui::Canvas& canvas) {
         paragraph(canvas, "No description.", kDim);
     else
         paragraph(canvas, listing.about, kInk);
-    drawPattern(canvas, *preset, listing.text);
+    drawPattern(canvas, *preset, listing.text, drawNotes(canvas, listing.notes));
 }
 
-// The first loop the preset plays, with the set-up values as they are now.
-void PresetPane::drawPattern(ui::Canvas& canvas, const Preset& preset, const std::string& text) {
+// At the pane's foot; returns the top of what it drew (the pane's foot when there are no notes).
+// A note already made of "and N more" (the reader's own count) adds to the count shown.
+float PresetPane::drawNotes(ui::Canvas& canvas, const std::vector<std::string>& notes) {
+    const float u = ctx_.unit;
+    if (notes.empty()) return height() - 8.0f * u;
+    const float w = width() - 24.0f * u;
+    const ui::Font small = monoFont(9.0f * u);
+    struct Line {
+        std::string text;
+        bool first; // of its note; the others are indented under it
+    };
+    std::vector<Line> lines;
+    std::size_t shown = 0;
+    for (; shown < std::min(notes.size(), kNotesShown); ++shown) {
+        if (notes[shown].rfind("and ", 0) == 0) break;
+        const std::vector<std::string> wrapped =
+            wrap(notes[shown], small, w - 8.0f * u, kLinesPerNote);
+        for (std::size_t i = 0; i < wrapped.size(); ++i)
+            lines.push_back({wrapped[i], i == 0});
+    }
+    int more = 0;
+    for (std::size_t i = shown; i < notes.size(); ++i) {
+        const std::string& note = notes[i];
+        more += note.rfind("and ", 0) == 0 ? std::atoi(note.c_str() + 4) : 1;
+    }
+    const int rows = int(lines.size()) + 1 + (more > 0 ? 1 : 0);
+    const float top = height() - (12.0f + kNoteLinePitch * float(rows)) * u;
+    canvas.setColor(kError);
+    canvas.text("NOT LOADED AS WRITTEN", small, Justification::Left, 12.0f * u, top, w,
+                kNoteLinePitch * u);
+    float y = top + kNoteLinePitch * u;
+    for (const Line& line : lines) {
+        canvas.setColor(line.first ? kInk : kDim);
+        canvas.text(line.text, small, Justification::Left, (line.first ? 12.0f : 20.0f) * u, y, w,
+                    kNoteLinePitch * u);
+        y += kNoteLinePitch * u;
+    }
+    if (more > 0) {
+        canvas.setColor(kDim);
+        canvas.text("and " + std::to_string(more) + " more", small, Justification::Left, 12.0f * u,
+                    y, w, kNoteLinePitch * u);
+    }
+    return top;
+}
+
+// The first loop the preset plays, with the set-up values as they are now, down to bottom.
+void PresetPane::drawPattern(ui::Canvas& canvas, const Preset& preset, const std::string& text,
+                             float bottom) {
     const float u = ctx_.unit;
     if (text != patternOf_) {
         Params params;
@@ -85,7 +137,8 @@ void PresetPane::drawPattern(ui::Canvas& canvas, const Preset& preset, const std
     }
     const float top = 136.0f * u;
     const int lanes = std::max(lanesOf(*pattern_).count, 1);
-    const float laneHeight = std::min((height() - 16.0f * u - top) / float(lanes), 40.0f * u);
+    const float laneHeight =
+        std::max(std::min((bottom - 8.0f * u - top) / float(lanes), 40.0f * u), 4.0f * u);
     drawLanes(canvas, *pattern_, {16.0f * u, top, width() - 32.0f * u, laneHeight}, u, false, Ink{},
               false, Flash{});
 }

@@ -1,6 +1,8 @@
 // The preset browser's right pane: the pointed preset's name, its category and kind, its
-// description and the pattern its first loop plays; or, for a user file that is no preset, its
-// name and why it is not loaded. The browser says what to show before each of its draws.
+// description and the pattern its first loop plays, and under it the lines of a hand-edited
+// preset that did not load as written (the first few with their line numbers and reasons, then
+// how many more); or, for a user file that is no preset, its name and why it is not loaded. The
+// browser says what to show before each of its draws.
 //
 // Main thread only.
 #pragma once
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plok::editor {
 
@@ -30,7 +33,9 @@ class PresetPane : public ui::Frame {
     void heading(ui::Canvas& canvas, const std::string& name, const std::string& category,
                  const char* kind);
     void paragraph(ui::Canvas& canvas, const std::string& text, std::uint32_t colour);
-    void drawPattern(ui::Canvas& canvas, const Preset& preset, const std::string& text);
+    void drawPattern(ui::Canvas& canvas, const Preset& preset, const std::string& text,
+                     float bottom);
+    float drawNotes(ui::Canvas& canvas, const std::vector<std::string>& notes);
 
     Ctx& ctx_;
     PresetCatalog& catalog_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -30,6 +31,9 @@ constexpr char kPresetTag[] = "preset ";
 constexpr std::size_t kPresetTagSize = sizeof kPresetTag - 1;
 // "preset CATEGORY/NAME", line feed.
 constexpr std::size_t kMaxPresetLineSize = kPresetTagSize + 2 * kPresetNameMax + 1 + 1;
+// A preset's description (engine/preset.h): a state loader skips it unsaid.
+constexpr char kAboutTag[] = "about ";
+constexpr std::size_t kAboutTagSize = sizeof kAboutTag - 1;
 static_assert(kHeaderSize + kParamCount * kMaxLineSize + 2 * kMaxCustomLineSize +
                   kMaxPresetLineSize <=
               kStateTextCapacity);
@@ -176,15 +180,17 @@ char* writePresetLine(char* p, char* end, const PresetKey& preset) {
 }
 
 // "preset CATEGORY/NAME" up to the line's end (without a carriage return before the line feed)
-// into preset, when both names keep the name rules.
-void readPresetLine(const char* p, const char* lineEnd, PresetKey& preset) {
-    if (!startsWith(p, lineEnd, kPresetTag, kPresetTagSize)) return;
+// into preset, when both names keep the name rules. Null when taken, else why not.
+const char* readPresetLine(const char* p, const char* lineEnd, PresetKey& preset) {
     p += kPresetTagSize;
     const char* end = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
     std::string_view category, name;
     if (!splitPresetKey(std::string_view(p, static_cast<std::size_t>(end - p)), category, name))
-        return;
-    makePresetKey(category.data(), category.size(), name.data(), name.size(), preset);
+        return "no / between the category and the name";
+    if (makePresetKey(category.data(), category.size(), name.data(), name.size(), preset))
+        return nullptr;
+    const char* why = presetNameError(category.data(), category.size());
+    return why ? why : presetNameError(name.data(), name.size());
 }
 
 // Whether the line from p to lineEnd is a custom line: its first word is "custom".
@@ -194,7 +200,7 @@ bool isCustomLine(const char* p, const char* lineEnd) {
 }
 
 // Copies the texts in order into reason, as much as fits with its NUL.
-void writeReason(char (&reason)[sizeof SkippedCustomLine::reason],
+void writeReason(char (&reason)[sizeof LineNote::reason],
                  std::initializer_list<const char*> texts) {
     std::size_t length = 0;
     for (const char* text : texts)
@@ -207,7 +213,7 @@ void writeReason(char (&reason)[sizeof SkippedCustomLine::reason],
 // is not part of the notation). A line that cannot be taken leaves the card as it was: false,
 // with reason saying why.
 bool readCustom(const char* p, const char* lineEnd, CustomRudiments& customs,
-                char (&reason)[sizeof SkippedCustomLine::reason]) {
+                char (&reason)[sizeof LineNote::reason]) {
     if (!startsWith(p, lineEnd, kCustomTag, kCustomTagSize))
         return writeReason(reason, {"no card a or b after \"custom \""}), false;
     p += kCustomTagSize;
@@ -233,6 +239,105 @@ bool readCustom(const char* p, const char* lineEnd, CustomRudiments& customs,
     std::to_chars(offset, offset + sizeof offset - 1, error.offset);
     writeReason(reason, {"the notation has an error at ", offset, ": ", error.message});
     return false;
+}
+
+// Notes the reason made of texts for line number: told while there is room, always counted.
+void note(StateLoad& load, std::int32_t number, std::initializer_list<const char*> texts) {
+    if (load.noteCount < StateLoad::kMaxTold) {
+        LineNote& told = load.notes[load.noteCount];
+        told.line = number;
+        writeReason(told.reason, texts);
+    }
+    ++load.noteCount;
+}
+
+// A piece of a line as a reason quotes it: at most 40 bytes, cut where a UTF-8 character ends,
+// control characters as "?", in quotes.
+struct Quoted {
+    char text[48] = {};
+    Quoted(const char* p, const char* end) {
+        if (end > p && end[-1] == '\r') --end;
+        std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(end - p), 40);
+        if (length < static_cast<std::size_t>(end - p))
+            while (length > 0 && (static_cast<unsigned char>(p[length]) & 0xC0) == 0x80)
+                --length;
+        text[0] = '"';
+        for (std::size_t i = 0; i < length; ++i)
+            text[i + 1] = static_cast<unsigned char>(p[i]) < 0x20 || p[i] == 0x7F ? '?' : p[i];
+        text[length + 1] = '"';
+    }
+};
+
+// A number as the state writes it, shortest form that reads back.
+struct NumberText {
+    char text[32] = {};
+    explicit NumberText(double value) { std::to_chars(text, text + sizeof text - 1, value); }
+    explicit NumberText(std::uint32_t value) { std::to_chars(text, text + sizeof text - 1, value); }
+};
+
+// Whether the line from p to lineEnd holds nothing but white space.
+bool isBlank(const char* p, const char* lineEnd) {
+    return skipSpace(p, lineEnd) == lineEnd;
+}
+
+// A line that starts with id (p just after it, the text ending at textEnd): applies its value as
+// loadState does, and notes a line that is skipped or a value that is changed.
+void readParamLine(std::uint32_t id, const char* p, const char* lineEnd, const char* textEnd,
+                   std::int32_t number, Params& params, StateLoad& load) {
+    const NumberText idText(id);
+    if (id >= kParamCount)
+        return note(load, number,
+                    {"parameter ", idText.text, " is unknown to this version: skipped"});
+    const char* const valueStart = skipSpace(p, lineEnd);
+    double value = 0;
+    const ParamDesc& desc = kParamDescs[id];
+    // As "%u %lg" reads it, the value may follow on a later line.
+    if (!readValue(p, textEnd, value) || std::isnan(value)) {
+        if (isBlank(valueStart, lineEnd))
+            return note(load, number,
+                        {"parameter ", idText.text, " (", desc.name, ") has no value: skipped"});
+        const Quoted text(valueStart, lineEnd);
+        return note(load, number,
+                    {"parameter ", idText.text, " (", desc.name, "): ", text.text,
+                     " is not a number: skipped"});
+    }
+    if (id == kParamExportMidi) {
+        if (value != 0)
+            note(load, number,
+                 {"parameter ", idText.text, " (", desc.name,
+                  ") is never loaded, so that a state never starts an export: skipped"});
+        return;
+    }
+    applyParam(params, id, value);
+    const double stored = params.get(id);
+    if (stored == value) return;
+    const NumberText read(value), set(stored), min(desc.min), max(desc.max);
+    if (value < desc.min || value > desc.max)
+        note(load, number,
+             {"parameter ", idText.text, " (", desc.name, "): ", read.text, " is out of range (",
+              min.text, " to ", max.text, "): set to ", set.text});
+    else
+        note(load, number,
+             {"parameter ", idText.text, " (", desc.name, "): ", read.text,
+              " is not a whole step: set to ", set.text});
+}
+
+// A line that starts with no id: a custom, preset or about line, or one this version does not
+// read, noted.
+void readWordLine(const char* line, const char* lineEnd, std::int32_t number,
+                  CustomRudiments& customs, StateLoad& load) {
+    if (isCustomLine(line, lineEnd)) {
+        char reason[sizeof LineNote::reason] = {};
+        if (!readCustom(line, lineEnd, customs, reason))
+            note(load, number,
+                 {"the custom line is skipped, its card plays its library rudiment: ", reason});
+    } else if (startsWith(line, lineEnd, kPresetTag, kPresetTagSize)) {
+        if (const char* why = readPresetLine(line, lineEnd, load.preset))
+            note(load, number, {"the preset line is skipped: ", why});
+    } else if (!startsWith(line, lineEnd, kAboutTag, kAboutTagSize) && !isBlank(line, lineEnd)) {
+        const Quoted text(line, lineEnd);
+        note(load, number, {text.text, " is not a line PLOK reads: skipped"});
+    }
 }
 
 } // namespace
@@ -277,27 +382,29 @@ StateLoad loadState(Params& params, CustomRudiments& customs, const char* data, 
 
     std::int32_t number = 2; // the header is line 1
     for (const char* line = first; line < end; ++number) {
-        const char* p = line;
-        std::uint32_t id = 0;
-        double value = 0;
-        if (readId(p, end, id) && readValue(p, end, value) && id < kParamCount &&
-            id != kParamExportMidi)
-            applyParam(params, id, value);
         const char* const feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
         const char* const lineEnd = feed ? feed : end;
-        readPresetLine(line, lineEnd, load.preset);
-        if (isCustomLine(line, lineEnd)) {
-            SkippedCustomLine skipped{number, {}};
-            if (!readCustom(line, lineEnd, customs, skipped.reason)) {
-                if (load.skippedCount < StateLoad::kMaxTold)
-                    load.skipped[load.skippedCount] = skipped;
-                ++load.skippedCount;
-            }
-        }
+        const char* p = line;
+        std::uint32_t id = 0;
+        if (readId(p, lineEnd, id))
+            readParamLine(id, p, lineEnd, end, number, params, load);
+        else
+            readWordLine(line, lineEnd, number, customs, load);
         if (!feed) break;
         line = feed + 1;
     }
     return load;
+}
+
+std::vector<std::string> describeNotes(const StateLoad& load) {
+    std::vector<std::string> lines;
+    for (std::int32_t i = 0; i < std::min(load.noteCount, StateLoad::kMaxTold); ++i)
+        lines.push_back("line " + std::to_string(load.notes[i].line) + ": " + load.notes[i].reason);
+    const std::int32_t more = load.noteCount - StateLoad::kMaxTold;
+    if (more > 0)
+        lines.push_back("and " + std::to_string(more) + " more " + (more == 1 ? "line" : "lines") +
+                        " skipped or changed");
+    return lines;
 }
 
 } // namespace plok

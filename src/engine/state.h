@@ -26,6 +26,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace plok {
 
@@ -41,23 +43,31 @@ constexpr std::size_t kStateReadLimit = 4095;
 std::size_t writeState(const Params& params, const CustomRudiments& customs, char* buffer,
                        std::size_t size, const PresetKey& preset = PresetKey{});
 
-// A custom line (one whose first word is "custom") that loadState skipped, and why.
-struct SkippedCustomLine {
+// A line that loadState skipped or changed, and why.
+struct LineNote {
     std::int32_t line = 0; // its line number in the text, the header being line 1
-    char reason[96] = {};  // one line, NUL-terminated, such as "steps per beat must be 1 to 64"
+    char reason[160] = {}; // one line, NUL-terminated, such as "parameter 34 is unknown to this
+                           // version: skipped"
 };
 
-// What loadState did. The custom lines it skipped are told, so that a user whose own rudiment did
-// not come back learns why; any other line that is not a parameter's is skipped unsaid, as a
-// state from a newer PLOK may hold lines this one does not know.
+// What loadState did. Every line it skipped or whose value it changed is told, so that a user who
+// edited a state or a preset by hand learns which lines did not come back as written: a
+// parameter id this version does not know (a newer PLOK's), a value that is no number, a value
+// out of range or between steps, a custom or preset line that does not read, and any other line
+// that is not blank. The lines a reader skips by design ("about", and "preset" and "custom" lines
+// that read) are not told.
 struct StateLoad {
-    static constexpr std::int32_t kMaxTold = 4;
+    static constexpr std::int32_t kMaxTold = 16;
 
-    bool loaded = false;                 // false: not a PLOK state, and nothing changed
-    std::int32_t skippedCount = 0;       // every custom line skipped
-    SkippedCustomLine skipped[kMaxTold]; // the first min(skippedCount, kMaxTold) of them
-    PresetKey preset; // the last "preset" line whose names are valid; empty when none is
+    bool loaded = false;        // false: not a PLOK state, and nothing changed
+    std::int32_t noteCount = 0; // every line skipped or changed
+    LineNote notes[kMaxTold];   // the first min(noteCount, kMaxTold) of them, in line order
+    PresetKey preset;           // the last "preset" line whose names are valid; empty when none is
 };
+
+// The told notes of load as "line N: REASON", and then, when more were counted than told, one
+// "and N more lines skipped or changed". Any thread but the audio thread (it allocates).
+std::vector<std::string> describeNotes(const StateLoad& load);
 
 // Loads a state text from the first kStateReadLimit bytes of data (up to the first NUL). Not
 // loaded, with params and customs unchanged, when it does not start with the header line
@@ -66,7 +76,7 @@ struct StateLoad {
 // rudiments, then each line of an id up to 33 and a value is applied in order through
 // applyParam, except "Export MIDI", which is never loaded, and each custom line that makeCustom
 // takes sets its card, and a "preset CATEGORY/NAME" line whose two names keep the name rules
-// sets load.preset; other lines are skipped, the custom ones counted and told.
+// sets load.preset; other lines are skipped. Every line skipped or changed is noted in load.
 StateLoad loadState(Params& params, CustomRudiments& customs, const char* data, std::size_t size);
 
 } // namespace plok

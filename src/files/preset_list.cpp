@@ -32,11 +32,13 @@ std::vector<PresetListing> listPresets(const std::vector<UserPresetFile>& user) 
                         true,
                         {},
                         std::string(factory.text, factory.size),
-                        preset->about});
+                        preset->about,
+                        {}});
     }
     for (const UserPresetFile& file : user)
         if (file.problem.empty())
-            list.push_back({file.category, file.name, false, file.path, file.text, file.about});
+            list.push_back(
+                {file.category, file.name, false, file.path, file.text, file.about, file.notes});
     std::stable_sort(list.begin(), list.end(), comesBefore);
     return list;
 }
@@ -65,6 +67,14 @@ std::string unchangedPresetName(const std::vector<PresetListing>& list, const Pr
     const auto preset = std::make_unique<Preset>(); // large: not for the stack
     if (!readPreset(listing->text.data(), listing->text.size(), *preset).loaded) return {};
     return presetHolds(*preset, params, customs) ? std::string(key.name) : std::string();
+}
+
+std::string whyNoPreset(const std::vector<UserPresetFile>& user, const std::string& key) {
+    for (const UserPresetFile& file : user)
+        if (!file.problem.empty() && key == file.category + "/" + file.name)
+            return "the preset \"" + key + "\" cannot be loaded: its file " + file.path.string() +
+                   ": " + file.problem;
+    return "unknown preset \"" + key + "\" (plok presets lists them)";
 }
 
 } // namespace plok::files

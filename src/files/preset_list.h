@@ -22,6 +22,9 @@ struct PresetListing {
     std::filesystem::path file; // empty for a factory preset
     std::string text;           // the preset text (engine/preset.h reads it)
     std::string about;          // its description; empty when it has none
+    // The lines of its text that did not load as written, as "line N: REASON"; none for a
+    // factory preset.
+    std::vector<std::string> notes;
 };
 
 // The factory bank and the user files that are presets (those with a problem are left out), in
@@ -40,5 +43,10 @@ const PresetListing* findPreset(const std::vector<PresetListing>& list, const st
 // changed since. Exports carry this name in their titles.
 std::string unchangedPresetName(const std::vector<PresetListing>& list, const PresetKey& key,
                                 const Params& params, const CustomRudiments& customs);
+
+// Why key, "CATEGORY/NAME", names no listed preset: the problem of the user file of that name
+// when there is one (a folder, binary data, a text that is no PLOK state), else that no preset
+// has that name.
+std::string whyNoPreset(const std::vector<UserPresetFile>& user, const std::string& key);
 
 } // namespace plok::files

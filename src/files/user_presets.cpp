@@ -117,11 +117,13 @@ void readPresetFile(UserPresetFile& file, Preset& scratch) {
         file.problem = "binary data, not a preset";
         return;
     }
-    if (!readPreset(bytes.data(), bytes.size(), scratch).loaded) {
+    const StateLoad load = readPreset(bytes.data(), bytes.size(), scratch);
+    if (!load.loaded) {
         file.problem = "not a PLOK preset: it does not start with the line \"plok v1\"";
         return;
     }
     file.about = scratch.about;
+    file.notes = describeNotes(load);
     file.text = std::move(bytes);
 }
 

@@ -22,8 +22,10 @@ struct UserPresetFile {
     std::string category; // the folder's name
     std::string name;     // the file's name without ".plok"
     std::filesystem::path path;
-    std::string text;    // the bytes read (at most the state's read limit) when problem is empty
-    std::string about;   // the preset's description, when it has one
+    std::string text;  // the bytes read (at most the state's read limit) when problem is empty
+    std::string about; // the preset's description, when it has one
+    // The lines of a preset that did not load as written, as "line N: REASON" (describeNotes).
+    std::vector<std::string> notes;
     std::string problem; // empty for a preset; else why it cannot be loaded
 };
 

@@ -27,7 +27,8 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
     if (editor_) return true;
     std::string whyNot;
     // A preset chosen in the editor is named in the next saved state, and program changes choose
-    // from its category as it is now (the editor may have saved a preset into it).
+    // from its category as the editor's catalog last listed it: a click reads no folder, and a
+    // preset the editor saves reaches the bank with the scan that follows the save.
     editor::Ctx ctx{
         params_,
         player_.view(),
@@ -37,8 +38,12 @@ bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
         [this](std::uint32_t param, const CustomRudiment& custom) { setCustom(param, custom); },
         [this](const PresetKey& key) {
             preset_ = key;
-            followPresetCategory(true);
+            followPresetCategory(false);
             host().markDirty();
+        },
+        [this](const std::string& warning) { host().log(CLAP_LOG_WARNING, warning.c_str()); },
+        [this](std::shared_ptr<const std::vector<files::PresetListing>> list) {
+            takePresetList(std::move(list));
         }};
     editor_ = openEditor(host(), std::move(ctx), whyNot);
     if (!editor_) {

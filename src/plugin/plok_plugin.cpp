@@ -230,22 +230,11 @@ bool PlokPlugin::stateSave(const clap_ostream_t* stream) {
 
 namespace {
 
-// A user whose own rudiment did not come back with the project learns why in the host's log.
-void logSkippedCustomLines(const HostProxy& host, const StateLoad& load) {
-    char message[256];
-    for (std::int32_t i = 0; i < std::min(load.skippedCount, StateLoad::kMaxTold); ++i) {
-        std::snprintf(message, sizeof message,
-                      "state line %d: the custom line is skipped, its card plays its library "
-                      "rudiment: %s",
-                      load.skipped[i].line, load.skipped[i].reason);
-        host.log(CLAP_LOG_WARNING, message);
-    }
-    if (load.skippedCount > StateLoad::kMaxTold) {
-        const std::int32_t more = load.skippedCount - StateLoad::kMaxTold;
-        std::snprintf(message, sizeof message, "state: %d more custom %s skipped", more,
-                      more == 1 ? "line is" : "lines are");
-        host.log(CLAP_LOG_WARNING, message);
-    }
+// A user who edited a state or a preset by hand learns in the host's log which lines did not
+// come back as written, and why: what names the text, then "line N: REASON".
+void logNotes(const HostProxy& host, const std::string& what, const StateLoad& load) {
+    for (const std::string& line : describeNotes(load))
+        host.log(CLAP_LOG_WARNING, (what + " " + line).c_str());
 }
 
 } // namespace
@@ -263,8 +252,8 @@ bool PlokPlugin::stateLoad(const clap_istream_t* stream) {
     const StateLoad load = loadState(params_, customs_, text, size);
     if (!load.loaded) return false;
     preset_ = load.preset;
-    followPresetCategory(false);
-    logSkippedCustomLines(host(), load);
+    followPresetCategory(programBank_.categoryChanged(preset_));
+    logNotes(host(), "state", load);
     player_.setCustoms(customs_);
     showChange();
     // Hosts show parameter values from their own copies: ask them to read the loaded ones.
@@ -287,16 +276,16 @@ const FactoryPreset* factoryPresetOf(const char* loadKey) {
     return nullptr;
 }
 
-// Reads the preset a host names into preset and key. The empty string on success, else why
-// it cannot be loaded.
+// Reads the preset a host names into preset and key, and what its reader noted into load. The
+// empty string on success, else why it cannot be loaded.
 std::string readHostPreset(std::uint32_t kind, const char* location, const char* loadKey,
-                           Preset& preset, PresetKey& key) {
+                           Preset& preset, PresetKey& key, StateLoad& load) {
     if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) {
         const FactoryPreset* factory = factoryPresetOf(loadKey);
         if (!factory)
             return std::string("no factory preset is named \"") + (loadKey ? loadKey : "") + "\"";
-        if (!readPreset(factory->text, factory->size, preset).loaded)
-            return "the factory preset cannot be read";
+        load = readPreset(factory->text, factory->size, preset);
+        if (!load.loaded) return "the factory preset cannot be read";
         makePresetKey(factory->category, std::strlen(factory->category), factory->name,
                       std::strlen(factory->name), key);
         return {};
@@ -305,8 +294,8 @@ std::string readHostPreset(std::uint32_t kind, const char* location, const char*
     if (!location || !*location) return "no preset file named";
     const files::UserPresetFile file = files::readUserPresetFile(location);
     if (!file.problem.empty()) return "the preset file " + file.path.string() + ": " + file.problem;
-    if (!readPreset(file.text.data(), file.text.size(), preset).loaded)
-        return "the preset file " + file.path.string() + " is not a PLOK preset";
+    load = readPreset(file.text.data(), file.text.size(), preset);
+    if (!load.loaded) return "the preset file " + file.path.string() + " is not a PLOK preset";
     // A file whose names break the name rules still loads; it just names no preset.
     makePresetKey(file.category.data(), file.category.size(), file.name.data(), file.name.size(),
                   key);
@@ -315,18 +304,22 @@ std::string readHostPreset(std::uint32_t kind, const char* location, const char*
 
 } // namespace
 
-// A failed load changes nothing and tells the host why; a loaded one is told as loaded.
+// A failed load changes nothing and tells the host why; a loaded one is told as loaded, with the
+// lines of its text that did not load as written in the host's log.
 bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* location,
                                         const char* loadKey) {
     const auto preset = std::make_unique<Preset>();
     PresetKey key;
-    const std::string problem = readHostPreset(locationKind, location, loadKey, *preset, key);
+    StateLoad load;
+    const std::string problem = readHostPreset(locationKind, location, loadKey, *preset, key, load);
     if (!problem.empty()) {
         const std::string message = "cannot load the preset: " + problem;
         host().log(CLAP_LOG_ERROR, message.c_str());
         host().presetLoadError(locationKind, location, loadKey, 0, message.c_str());
         return false;
     }
+    const char* named = locationKind == CLAP_PRESET_DISCOVERY_LOCATION_FILE ? location : loadKey;
+    logNotes(host(), "preset \"" + std::string(named ? named : "") + "\"", load);
     applyLoadedPreset(*preset, key);
     host().presetLoaded(locationKind, location, loadKey);
     return true;
@@ -337,7 +330,7 @@ bool PlokPlugin::presetLoadFromLocation(std::uint32_t locationKind, const char* 
 void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
     applyPreset(preset, params_, customs_);
     preset_ = key;
-    followPresetCategory(false);
+    followPresetCategory(programBank_.categoryChanged(preset_));
     player_.setCustoms(customs_);
     showChange();
     host().rescanParams(CLAP_PARAM_RESCAN_VALUES);
@@ -348,48 +341,34 @@ void PlokPlugin::applyLoadedPreset(const Preset& preset, const PresetKey& key) {
 
 // ---- program changes ----
 
-namespace {
-
-// The presets of category in the browser's order, at most as many as program numbers reach.
-std::vector<BankEntry> readPresetBank(const std::string& category) {
-    const std::vector<files::PresetListing> list =
-        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
-    std::vector<BankEntry> bank;
-    bank.reserve(static_cast<std::size_t>(std::count_if(
-        list.begin(), list.end(), [&](const auto& p) { return p.category == category; })));
-    const auto preset = std::make_unique<Preset>();
-    for (const files::PresetListing& listing : list) {
-        if (listing.category != category || bank.size() == PresetBank::kMaxEntries) continue;
-        if (!readPreset(listing.text.data(), listing.text.size(), *preset).loaded) continue;
-        BankEntry& entry = bank.emplace_back();
-        std::copy(std::begin(preset->values), std::end(preset->values), entry.values);
-        entry.customs = preset->customs;
-        makePresetKey(listing.category.data(), listing.category.size(), listing.name.data(),
-                      listing.name.size(), entry.key);
-    }
-    return bank;
-}
-
-} // namespace
-
-// Program changes choose among the presets of the loaded preset's category, or of the first
-// factory category when none is loaded. They are read afresh when that category changes, and
-// always at activate, as the user's files may have changed since. A bank that cannot be read
-// leaves the last one in place.
-void PlokPlugin::followPresetCategory(bool always) {
-    const std::string category =
-        preset_.category[0] != '\0' ? preset_.category : factoryCategories().front();
-    if (!always && bankGeneration_ != 0 && category == bankCategory_) return;
+// Program changes choose among the presets of the loaded preset's category. The user folder is
+// read for them only when readFolder says so (at activate, and when a host's load changes the
+// category, as the files may have changed since), never for a preset the editor loads: the
+// editor's catalog hands over each list it scans. A bank that cannot be read leaves the last one
+// in place.
+void PlokPlugin::followPresetCategory(bool readFolder) {
     try {
-        bank_ = readPresetBank(category);
+        if (!programBank_.follow(preset_, readFolder)) return;
     } catch (const std::exception& e) {
         const std::string message =
             "cannot read the presets for program changes: " + std::string(e.what());
         host().log(CLAP_LOG_ERROR, message.c_str());
         return;
     }
-    bankCategory_ = category;
-    player_.setBank({++bankGeneration_, bank_});
+    player_.setBank({++bankGeneration_, programBank_.entries()});
+}
+
+void PlokPlugin::takePresetList(std::shared_ptr<const std::vector<files::PresetListing>> list) {
+    programBank_.takeList(std::move(list));
+    followPresetCategory(false);
+}
+
+// The lines of a listed preset's text that did not load as written, in the host's log.
+void PlokPlugin::logPresetNotes(const PresetKey& key) const {
+    for (const std::string& note : programBank_.notesOf(key))
+        host().log(
+            CLAP_LOG_WARNING,
+            ("preset \"" + std::string(key.category) + "/" + key.name + "\" " + note).c_str());
 }
 
 // The main thread's side of a switch the player made: the preset it names is the loaded one
@@ -398,10 +377,12 @@ void PlokPlugin::followPresetCategory(bool always) {
 void PlokPlugin::takePresetSwitch() {
     const std::uint64_t switched = presetSwitched_.exchange(0);
     const std::uint64_t index = switched & 0xFF;
-    if (switched == 0 || switched >> 8 != bankGeneration_ || index >= bank_.size()) return;
-    preset_ = bank_[index].key;
-    customs_ = bank_[index].customs;
+    const std::vector<BankEntry>& bank = programBank_.entries();
+    if (switched == 0 || switched >> 8 != bankGeneration_ || index >= bank.size()) return;
+    preset_ = bank[index].key;
+    customs_ = bank[index].customs;
     player_.setCustoms(customs_);
+    logPresetNotes(preset_);
     host().markDirty();
     announceNoteNames();
 }

@@ -16,10 +16,12 @@
 #include "engine/params.h"
 #include "engine/preset.h"
 #include "engine/preset_name.h"
+#include "files/preset_list.h"
 #include "player/player.h"
 #include "plugin/gui_queue.h"
 #include "plugin/hosted_editor.h"
 #include "plugin/main_thread_wake.h"
+#include "plugin/program_bank.h"
 
 #include <atomic>
 #include <cstdint>
@@ -134,7 +136,9 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
 
     // Main thread.
     void applyLoadedPreset(const Preset& preset, const PresetKey& key);
-    void followPresetCategory(bool always);
+    void followPresetCategory(bool readFolder);
+    void takePresetList(std::shared_ptr<const std::vector<files::PresetListing>> list);
+    void logPresetNotes(const PresetKey& key) const;
     void takePresetSwitch();
     void announceNoteNames();
     void followWake();
@@ -150,10 +154,9 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     CustomRudiments customs_; // main thread; the player has its own copy
     PresetKey preset_;        // main thread: the preset the values came from; empty when none
     Player player_{params_, this};
-    // The presets program changes choose from, as last handed to the player, and their category.
-    // Main thread.
-    std::vector<BankEntry> bank_;
-    std::string bankCategory_;
+    // The presets program changes choose from, and the generation of the bank last handed to
+    // the player. Main thread.
+    ProgramBank programBank_;
     std::uint64_t bankGeneration_ = 0;
     // A switch of this block: its time and the parameters it changed. Audio thread.
     std::uint32_t switchTime_ = 0;

@@ -6,6 +6,7 @@
 #include "plugin/plok_plugin.h"
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -111,7 +112,14 @@ bool getMetadata(const clap_preset_discovery_provider_t*, std::uint32_t kind, co
             return fileMetadata(location, *receiver);
         receiver->on_error(receiver, 0, "not a location of PLOK's presets");
     } catch (...) {
-        receiver->on_error(receiver, 0, "out of memory while reading the preset");
+        std::string message;
+        try {
+            message = "cannot read the preset: " + describeFailure(std::current_exception());
+        } catch (...) { // the message itself could not be made: told as out of memory
+        }
+        receiver->on_error(receiver, 0,
+                           message.empty() ? "cannot read the preset: out of memory"
+                                           : message.c_str());
     }
     return false;
 }
@@ -142,6 +150,22 @@ const clap_preset_discovery_provider_t* create(const clap_preset_discovery_facto
 }
 
 } // namespace
+
+std::string describeFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::filesystem::filesystem_error& e) {
+        const std::string path = e.path1().string();
+        const std::string reason = e.code().message();
+        return path.empty() ? reason : path + ": " + reason;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
 
 const clap_preset_discovery_factory_t& presetDiscoveryFactory() {
     static const clap_preset_discovery_factory_t factory = {count, getDescriptor, create};

@@ -7,8 +7,17 @@
 
 #include "clap/ext.h"
 
+#include <exception>
+#include <string>
+
 namespace plok {
 
 const clap_preset_discovery_factory_t& presetDiscoveryFactory();
+
+// What a provider tells the host of an exception that ended reading a preset: "out of memory"
+// for std::bad_alloc, the path and the reason for a filesystem error, the what() of any other
+// standard exception, and "an unknown error" for anything else. Allocates (a failure to is
+// told as out of memory).
+std::string describeFailure(std::exception_ptr failure);
 
 } // namespace plok

@@ -5,9 +5,12 @@
 #include "editor/preset_browser.h"
 #include "editor/roll.h"
 
+#include "editor/look/palette.h"
 #include "engine/factory_presets.h"
 #include "engine/preset_name.h"
+#include "pixels.h"
 #include "support/temp_folder.h"
+#include "ui/image.h"
 #include "ui/mouse_router.h"
 #include "widget_harness.h"
 
@@ -564,6 +567,49 @@ TEST_F(PresetTest, AFileThatIsNoPresetIsListedWithItsReasonAndNeverLoaded) {
     EXPECT_NE(browser.message().find(catalog.problems()[0].problem), std::string::npos);
     click(onRow(0));
     EXPECT_EQ(keyText(harness.preset), "Mine/Good");
+}
+
+// A hand-edited user preset loads as far as it can. The catalog keeps what its reader noted from
+// the scan; the list marks the preset, the pane lists the first notes and how many more, and an
+// audition tells every note to the host's log. A clean preset shows and logs none.
+TEST_F(PresetTest, AHandEditedPresetShowsAndLogsItsLinesThatDidNotLoad) {
+    writeFile(folder(), "Mine", "Clean", "plok v1\n4 9\n");
+    writeFile(folder(), "Mine", "Rough",
+              "plok v1\n34 1\n3 abc\n5 999\ncustom a 4 R X\nnonsense\n4 8\n");
+    rescan();
+    const int rough = catalog.indexOf(PresetKey{"Mine", "Rough"});
+    ASSERT_GE(rough, 0);
+    const std::vector<std::string> notes = {
+        "line 2: parameter 34 is unknown to this version: skipped",
+        "line 3: parameter 3 (Amount): \"abc\" is not a number: skipped",
+        "line 4: parameter 5 (Evolve): 999 is out of range (0 to 1): set to 1",
+        "line 5: the custom line is skipped, its card plays its library rudiment: the notation "
+        "has an error at 2: unknown character",
+        "line 6: \"nonsense\" is not a line PLOK reads: skipped"};
+    EXPECT_EQ(catalog.presets()[std::size_t(rough)].notes, notes);
+
+    showMine();
+    ui::Image image{int(kWidth), int(kHeight)};
+    const auto errorInk = [&](int x, int y, int w, int h) {
+        ui::paintInto(image, browser);
+        return editor::inkPixels(image, x, y, w, h, look::kError, 64);
+    };
+    browser.mouseDown(onRow(0)); // Clean
+    EXPECT_EQ(keyText(harness.preset), "Mine/Clean");
+    EXPECT_TRUE(harness.warnings.empty());
+    EXPECT_EQ(errorInk(628, 300, 356, 252), 0) << "no notes in the pane";
+    EXPECT_EQ(errorInk(212, 56, 400, 28), 0) << "the row of Clean is not marked";
+
+    browser.mouseDown(onRow(1)); // Rough
+    EXPECT_EQ(keyText(harness.preset), "Mine/Rough");
+    EXPECT_EQ(harness.params.get(kParamSeed), 8) << "the lines around the bad ones load";
+    std::vector<std::string> logged;
+    for (const std::string& note : notes)
+        logged.push_back("preset \"Mine/Rough\" " + note);
+    EXPECT_EQ(harness.warnings, logged);
+    EXPECT_GT(errorInk(628, 300, 356, 252), 80) << "the pane's heading of the notes";
+    EXPECT_GT(errorInk(212, 88 + 4, 400, 28), 8) << "the row of Rough is marked";
+    EXPECT_EQ(errorInk(212, 52 + 4, 400, 28), 0) << "the row of Clean is not";
 }
 
 } // namespace

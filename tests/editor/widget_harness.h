@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace plok::test {
@@ -18,6 +19,7 @@ struct WidgetHarness {
     CustomRudiments customs;
     PresetKey preset;
     std::vector<GuiEvent> sent;
+    std::vector<std::string> warnings; // told to the host's log
     editor::Ctx ctx{params,
                     view,
                     customs,
@@ -30,7 +32,8 @@ struct WidgetHarness {
                     [this](std::uint32_t param, const CustomRudiment& custom) {
                         customOf(customs, param) = custom;
                     },
-                    [this](const PresetKey& key) { preset = key; }};
+                    [this](const PresetKey& key) { preset = key; },
+                    [this](const std::string& warning) { warnings.push_back(warning); }};
 
     // The ids of the values sent, in order.
     std::vector<std::uint32_t> valueIds() const {

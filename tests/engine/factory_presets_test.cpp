@@ -58,7 +58,7 @@ TEST(FactoryPresets, ReadWholeWithEveryValueInRange) {
         const auto preset = std::make_unique<Preset>();
         const StateLoad load = readPreset(p.text, p.size, *preset);
         ASSERT_TRUE(load.loaded);
-        EXPECT_EQ(load.skippedCount, 0);
+        EXPECT_EQ(load.noteCount, 0) << describeNotes(load).front();
         EXPECT_GT(std::strlen(preset->about), 0u);
         std::istringstream lines(p.text);
         std::string line;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace plok {
 namespace {
@@ -16,6 +17,11 @@ std::string saved(const Params& params, const CustomRudiments& customs = CustomR
     char buffer[kStateTextCapacity];
     const std::size_t length = writeState(params, customs, buffer, sizeof buffer);
     return std::string(buffer, length);
+}
+
+// A line as a note quotes it.
+std::string quotedLine(const std::string& line) {
+    return "\"" + line + "\"";
 }
 
 bool load(Params& params, CustomRudiments& customs, const std::string& text) {
@@ -288,7 +294,7 @@ TEST(State, OwnTextsOnSeveralLinesAreSavedOnOne) {
 
 // A custom line the loader cannot take leaves its card on the library rudiment, and is told with
 // its line number and why; every other line still loads. A line whose first word is not "custom"
-// is another kind of line, skipped unsaid.
+// is another kind of line, which this version does not read.
 TEST(State, CustomLinesThatCannotBeTakenAreSkippedAndTold) {
     std::string tooLongLine = "custom a 4 ";
     while (tooLongLine.size() < 11 + 256)
@@ -328,10 +334,14 @@ TEST(State, CustomLinesThatCannotBeTakenAreSkippedAndTold) {
         EXPECT_EQ(params.get(kParamRudimentA), 7) << line;
         EXPECT_EQ(params.get(kParamRudimentB), 9) << line;
         EXPECT_STREQ(customs.rudiments.b.text, "K K") << line;
-        ASSERT_EQ(loaded.skippedCount, reason ? 1 : 0) << line;
-        if (!reason) continue;
-        EXPECT_EQ(loaded.skipped[0].line, 3) << line;
-        EXPECT_STREQ(loaded.skipped[0].reason, reason) << line;
+        ASSERT_EQ(loaded.noteCount, 1) << line;
+        EXPECT_EQ(loaded.notes[0].line, 3) << line;
+        EXPECT_STREQ(loaded.notes[0].reason,
+                     reason ? ("the custom line is skipped, its card plays its library rudiment: " +
+                               std::string(reason))
+                                  .c_str()
+                            : (quotedLine(line) + " is not a line PLOK reads: skipped").c_str())
+            << line;
     }
     Params params;
     Customs customs(nullptr, 4);
@@ -340,16 +350,89 @@ TEST(State, CustomLinesThatCannotBeTakenAreSkippedAndTold) {
     EXPECT_EQ(customs.rudiments.a.pattern.perBeat, 3);
 }
 
-// Past the first few, skipped custom lines are counted but not told.
-TEST(State, EverySkippedCustomLineIsCounted) {
+// A hand-edited line that does not come back as written is told with its number and why; the
+// lines around it still load. Lines a loader skips by design, and those that read, are not told.
+TEST(State, HandEditedLinesThatAreSkippedOrChangedAreTold) {
+    const struct {
+        std::string line;
+        std::string reason; // empty: not told
+    } cases[] = {
+        {"34 1", "parameter 34 is unknown to this version: skipped"},
+        {"40 3", "parameter 40 is unknown to this version: skipped"},
+        {"3 abc", "parameter 3 (Amount): \"abc\" is not a number: skipped"},
+        {"3 nan", "parameter 3 (Amount): \"nan\" is not a number: skipped"},
+        {"5 999", "parameter 5 (Evolve): 999 is out of range (0 to 1): set to 1"},
+        {"28 -inf", "parameter 28 (Gate): -inf is out of range (5 to 500): set to 5"},
+        {"7 2.6", "parameter 7 (Phase): 2.6 is not a whole step: set to 3"},
+        {"31 1", "parameter 31 (Export MIDI) is never loaded, so that a state never starts an "
+                 "export: skipped"},
+        {"custom a 4 R X", "the custom line is skipped, its card plays its library rudiment: the "
+                           "notation has an error at 2: unknown character"},
+        {"preset Jazz", "the preset line is skipped: no / between the category and the name"},
+        {"preset /Brush Waltz", "the preset line is skipped: the name is empty"},
+        {"nonsense", "\"nonsense\" is not a line PLOK reads: skipped"},
+        {"tempo 120\r", "\"tempo 120\" is not a line PLOK reads: skipped"},
+        {"-3 1", "\"-3 1\" is not a line PLOK reads: skipped"},
+        {"x\x01\xC3\xA9", "\"x?\xC3\xA9\" is not a line PLOK reads: skipped"},
+        {std::string(60, 'z'),
+         "\"" + std::string(40, 'z') + "\" is not a line PLOK reads: skipped"},
+        // Read as written, or skipped by design: not told.
+        {"3 0.25", ""},
+        {"3 0.25\r", ""},
+        {"31 0", ""},
+        {"", ""},
+        {"  \t", ""},
+        {"about A brushed waltz", ""},
+        {"preset Jazz/Brush Waltz", ""},
+        {"custom a 4 R L", ""},
+    };
+    for (const auto& [line, reason] : cases) {
+        std::string state = "plok v1\n0 7\n";
+        state += line;
+        state += "\n1 9\n";
+        Params params;
+        CustomRudiments customs;
+        const StateLoad loaded = loadState(params, customs, state.data(), state.size());
+        ASSERT_TRUE(loaded.loaded) << line;
+        EXPECT_EQ(params.get(kParamRudimentA), 7) << line;
+        EXPECT_EQ(params.get(kParamRudimentB), 9) << line;
+        ASSERT_EQ(loaded.noteCount, reason.empty() ? 0 : 1) << line;
+        if (reason.empty()) continue;
+        EXPECT_EQ(loaded.notes[0].line, 3) << line;
+        EXPECT_EQ(std::string(loaded.notes[0].reason), reason) << line;
+    }
+}
+
+// Each line is told with its own number, carriage returns and blank lines counted as a text
+// editor counts them.
+TEST(State, NotesCarryTheirLineNumbers) {
+    const std::string state = "\xEF\xBB\xBFplok v1\r\n4 5\r\n\r\n5 2\r\nwhat\r\n3 \r\n";
+    Params params;
+    CustomRudiments customs;
+    const StateLoad loaded = loadState(params, customs, state.data(), state.size());
+    EXPECT_EQ(params.get(kParamSeed), 5);
+    EXPECT_EQ(describeNotes(loaded),
+              (std::vector<std::string>{
+                  "line 4: parameter 5 (Evolve): 2 is out of range (0 to 1): set to 1",
+                  "line 5: \"what\" is not a line PLOK reads: skipped",
+                  "line 6: parameter 3 (Amount) has no value: skipped"}));
+}
+
+// Past the first few, skipped lines are counted but not told.
+TEST(State, EverySkippedLineIsCounted) {
     std::string state = "plok v1\n";
     for (int i = 0; i < StateLoad::kMaxTold + 3; ++i)
         state += "custom a 0 R\n";
     Params params;
     CustomRudiments customs;
     const StateLoad loaded = loadState(params, customs, state.data(), state.size());
-    EXPECT_EQ(loaded.skippedCount, StateLoad::kMaxTold + 3);
-    EXPECT_EQ(loaded.skipped[StateLoad::kMaxTold - 1].line, StateLoad::kMaxTold + 1);
+    EXPECT_EQ(loaded.noteCount, StateLoad::kMaxTold + 3);
+    EXPECT_EQ(loaded.notes[StateLoad::kMaxTold - 1].line, StateLoad::kMaxTold + 1);
+    const std::vector<std::string> described = describeNotes(loaded);
+    ASSERT_EQ(described.size(), std::size_t(StateLoad::kMaxTold) + 1);
+    EXPECT_EQ(described.front(), "line 2: the custom line is skipped, its card plays its library "
+                                 "rudiment: steps per beat must be 1 to 64");
+    EXPECT_EQ(described.back(), "and 3 more lines skipped or changed");
 }
 
 TEST(State, AStateWithoutCustomLinesClearsTheCards) {

@@ -7,6 +7,7 @@
 #include "engine/preset.h"
 #include "engine/state.h"
 #include "files/user_presets.h"
+#include "plugin/preset_discovery.h"
 #include "plugin_fixture.h"
 #include "support/read_file.h"
 #include "support/temp_folder.h"
@@ -14,11 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace plok::test {
@@ -316,6 +321,26 @@ TEST_F(PresetDiscovery, EveryPresetFoundLoadsThroughPresetLoad) {
     }
     EXPECT_EQ(s.value(kParamChannel), 5);
     EXPECT_TRUE(s.host.violations.empty());
+}
+
+// An exception that ends reading a preset is told as what it is, not always as out of memory.
+TEST(PresetDiscoveryFailure, SaysWhatHappened) {
+    const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+    const struct {
+        std::exception_ptr failure;
+        std::string said;
+    } cases[] = {
+        {std::make_exception_ptr(std::bad_alloc()), "out of memory"},
+        {std::make_exception_ptr(
+             std::filesystem::filesystem_error("status", "/presets/Mine/A.plok", denied)),
+         "/presets/Mine/A.plok: " + denied.message()},
+        {std::make_exception_ptr(std::filesystem::filesystem_error("status", denied)),
+         denied.message()},
+        {std::make_exception_ptr(std::runtime_error("the disk went away")), "the disk went away"},
+        {std::make_exception_ptr(42), "an unknown error"},
+    };
+    for (const auto& [failure, said] : cases)
+        EXPECT_EQ(describeFailure(failure), said);
 }
 
 // A load that cannot happen is told through on_error and changes nothing.

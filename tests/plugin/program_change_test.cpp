@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace plok::test {
@@ -130,6 +132,29 @@ TEST_F(ProgramChange, AStateSavedBeforeTheCallbackNamesTheNewPreset) {
     std::string state;
     ASSERT_TRUE(s.plugin->saveState(state));
     EXPECT_NE(state.find("preset " + next.key + "\n"), std::string::npos);
+}
+
+// A program change to a hand-edited user preset tells its lines that did not load as written
+// in the host's log, when the main thread takes the switch.
+TEST_F(ProgramChange, ASwitchToAHandEditedPresetLogsItsNotes) {
+    const std::filesystem::path mine = folder.path() / "data" / "plok" / "presets" / "Mine";
+    std::filesystem::create_directories(mine);
+    std::ofstream(mine / "A.plok") << "plok v1\n4 3\n";
+    std::ofstream(mine / "B.plok") << "plok v1\n4 5\n3 abc\n";
+    ScopedEnv data{"XDG_DATA_HOME", (folder.path() / "data").string()};
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n15 0\npreset Mine/A\n"));
+    s.activate();
+    s.host.logs.clear();
+    InputEvents in;
+    addMidi(in, 0xC0, 1, 0, 10);
+    s.block(256, nullptr, in);
+    OutputEvents main;
+    s.plugin->serveMainThread(main);
+    EXPECT_EQ(s.value(kParamSeed), 5);
+    ASSERT_EQ(s.host.logs.size(), 1u);
+    EXPECT_EQ(s.host.logs[0].severity, CLAP_LOG_WARNING);
+    EXPECT_EQ(s.host.logs[0].message,
+              "preset \"Mine/B\" line 3: parameter 3 (Amount): \"abc\" is not a number: skipped");
 }
 
 // After a switch, the transport jumping back, jumping ahead or stopping and starting again

@@ -75,6 +75,27 @@ TEST(State, SkippedCustomLinesAreLoggedAsWarnings) {
     EXPECT_EQ(s.host.logs.size(), 2u);
 }
 
+// A hand-edited state loads as far as it can; each line that did not load as written reaches
+// the host's log as a warning with its line number and reason, on the main thread.
+TEST(State, HandEditedLinesAreLoggedAsWarnings) {
+    Session s;
+    ASSERT_TRUE(s.plugin->loadState("plok v1\n34 1\n3 abc\n5 999\n4 7\nhello\n"));
+    EXPECT_EQ(s.value(kParamSeed), 7);
+    EXPECT_EQ(s.value(kParamEvolve), 1);
+    const char* const expected[] = {
+        "state line 2: parameter 34 is unknown to this version: skipped",
+        "state line 3: parameter 3 (Amount): \"abc\" is not a number: skipped",
+        "state line 4: parameter 5 (Evolve): 999 is out of range (0 to 1): set to 1",
+        "state line 6: \"hello\" is not a line PLOK reads: skipped",
+    };
+    ASSERT_EQ(s.host.logs.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(s.host.logs[i].severity, CLAP_LOG_WARNING);
+        EXPECT_EQ(s.host.logs[i].message, expected[i]);
+    }
+    EXPECT_TRUE(s.host.violations.empty());
+}
+
 TEST(State, RefusedStatesChangeNothing) {
     Session s;
     s.set(kParamSeed, 77);

@@ -143,6 +143,62 @@ TEST_F(PlokPresets, AnUnknownPresetIsBadUsage) {
     EXPECT_EQ(runPlok("notes", {"--preset"}).exitStatus, 2);
 }
 
+// A hand-edited user preset still loads, and each line that did not load as written is warned
+// of with the file and its line number, by plok on standard error and by plok-host from the
+// plug-in's log. A factory preset gives no warning.
+TEST_F(PlokPresets, AHandEditedPresetWarnsOfEachLineItSkipsOrChanges) {
+    const std::string file = (folder / "Mine" / "Rough.plok").string();
+    writeText(file, "plok v1\n34 1\n3 abc\n5 999\ncustom a 4 R X\nnonsense\n");
+    const std::string quoted = "\"" + file + "\" ";
+    const std::vector<std::string> lines = {
+        "line 2: parameter 34 is unknown to this version: skipped",
+        "line 3: parameter 3 (Amount): \"abc\" is not a number: skipped",
+        "line 4: parameter 5 (Evolve): 999 is out of range (0 to 1): set to 1",
+        "line 5: the custom line is skipped, its card plays its library rudiment: the notation "
+        "has an error at 2: unknown character",
+        "line 6: \"nonsense\" is not a line PLOK reads: skipped"};
+    std::string fromPlok, fromHost;
+    for (const std::string& line : lines) {
+        fromPlok += "plok state: warning: " + quoted + line + "\n";
+        fromHost += "plug-in log (warning): preset " + quoted + line + "\n";
+    }
+    const ProcessResult plok = runPlok("state", {"--preset", "Mine/Rough"});
+    EXPECT_EQ(plok.exitStatus, 0) << plok.err;
+    EXPECT_EQ(plok.err, fromPlok);
+    const ProcessResult host =
+        runProcess({PLOK_HOST, PLOK_CLAP, "--preset", "Mine/Rough", "--beats", "0"});
+    EXPECT_EQ(host.exitStatus, 0) << host.err;
+    EXPECT_EQ(host.err, fromHost);
+    EXPECT_EQ(runPlok("state", {"--preset", "Jazz/Brush Waltz"}).err, "");
+}
+
+// --preset naming a user file that is there but is no preset says why, in plok and plok-host.
+TEST_F(PlokPresets, APresetFileThatIsNoPresetSaysWhy) {
+    fs::create_directories(folder / "Mine" / "Folder.plok");
+    writeText(folder / "Mine" / "Binary.plok", std::string("plok v1\n\0\x01\x02", 11));
+    writeText(folder / "Mine" / "Letter.plok", "Dear drummer,\n");
+    const struct {
+        const char* key;
+        std::string why;
+    } cases[] = {
+        {"Mine/Folder",
+         (folder / "Mine" / "Folder.plok").string() + ": a folder, not a preset file"},
+        {"Mine/Binary", (folder / "Mine" / "Binary.plok").string() + ": binary data, not a preset"},
+        {"Mine/Letter", (folder / "Mine" / "Letter.plok").string() +
+                            ": not a PLOK preset: it does not start with the line \"plok v1\""},
+    };
+    for (const auto& [key, why] : cases) {
+        const std::string said =
+            std::string("the preset \"") + key + "\" cannot be loaded: its file " + why + "\n";
+        const ProcessResult plok = runPlok("notes", {"--preset", key});
+        EXPECT_EQ(plok.exitStatus, 2) << key;
+        EXPECT_EQ(plok.err, "plok notes: " + said);
+        const ProcessResult host = runProcess({PLOK_HOST, PLOK_CLAP, "--preset", key});
+        EXPECT_EQ(host.exitStatus, 2) << key;
+        EXPECT_NE(host.err.find(said), std::string::npos) << host.err;
+    }
+}
+
 // plok-host loads a preset through the plug-in's preset-load, in order with the other settings:
 // the plug-in then saves the very state plok makes of the same settings, naming the preset, own
 // rudiments included.

@@ -59,11 +59,12 @@ bool applySet(const std::string& setting, PluginInstance& instance, std::string&
 // its load key, a user preset by its file. The plug-in then knows the preset (its saved state
 // names it, and program changes choose from its category) and takes its own rudiments too.
 bool applyPreset(const std::string& key, PluginInstance& instance, std::string& error) {
-    const std::vector<plok::files::PresetListing> list =
-        plok::files::listPresets(plok::files::scanUserPresets(plok::files::userPresetFolder()));
+    const std::vector<plok::files::UserPresetFile> user =
+        plok::files::scanUserPresets(plok::files::userPresetFolder());
+    const std::vector<plok::files::PresetListing> list = plok::files::listPresets(user);
     const plok::files::PresetListing* found = plok::files::findPreset(list, key);
     if (!found) {
-        error = "unknown preset " + quoted(key) + " (plok presets lists them)";
+        error = plok::files::whyNoPreset(user, key);
         return false;
     }
     const clap_plugin_preset_load_t* load = instance.presetLoad();

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <span>
 
 namespace plok::cli {
 namespace {
@@ -81,35 +80,26 @@ bool applyStateFile(const char* path, SettingsArgs& args, std::string& error) {
         return false;
     }
     args.preset = load.preset;
-    for (const SkippedCustomLine& skipped :
-         std::span(load.skipped, std::min(load.skippedCount, StateLoad::kMaxTold)))
-        args.warnings.push_back(quoted(path) + " line " + std::to_string(skipped.line) +
-                                ": the custom line is skipped, its card plays its library "
-                                "rudiment: " +
-                                skipped.reason);
-    const std::int32_t more = load.skippedCount - StateLoad::kMaxTold;
-    if (more > 0)
-        args.warnings.push_back(quoted(path) + ": " + std::to_string(more) + " more custom " +
-                                (more == 1 ? "line is" : "lines are") + " skipped");
+    for (const std::string& line : describeNotes(load))
+        args.warnings.push_back(quoted(path) + " " + line);
     return true;
 }
 
 // A factory or user preset by "CATEGORY/NAME", applied as loading it in the plug-in does: the
 // set-up parameters keep their values.
 bool applyPresetOption(const std::string& key, SettingsArgs& args, std::string& error) {
-    const std::vector<files::PresetListing> list =
-        files::listPresets(files::scanUserPresets(files::userPresetFolder()));
+    const std::vector<files::UserPresetFile> user =
+        files::scanUserPresets(files::userPresetFolder());
+    const std::vector<files::PresetListing> list = files::listPresets(user);
     const files::PresetListing* found = files::findPreset(list, key);
     if (!found) {
-        error = "unknown preset " + quoted(key) + " (plok presets lists them)";
+        error = files::whyNoPreset(user, key);
         return false;
     }
     const auto preset = std::make_unique<Preset>();
     const StateLoad load = readPreset(found->text.data(), found->text.size(), *preset);
-    if (load.skippedCount > 0)
-        args.warnings.push_back("preset " + quoted(key) + ": " + std::to_string(load.skippedCount) +
-                                " own-rudiment line(s) skipped, the card plays its library "
-                                "rudiment");
+    for (const std::string& line : describeNotes(load))
+        args.warnings.push_back(quoted(found->file.string()) + " " + line);
     applyPreset(*preset, args.params, args.customs);
     makePresetKey(found->category.data(), found->category.size(), found->name.data(),
                   found->name.size(), args.preset);
