@@ -77,8 +77,8 @@ int PresetCatalog::placeOf(const PresetKey& key) const {
     files::PresetListing gone;
     gone.category = key.category;
     gone.name = key.name;
-    return int(std::upper_bound(presets_.begin(), presets_.end(), gone, files::comesBefore) -
-               presets_.begin());
+    return int(std::upper_bound(presets().begin(), presets().end(), gone, files::comesBefore) -
+               presets().begin());
 }
 
 PresetKey PresetCatalog::keyOf(const files::PresetListing& listing) {
