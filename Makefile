@@ -76,12 +76,15 @@ fuzz: deps
 	fuzz/run.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 # The plug-in's threads under ThreadSanitizer: audio blocks while the main thread loads states,
-# exports and sends editor messages; the drag-out tests, the drag on its own thread; and the
-# text field's tests, the copied text served from its own thread.
+# exports and sends editor messages; audio blocks while the editor, open on a private Xvfb
+# server, runs on the descriptors the host serves; the drag-out tests, the drag on its own
+# thread; and the text field's tests, the copied text served from its own thread.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DPLOK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLOK_WERROR=ON
-	cmake --build $(TSAN_BUILD) -j$(JOBS) --target threads_test drag_threads_test clipboard_threads_test
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target threads_test editor_threads_test \
+	    drag_threads_test clipboard_threads_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/threads_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/editor_threads_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/drag_threads_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/threads/clipboard_threads_test
 

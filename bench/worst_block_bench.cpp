@@ -5,8 +5,14 @@
 // and each block keeps its least time: time the machine gives to others shows in the thread
 // clock too, but not in every pass at the same block.
 //
-// Reported per case: the first block, the median, the 99.9th percentile and the largest, in
-// microseconds and as a share of the block's 1333 us. Goal: the largest under 1 %.
+// Each pass meets the plug-in as a host does: the instance is created and activated on the main
+// thread, and its blocks run on an audio thread of their own, which has run none of the
+// plug-in's code and touched none of its memory before the first block. Played on the main
+// thread instead, the first block would find caches that activate warmed.
+//
+// Reported per case: the first block after activation, the median, the 99.9th percentile and the
+// largest, in microseconds and as a share of the block's 1333 us, and the most page faults the
+// first block took in any pass. Goal: the largest and the first under 1 %.
 #include "engine/library.h"
 #include "plugin_instance.h"
 
@@ -17,7 +23,10 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,33 +51,53 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// One pass: the time of every block, in seconds.
-std::vector<double> playPass(const Values& values, const BlockEvents& events) {
+// The page faults the calling thread has taken so far.
+long threadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct Pass {
+    std::vector<double> times; // of every block, in seconds
+    long firstBlockFaults = 0;
+};
+
+// One pass: a fresh instance made here, on the main thread, played on an audio thread.
+Pass playPass(const Values& values, const BlockEvents& events) {
     Instance instance(values);
-    std::vector<double> times(kBlocks);
-    InputEvents in;
-    in.reserve(4);
-    OutputEvents out;
-    out.reserve(4096);
-    for (std::int64_t block = 0; block < kBlocks; ++block) {
-        in.clear();
-        out.clear();
-        if (events) events(block, in);
-        const clap_event_transport_t transport = playingAtSample(block * kFrames);
-        const double started = threadSeconds();
-        instance.plugin->process(kFrames, &transport, in, out);
-        times[static_cast<std::size_t>(block)] = threadSeconds() - started;
-    }
-    return times;
+    Pass pass;
+    pass.times.resize(kBlocks);
+    std::thread audio([&] {
+        InputEvents in;
+        in.reserve(4);
+        OutputEvents out;
+        out.reserve(4096);
+        for (std::int64_t block = 0; block < kBlocks; ++block) {
+            in.clear();
+            out.clear();
+            if (events) events(block, in);
+            const clap_event_transport_t transport = playingAtSample(block * kFrames);
+            const long faults = block == 0 ? threadPageFaults() : 0;
+            const double started = threadSeconds();
+            instance.plugin->process(kFrames, &transport, in, out);
+            pass.times[static_cast<std::size_t>(block)] = threadSeconds() - started;
+            if (block == 0) pass.firstBlockFaults = threadPageFaults() - faults;
+        }
+    });
+    audio.join();
+    return pass;
 }
 
 void worstBlock(benchmark::State& state, const Values& values, const BlockEvents& events) {
     std::vector<double> least(kBlocks, std::numeric_limits<double>::infinity());
+    long firstBlockFaults = 0;
     for (auto _ : state)
-        for (int pass = 0; pass < kPasses; ++pass) {
-            const std::vector<double> times = playPass(values, events);
-            for (std::size_t i = 0; i < least.size(); ++i)
-                least[i] = std::min(least[i], times[i]);
+        for (int i = 0; i < kPasses; ++i) {
+            const Pass pass = playPass(values, events);
+            for (std::size_t block = 0; block < least.size(); ++block)
+                least[block] = std::min(least[block], pass.times[block]);
+            firstBlockFaults = std::max(firstBlockFaults, pass.firstBlockFaults);
         }
     const double first = least.front();
     std::vector<double> sorted = least;
@@ -85,6 +114,7 @@ void worstBlock(benchmark::State& state, const Values& values, const BlockEvents
     report("median", at(0.5));
     report("p999", at(0.999));
     report("max", sorted.back());
+    state.counters["first_faults"] = static_cast<double>(firstBlockFaults);
 }
 
 // A MIDI program change on the note input, at the block's start.

@@ -120,15 +120,4 @@ void transformSlot(const Settings& settings, std::uint64_t loopSeed, std::int32_
     if (settings.invert) invert(slot);
 }
 
-void applyTransforms(const Settings& settings, std::uint64_t loopSeed, Pattern& pattern,
-                     Pattern& temp) {
-    const std::int32_t length = pattern.length;
-    for (std::int32_t i = 0; i < length; ++i) {
-        const std::int32_t source = sourceIndex(settings, i, length);
-        temp.slots[i] = pattern.slots[source];
-        transformSlot(settings, loopSeed, source, temp.slots[i]);
-    }
-    std::copy(temp.slots, temp.slots + length, pattern.slots);
-}
-
 } // namespace plok

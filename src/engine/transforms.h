@@ -21,8 +21,4 @@ std::int32_t sourceIndex(const Settings& settings, std::int32_t index, std::int3
 void transformSlot(const Settings& settings, std::uint64_t loopSeed, std::int32_t source,
                    Slot& slot);
 
-// The whole pattern transformed; temp is overwritten (the result is assembled there).
-void applyTransforms(const Settings& settings, std::uint64_t loopSeed, Pattern& pattern,
-                     Pattern& temp);
-
 } // namespace plok

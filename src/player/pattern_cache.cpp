@@ -62,6 +62,7 @@ const Pattern& PatternCache::get(const Settings& settings, std::int64_t loop, st
         while (runEnd < end && !entry.compiled[static_cast<std::size_t>(runEnd)])
             ++runEnd;
         compileSlots(settings_, loop, i, runEnd, entry.pattern, scratch_);
+        slotsCompiled_ += static_cast<std::uint64_t>(runEnd - i);
         for (std::int32_t j = i; j < runEnd; ++j)
             entry.compiled.set(static_cast<std::size_t>(j));
         i = runEnd;

@@ -31,6 +31,10 @@ class PatternCache {
     // Drops every kept slot: the own rudiments changed behind their addresses.
     void forget() { loaded_ = false; }
 
+    // How many slots have been compiled since construction: a block after which it has not
+    // grown only played.
+    std::uint64_t slotsCompiled() const { return slotsCompiled_; }
+
   private:
     // The two or three loops a block can touch, and one to spare.
     static constexpr int kEntries = 4;
@@ -51,6 +55,7 @@ class PatternCache {
     LoopShape shape_;     // of settings_
     Entry entries_[kEntries];
     std::uint64_t uses_ = 0;
+    std::uint64_t slotsCompiled_ = 0;
     Scratch scratch_;
 };
 

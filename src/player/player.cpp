@@ -53,10 +53,14 @@ void Player::activate(double sampleRate) {
     switchBeatKnown_ = false;
     originBeat_ = 0.0;
     switched_ = false;
-    // The own rudiments handed over so far are taken and the rudiments loaded here, on the main
-    // thread, so that the first block only plays.
+    // The own rudiments handed over so far are taken, and the loops that a first block at the
+    // song's start reaches compiled, here on the main thread: the first block only plays, as a
+    // steady one does. Such a block reaches loop 0 and, by the graces and humanised notes that
+    // may sound early, the end of loop -1.
     if (customs_.update()) playingCustoms_ = &customs_.front();
-    patterns_.shape(withCustoms(params_.settings(), *playingCustoms_));
+    const Settings settings = withCustoms(params_.settings(), *playingCustoms_);
+    for (const std::int64_t loop : {-1, 0})
+        patterns_.get(settings, loop, 0, kMaxSlots);
 }
 
 void Player::setBank(PresetBank bank) {

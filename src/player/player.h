@@ -80,7 +80,9 @@ class Player {
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Starts afresh at the given rate: sample 0, nothing sounding, no key held. Main thread.
+    // Starts afresh at the given rate: sample 0, nothing sounding, no key held. Takes the own
+    // rudiments handed over so far and compiles what a first block at the song's start plays,
+    // so that block compiles nothing. Main thread, while the audio thread is stopped.
     void activate(double sampleRate);
     // Hands the cards' own rudiments to the audio thread, which plays them from its next block
     // on. Main thread; wait-free on both sides.
@@ -114,6 +116,9 @@ class Player {
 
     // Playback for the editor. Any thread.
     const View& view() const { return view_; }
+    // The slots compiled so far (PatternCache::slotsCompiled). Audio thread, or any thread while
+    // it is stopped.
+    std::uint64_t slotsCompiled() const { return patterns_.slotsCompiled(); }
 
   private:
     template <typename T, std::uint32_t N>

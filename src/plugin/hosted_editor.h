@@ -55,7 +55,7 @@ class HostedEditor {
 // no X display (naming the display and the reason). ctx's callbacks receive the editor's
 // changes on the main thread.
 //
-// Builds without the editor (fuzzing, the thread sanitizer) link a version that opens none.
+// The fuzzing build, which has no editor, links a version that opens none.
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
                                          std::string& whyNot);
 

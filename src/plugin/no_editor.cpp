@@ -1,5 +1,5 @@
-// openEditor for the builds that leave the editor out (fuzzing, the thread sanitizer): the
-// plug-in there runs without a window system.
+// openEditor for the build that leaves the editor out (fuzzing): the plug-in there runs
+// without a window system.
 #include "plugin/hosted_editor.h"
 
 namespace plok {

@@ -69,9 +69,10 @@ PlokPlugin::~PlokPlugin() {
 // registration inside it. A wake signalled before that is served as soon as the host watches
 // the descriptor. Without either the callback alone serves exports.
 bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
-    player_.activate(rate);
     takePresetSwitch(); // one the last blocks made, before its bank goes
     followPresetCategory(true);
+    // Last, so that the player starts with the own rudiments a switch handed over just now.
+    player_.activate(rate);
     active_ = true;
     followWake();
     if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)

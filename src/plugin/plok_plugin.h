@@ -48,8 +48,8 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // its project changed. Main thread.
     void setCustom(std::uint32_t param, const CustomRudiment& custom);
 
-    // Read by the editor without a lock.
-    const Params& parameters() const { return params_; }
+    // The playback the player reports, read without a lock (the editor reads the same record).
+    // Any thread.
     const View& playbackView() const { return player_.view(); }
 
   private:

@@ -1,5 +1,6 @@
 // The player on its own, without a host: a parameter store, blocks and notes in, the block's
 // events out.
+#include "engine/custom.h"
 #include "engine/library.h"
 #include "engine/params.h"
 #include "player/player.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace plok {
@@ -117,6 +119,60 @@ TEST_F(PlayerAlone, TheModeChangesWithTheNextBlock) {
     EXPECT_EQ(passed.front(), (Event{10, true, 38})); // the press started Hold key playback
     const auto through = block(256, playingAt(256), [&] { player->noteOn(10, 60, 3, 0.5); });
     EXPECT_EQ(through, (std::vector<Event>{{266, true, 60}})); // now passed through
+}
+
+// The first block after activation only plays, as a steady block does: activate compiled what
+// it reaches, whatever the settings, the block's size or the own rudiment handed over before.
+// A block after a change of the settings compiles, so the count does count.
+TEST(PlayerFirstBlock, CompilesNothing) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, double>> values;
+        const char* ownRudimentA = nullptr;
+        std::uint32_t frames = 64;
+    };
+    const std::vector<std::pair<std::uint32_t, double>> heaviest = {
+        {kParamRudimentA, 3}, {kParamRudimentB, 110}, {kParamBlend, kBlendHocket},
+        {kParamMutate, 0.5},  {kParamEvolve, 1},      {kParamDrift, 1},
+        {kParamRotate, 5},    {kParamReverse, 1},     {kParamInvert, 1},
+        {kParamSwing, 0.5},   {kParamGraceGap, 80},   {kParamBuzzBounces, 12},
+        {kParamHumanVel, 30}, {kParamHumanTime, 20},
+    };
+    const Row rows[] = {
+        {"defaults", {}},
+        {"heaviest", heaviest},
+        {"heaviest, a long block", heaviest, nullptr, 4096},
+        {"own rudiment with graces", {{kParamRudimentB, 5}}, ">R L lR K R~ L", 256},
+    };
+    for (const Row& row : rows) {
+        for (const int trigger : {0, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (trigger ? ", Transport" : ", Hold key"));
+            Params params;
+            applyParam(params, kParamTrigger, trigger);
+            for (const auto& [id, value] : row.values)
+                applyParam(params, id, value);
+            const auto player = std::make_unique<Player>(params);
+            if (row.ownRudimentA) {
+                auto customs = std::make_unique<CustomRudiments>();
+                ParseError error;
+                ASSERT_TRUE(makeCustom(row.ownRudimentA, 4, customs->a, error)) << error.message;
+                player->setCustoms(*customs);
+            }
+            player->activate(48000);
+            const std::uint64_t compiled = player->slotsCompiled();
+
+            player->beginBlock(row.frames);
+            if (!trigger) player->noteOn(0, 60, 0, 0.8);
+            player->play({120.0, trigger == 1, 0.0});
+            EXPECT_TRUE(player->view().running); // it played the pattern
+            EXPECT_EQ(player->slotsCompiled(), compiled);
+
+            applyParam(params, kParamMutate, 0.3);
+            player->beginBlock(row.frames);
+            player->play({120.0, trigger == 1, row.frames / 24000.0});
+            EXPECT_GT(player->slotsCompiled(), compiled);
+        }
+    }
 }
 
 } // namespace

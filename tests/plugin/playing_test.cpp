@@ -516,12 +516,15 @@ TEST(PluginPlaying, ProcessAllocatesNothing) {
     TransportSession s;
     s.set(kParamEvolve, 1);
     s.set(kParamHumanTime, 5);
-    s.activate();
-    s.playTransport(256, {256}); // the first block may fault pages in, not allocate; still warm up
     std::size_t allocations = 0;
     OutputEvents out;
     out.reserve(4096); // the host's queue must not allocate either
     for (int i = 0; i < 400; ++i) {
+        // The first block after an activation counts too, the first ever and a later one.
+        if (i % 200 == 0) {
+            if (s.plugin->active()) s.plugin->deactivate();
+            s.activate();
+        }
         // A card's own rudiment set between blocks reaches the audio thread without allocating.
         if (i % 40 == 20) {
             std::string state = "plok v1\n15 1\n2 4\n5 1\n";
