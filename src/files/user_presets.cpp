@@ -150,7 +150,8 @@ std::string factoryNameProblem(const std::string& category, const std::string& n
 std::string freePresetName(const std::filesystem::path& folder, const std::string& category,
                            const std::string& name) {
     for (int n = 2;; ++n) {
-        const std::string number = " " + std::to_string(n);
+        std::string number = std::to_string(n);
+        number.insert(number.begin(), ' ');
         std::size_t kept = std::min(name.size(), kPresetNameMax - number.size());
         while (kept > 0 && kept < name.size() &&
                (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
