@@ -53,7 +53,8 @@ int missingArgument(const char* command, const char* what) {
 }
 
 int badValue(const char* command, const char* option, const char* needs, const char* value) {
-    const std::string got = value ? "\"" + std::string(value) + "\"" : "nothing";
+    std::string got = "nothing";
+    if (value) got = std::string(1, '"').append(value).append(1, '"');
     return usageError(commandName(command), "plok",
                       std::string(option) + " needs " + needs + ", got " + got);
 }
