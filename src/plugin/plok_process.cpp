@@ -102,12 +102,16 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
     case CLAP_EVENT_NOTE_CHOKE: {
         if (event->size < sizeof(clap_event_note_t)) return;
         const auto* e = reinterpret_cast<const clap_event_note_t*>(event);
-        if (event->type == CLAP_EVENT_NOTE_ON)
-            player_.noteOn(time, e->key, e->channel, e->velocity);
-        else if (event->type == CLAP_EVENT_NOTE_OFF)
-            player_.noteOff(time, e->key, e->channel);
+        // A note-on of velocity 0 ends the key, as it does in MIDI; so does one of no velocity.
+        if (event->type == CLAP_EVENT_NOTE_ON) {
+            if (e->velocity > 0.0)
+                player_.noteOn(time, e->key, e->channel, e->velocity);
+            else if (e->key >= 0) // a note-on has no wildcards: channel -1 plays as channel 0
+                player_.noteOff(time, e->key, std::max<std::int32_t>(e->channel, 0));
+        } else if (event->type == CLAP_EVENT_NOTE_CHOKE)
+            player_.choke(time, e->key, e->channel);
         else
-            player_.stopAll(time); // a choke silences at once, whatever it names
+            player_.noteOff(time, e->key, e->channel);
         return;
     }
     case CLAP_EVENT_MIDI: {
