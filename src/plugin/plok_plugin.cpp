@@ -73,6 +73,7 @@ bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     followPresetCategory(true);
     // Last, so that the player starts with the own rudiments a switch handed over just now.
     player_.activate(rate);
+    sampleRate_ = rate;
     active_ = true;
     followWake();
     if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)

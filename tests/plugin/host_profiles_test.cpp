@@ -1,15 +1,24 @@
 // Hosts we cannot run here, imitated through the built plok.clap: each row of a table is one
 // host's habit, so the next host with the same habit is covered too.
+#include "engine/library.h"
 #include "plugin_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 
 namespace plok::test {
+
+void PrintTo(const Played& p, std::ostream* os) {
+    *os << (p.on ? "on " : "off ") << p.key << " v" << p.velocity << " ch" << p.channel << " @"
+        << p.sample;
+}
+
 namespace {
 
 using KeyAndChannel = std::pair<int, int>;
@@ -122,6 +131,86 @@ TEST(HostProfiles, VelocitiesAgreeAcrossDialects) {
     for (const Played& p : midi.played)
         EXPECT_EQ(p.velocity, p.key);
     EXPECT_EQ(midi.played, clap.played);
+}
+
+// A host playing a loop of the song, its positions kept as CLAP's fixed-point beats say them.
+struct LoopingHost {
+    double startBeat;
+    double endBeat;
+    double bpm = 97.0;
+    double sampleRate = 48000.0;
+
+    static double onBeatGrid(double beat) {
+        return static_cast<double>(std::llround(beat * CLAP_BEATTIME_FACTOR)) /
+               CLAP_BEATTIME_FACTOR;
+    }
+    double beatsPerSample() const { return bpm / 60.0 / sampleRate; }
+    // The frame of a block at beat where the position reaches the loop's end and wraps.
+    double wrapFrame(double beat) const {
+        const double end = onBeatGrid(endBeat);
+        return beat < end ? std::ceil((end - beat) / beatsPerSample()) : HUGE_VAL;
+    }
+    // The position after frames played from beat, wrapping each time it reaches the end.
+    double advance(double beat, std::uint32_t frames) const {
+        for (double wrap = wrapFrame(beat); wrap <= frames; wrap = wrapFrame(beat)) {
+            frames -= static_cast<std::uint32_t>(wrap);
+            beat = onBeatGrid(startBeat);
+        }
+        return onBeatGrid(beat + frames * beatsPerSample());
+    }
+    clap_event_transport_t transportAt(double beat) const {
+        clap_event_transport_t t = playingAt(beat, bpm);
+        t.flags |= CLAP_TRANSPORT_IS_LOOP_ACTIVE;
+        t.loop_start_beats = std::llround(startBeat * CLAP_BEATTIME_FACTOR);
+        t.loop_end_beats = std::llround(endBeat * CLAP_BEATTIME_FACTOR);
+        return t;
+    }
+    // Plays `samples` samples from the loop's start in blocks of `blockFrames`; a splitting
+    // host ends a block where the position wraps and hands the rest as a block of its own.
+    std::vector<Played> play(std::uint32_t blockFrames, bool split, std::int64_t samples) const {
+        Session s;
+        s.set(kParamTrigger, 1);
+        // A 29-pulse cycle, R and L on keys of their own: no loop length here repeats it.
+        s.set(kParamRudimentA, 110);
+        s.set(kParamVoicing, 1);
+        s.set(kParamBlend, kBlendA);
+        s.activate(sampleRate);
+        double beat = onBeatGrid(startBeat);
+        while (s.position < samples) {
+            for (std::uint32_t left = blockFrames; left > 0;) {
+                std::uint32_t frames = left;
+                const double wrap = wrapFrame(beat);
+                if (split && wrap < frames) frames = static_cast<std::uint32_t>(wrap);
+                const clap_event_transport_t t = transportAt(beat);
+                s.block(frames, &t);
+                beat = advance(beat, frames);
+                left -= frames;
+            }
+        }
+        EXPECT_TRUE(s.problems.empty()) << s.problems.front();
+        return s.played;
+    }
+};
+
+// A host that does not split its block at the loop's end gets the notes of one that does; a
+// loop shorter than a block wraps more than once in it.
+TEST(HostProfiles, LoopInsideOneBlockPlaysAsIfSplit) {
+    for (const double loopBeats : {1.0, 4.0, 7.5, 0.0625}) {
+        const LoopingHost host{0.0, loopBeats};
+        const auto samples =
+            static_cast<std::int64_t>(2.5 * loopBeats / host.beatsPerSample()) + 5000;
+        for (const std::uint32_t block : {64u, 512u, 4096u}) {
+            const std::string what =
+                "loop " + std::to_string(loopBeats) + ", block " + std::to_string(block);
+            const std::vector<Played> split = host.play(block, true, samples);
+            const std::vector<Played> unsplit = host.play(block, false, samples);
+            const auto afterWrap = std::count_if(split.begin(), split.end(), [&](const Played& p) {
+                return p.on && p.sample > loopBeats / host.beatsPerSample();
+            });
+            EXPECT_GE(afterWrap, 2) << what;
+            EXPECT_EQ(split, unsplit) << what;
+        }
+    }
 }
 
 } // namespace

@@ -549,7 +549,12 @@ TEST(PluginPlaying, ProcessAllocatesNothing) {
         addParam(in, kParamRudimentA, i % 119);
         addNote(in, true, 60, 3);
         out.clear();
-        const clap_event_transport_t t = playingAtSample(s.position, 48000);
+        clap_event_transport_t t = playingAtSample(s.position, 48000);
+        if (i % 2) { // a host's loop ending inside the block: the block plays in two parts
+            t.flags |= CLAP_TRANSPORT_IS_LOOP_ACTIVE;
+            t.loop_start_beats = 0;
+            t.loop_end_beats = t.song_pos_beats + CLAP_BEATTIME_FACTOR / 500;
+        }
         allocations += allocationsDuring([&] { s.plugin->process(256, &t, in, out); });
         s.position += 256;
     }
