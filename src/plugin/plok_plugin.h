@@ -92,6 +92,7 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // The editor, embedded in the host's X11 window (plok_gui.cpp). Main thread.
     bool implementsGui() const override { return true; }
     bool guiIsApiSupported(const char* api, bool isFloating) override;
+    bool guiGetPreferredApi(const char** api, bool* isFloating) override;
     bool guiCreate(const char* api, bool isFloating) override;
     void guiDestroy() override;
     bool guiSetParent(const clap_window_t* window) override;

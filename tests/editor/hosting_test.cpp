@@ -251,6 +251,76 @@ TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
     EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
 }
 
+// The handshakes and call orders of hosts we cannot run here. Each asks for the preferred API
+// and tries a scale (which the editor declines: it scales by the display's DPI); the editor is
+// mapped and seen by another X client as soon as set_parent returns, with no show and nothing
+// served, at the size get_size reports. Then the host ends its own way; Xlib's default error
+// handler, in place here, would end the process on any X error.
+TEST_F(Hosting, HostCallOrdersSeeTheEditorAtOnceAndEndCleanly) {
+    enum Ending { kDestroy, kParentDestroyedFirst, kPluginDestroyedWithoutDestroy };
+    struct Row {
+        const char* host;
+        Ending ending;
+    };
+    const Row rows[] = {
+        {"never calls show", kDestroy},
+        {"destroys its window before the editor", kParentDestroyedFirst},
+        {"destroys the plug-in without gui destroy", kPluginDestroyedWithoutDestroy},
+    };
+    XSetErrorHandler(nullptr);
+    for (const Row& row : rows) {
+        Instance a(*library);
+        const clap_plugin_gui_t& gui = a.gui();
+        const char* api = nullptr;
+        bool floating = true;
+        ASSERT_TRUE(gui.get_preferred_api(a.p(), &api, &floating)) << row.host;
+        ASSERT_NE(api, nullptr);
+        EXPECT_STREQ(api, CLAP_WINDOW_API_X11) << row.host;
+        EXPECT_FALSE(floating) << row.host;
+        EXPECT_FALSE(gui.set_scale(a.p(), 2.0)) << row.host;
+        ASSERT_TRUE(gui.create(a.p(), api, floating)) << row.host;
+        EXPECT_FALSE(gui.set_scale(a.p(), 1.5)) << row.host;
+
+        const ::Window parent = makeParent();
+        ASSERT_TRUE(a.setParent(parent)) << row.host;
+        const ::Window editor = childOf(parent);
+        ASSERT_NE(editor, 0u) << row.host;
+        const XWindowAttributes seen = attributesOf(editor);
+        EXPECT_EQ(seen.map_state, IsViewable) << row.host;
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui.get_size(a.p(), &width, &height)) << row.host;
+        EXPECT_EQ(static_cast<std::uint32_t>(seen.width), width) << row.host;
+        EXPECT_EQ(static_cast<std::uint32_t>(seen.height), height) << row.host;
+        serveUntil(
+            {&a}, [] { return false; }, std::chrono::milliseconds(100));
+
+        switch (row.ending) {
+        case kDestroy:
+            gui.destroy(a.p());
+            break;
+        case kParentDestroyedFirst:
+            XDestroyWindow(x, parent);
+            XSync(x, False);
+            parents.erase(std::find(parents.begin(), parents.end(), parent));
+            serveUntil(
+                {&a}, [] { return false; }, std::chrono::milliseconds(200));
+            gui.destroy(a.p());
+            break;
+        case kPluginDestroyedWithoutDestroy:
+            a.plugin.reset();
+            break;
+        }
+        XSync(x, False);
+        if (row.ending != kParentDestroyedFirst) {
+            EXPECT_EQ(childOf(parent), 0u) << row.host;
+        }
+        EXPECT_TRUE(a.host.watchedFds().empty()) << row.host;
+        EXPECT_TRUE(a.host.timers().empty()) << row.host;
+        EXPECT_TRUE(a.host.violations.empty()) << row.host << ": " << a.host.violations.front();
+        EXPECT_TRUE(a.host.logs.empty()) << row.host << ": " << a.host.logs.front().message;
+    }
+}
+
 // The editor runs on descriptors alone: a host without timer support still gets it.
 TEST_F(Hosting, AHostWithoutFdSupportGetsNoEditorAndALogLineSayingWhy) {
     Instance a(*library, HostConfig{.posixFdSupport = false});
