@@ -398,7 +398,10 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) onMainThread();
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_)
+        onMainThread();
+    else if (editor_)
+        editor_->onTimer(timerId);
 }
 
 // The wake descriptor serves what request_callback asks for, and lets the editor show what
