@@ -342,7 +342,11 @@ TEST_F(Hosting, EachHostProfileGetsARunningEditorOrALineSayingWhy) {
         {"refuses the third descriptor", {.fdRegistrationsTaken = 2}, true, true},
         {"neither", {.timerSupport = false, .posixFdSupport = false}, false, false},
     };
+    const test::TempFolder temp("plok-hosting-profiles");
+    const test::ScopedEnv exports("PLOK_EXPORT_DIR", temp.path().string());
+    const fs::path exported = temp.path() / "single-paradiddle_hocket_flam-tap.mid";
     for (const Row& row : rows) {
+        fs::remove(exported);
         Instance a(*library, row.config);
         ASSERT_TRUE(a.plugin->activate(48000)) << row.host;
         const auto frameTimers = [&] {
@@ -367,6 +371,13 @@ TEST_F(Hosting, EachHostProfileGetsARunningEditorOrALineSayingWhy) {
             EXPECT_TRUE(serveUntil({&a}, [&] {
                 return pixelOf(x, childOf(parent), 500, 5) == (look::kBackground & 0xFFFFFF);
             })) << row.host;
+            // A click on the drag tile reaches the editor, and the export it asks for is served.
+            XTestFakeMotionEvent(x, -1, 850 + 67, 162 + 40, 0);
+            XTestFakeButtonEvent(x, 1, True, 0);
+            XTestFakeButtonEvent(x, 1, False, 0);
+            XSync(x, False);
+            EXPECT_TRUE(serveUntil({&a}, [&] { return fs::exists(exported); })) << row.host;
+            XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010);
             // A size the host sets reaches the X window through the editor's event handling.
             ASSERT_TRUE(a.gui().set_size(a.p(), 800, 544)) << row.host;
             EXPECT_TRUE(serveUntil({&a}, [&] {
