@@ -40,6 +40,11 @@ void copyPlayed(const CustomRudiment& from, CustomRudiment& to) {
     to.pattern.perBeat = from.pattern.perBeat;
 }
 
+// A note address names a note when each of its parts is -1 (any) or the note's own.
+bool names(std::int32_t key, std::int32_t channel, std::int32_t noteKey, std::int32_t noteChannel) {
+    return (key < 0 || key == noteKey) && (channel < 0 || channel == noteChannel);
+}
+
 } // namespace
 
 void Player::activate(double sampleRate) {
@@ -121,12 +126,6 @@ void Player::noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, 
     passedOn_[channel][key] = true;
     outs_.push(
         {inBlock(time), true, key, velocity >= 0.0 ? std::min(velocity, 1.0) : 0.0, channel});
-}
-
-// A note address names a note when each of its parts is -1 (any) or the note's own.
-bool Player::names(std::int32_t key, std::int32_t channel, std::int32_t noteKey,
-                   std::int32_t noteChannel) {
-    return (key < 0 || key == noteKey) && (channel < 0 || channel == noteChannel);
 }
 
 void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel) {

@@ -139,8 +139,6 @@ class Player {
     // No switch waiting, or none placed in the block yet.
     static constexpr std::uint32_t kNoSwitch = UINT32_MAX;
 
-    static bool names(std::int32_t key, std::int32_t channel, std::int32_t noteKey,
-                      std::int32_t noteChannel);
     void endPassedThrough(std::uint32_t time, std::int32_t key, std::int32_t channel);
     std::uint32_t inBlock(std::uint32_t time) const;
     void readSettings(double bpm);
