@@ -40,6 +40,11 @@ void copyPlayed(const CustomRudiment& from, CustomRudiment& to) {
     to.pattern.perBeat = from.pattern.perBeat;
 }
 
+// A note address names a note when each of its parts is -1 (any) or the note's own.
+bool names(std::int32_t key, std::int32_t channel, std::int32_t noteKey, std::int32_t noteChannel) {
+    return (key < 0 || key == noteKey) && (channel < 0 || channel == noteChannel);
+}
+
 } // namespace
 
 void Player::activate(double sampleRate) {
@@ -48,6 +53,7 @@ void Player::activate(double sampleRate) {
     sounding_.count = 0;
     heldKey_ = -1;
     releaseSample_ = -1;
+    std::fill(&passedOn_[0][0], &passedOn_[0][0] + 16 * 128, false);
     wasPlaying_ = false;
     pendingProgram_ = -1;
     switchBeatKnown_ = false;
@@ -117,22 +123,59 @@ void Player::noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, 
     if (outs_.full() || channel > 15) return;
     // A passed-through note keeps its time. Velocities from outside are kept within the
     // note's range; NaN counts as silence.
+    passedOn_[channel][key] = true;
     outs_.push(
         {inBlock(time), true, key, velocity >= 0.0 ? std::min(velocity, 1.0) : 0.0, channel});
 }
 
 void Player::noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel) {
-    if (key < 0 || channel < 0) stopAll(time);
-    if (key < 0 || key > 127) return;
+    if (key > 127) return;
     if (!transportMode_) {
-        if (key != heldKey_) return;
+        if (key < 0 && channel < 0) {
+            stopAll(time);
+            return;
+        }
+        if (heldKey_ < 0 || (key >= 0 && key != heldKey_)) return;
         releaseSample_ = blockStart_ + time;
         switchAtOnce(time); // nothing plays now
         return;
     }
-    channel = std::max(channel, 0);
-    if (outs_.full() || channel > 15) return;
-    outs_.push({inBlock(time), false, key, 0.0, channel});
+    if (key >= 0 && channel >= 0) {
+        // A plain note-off passes through even for a note that did not, so a note the host
+        // started before the plug-in saw it still ends.
+        if (outs_.full() || channel > 15) return;
+        passedOn_[channel][key] = false;
+        outs_.push({inBlock(time), false, key, 0.0, channel});
+        return;
+    }
+    endPassedThrough(time, key, channel);
+    if (key < 0 && channel < 0) stopAll(time); // every note, those the pattern plays too
+}
+
+void Player::choke(std::uint32_t time, std::int32_t key, std::int32_t channel) {
+    if (key > 127) return;
+    if (!transportMode_) {
+        // Channels do not count in Hold key mode: the pattern's notes are the held key's voice.
+        if (key < 0 || key == heldKey_) stopAll(time);
+        return;
+    }
+    if (key >= 0 && channel >= 0) {
+        noteOff(time, key, channel);
+        return;
+    }
+    endPassedThrough(time, key, channel);
+    if (key < 0 && channel < 0) stopAll(time);
+}
+
+// The note-offs of the passed-through notes still on that the address names.
+void Player::endPassedThrough(std::uint32_t time, std::int32_t key, std::int32_t channel) {
+    for (std::int32_t c = 0; c < 16; ++c) {
+        for (std::int32_t k = 0; k < 128; ++k) {
+            if (!passedOn_[c][k] || !names(key, channel, k, c) || outs_.full()) continue;
+            passedOn_[c][k] = false;
+            outs_.push({inBlock(time), false, k, 0.0, c});
+        }
+    }
 }
 
 void Player::stopAll(std::uint32_t time) {

@@ -103,8 +103,15 @@ class Player {
     // outside 0..127 is ignored; channel -1 passes through as channel 0. time is the offset
     // inside the block.
     void noteOn(std::uint32_t time, std::int32_t key, std::int32_t channel, double velocity);
-    // key or channel -1 is a wildcard: such a note-off also stops everything (stopAll).
+    // key or channel -1 is a wildcard that matches every key or every channel; a value of 0 or
+    // more matches only itself. In Hold key mode, where channels do not count, a note-off
+    // naming the held key releases it; in Transport mode it ends the passed-through notes it
+    // names. Key and channel both -1 name every note: that is stopAll.
     void noteOff(std::uint32_t time, std::int32_t key, std::int32_t channel);
+    // Silences the notes the address names at once, with the wildcards of noteOff: in Hold key
+    // mode the held key and every sounding note of its pattern (stopAll), in Transport mode the
+    // passed-through notes it names; both -1 is stopAll.
+    void choke(std::uint32_t time, std::int32_t key, std::int32_t channel);
     // The host's stop or panic: ends the held key and sends the note-off of every sounding
     // note at time, including the notes this block starts before it. In Transport mode the
     // pattern plays on from time while the transport plays.
@@ -132,6 +139,7 @@ class Player {
     // No switch waiting, or none placed in the block yet.
     static constexpr std::uint32_t kNoSwitch = UINT32_MAX;
 
+    void endPassedThrough(std::uint32_t time, std::int32_t key, std::int32_t channel);
     std::uint32_t inBlock(std::uint32_t time) const;
     void readSettings(double bpm);
     double loopBeats();
@@ -167,6 +175,9 @@ class Player {
     List<Out, kMaxEvents> outs_;      // the block's events to send
     Out sortBuffer_[kMaxEvents];
     List<Sounding, kMaxSounding> sounding_;
+    // Transport mode: the passed-through notes whose note-on went out and whose note-off did
+    // not, by channel and key, for the note-offs that name them by a wildcard.
+    bool passedOn_[16][128] = {};
     List<std::uint32_t, kMaxCuts> cuts_; // offsets of the block's stops, ascending
     std::uint32_t nextCut_ = 0;          // the first of cuts_ not yet made
     std::int64_t blockStart_ = 0;

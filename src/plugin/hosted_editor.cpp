@@ -15,6 +15,8 @@ namespace plok {
 namespace {
 
 constexpr long kFrameNanoseconds = 16'666'667; // 60 frames a second
+// A host timer's period for a host that watches no descriptors: about a frame.
+constexpr std::uint32_t kFrameMs = 16;
 
 // Half a second of frames that paint nothing stops the frames: by then a stopped transport has
 // taken its playhead away and every fade has ended.
@@ -57,12 +59,19 @@ class FrameTimer {
     bool running_ = false;
 };
 
+// How the host drives the editor: its descriptors (the X connection's and the frame timer's),
+// or, for a host that watches none, a host timer of about a frame.
+struct EditorDrive {
+    std::unique_ptr<FrameTimer> frames; // null when a host timer drives the editor
+    clap_id timer = CLAP_INVALID_ID;
+};
+
 class X11Editor final : public HostedEditor {
   public:
     X11Editor(const HostProxy& host, std::unique_ptr<editor::EditorWindow> window,
-              std::unique_ptr<FrameTimer> frames)
+              EditorDrive drive)
         : host_(host), window_(std::move(window)), fd_(window_->fileDescriptor()),
-          frames_(std::move(frames)) {
+          frames_(std::move(drive.frames)), timer_(drive.timer) {
         // The editor never changes its own size today; if it does, the host follows.
         window_->onContentsResized = [this] {
             host_.requestResize(std::uint32_t(window_->nativeWidth()),
@@ -103,14 +112,24 @@ class X11Editor final : public HostedEditor {
     }
 
     void onFd(int fd, clap_posix_fd_flags_t) override {
-        if (registered_ && fd == fd_) {
+        if (registered_ && frames_ && fd == fd_) {
             window_->processEvents();
             startFrames();
-        } else if (registered_ && fd == frames_->fd()) {
+        } else if (registered_ && frames_ && fd == frames_->fd()) {
             frames_->take();
             frame();
         }
         letGoOfABrokenConnection();
+    }
+
+    // The timer does the work of both descriptors: it reads what the X connection has, then
+    // paints a frame (which paints only what changed).
+    bool onTimer(clap_id timerId) override {
+        if (!registered_ || frames_ || timerId != timer_) return false;
+        window_->processEvents();
+        window_->tick();
+        letGoOfABrokenConnection();
+        return true;
     }
 
     void showChanges() override { startFrames(); }
@@ -125,8 +144,9 @@ class X11Editor final : public HostedEditor {
         return int(std::min<std::uint32_t>(value, std::numeric_limits<int>::max()));
     }
 
+    // A host timer ticks while the editor is open: only the frame timer starts and stops.
     void startFrames() {
-        if (!registered_) return;
+        if (!registered_ || !frames_) return;
         stillFrames_ = 0;
         frames_->start();
     }
@@ -141,9 +161,13 @@ class X11Editor final : public HostedEditor {
     void unregister() {
         if (!registered_) return;
         registered_ = false;
-        frames_->stop();
-        host_.unregisterPosixFd(frames_->fd());
-        host_.unregisterPosixFd(fd_);
+        if (frames_) {
+            frames_->stop();
+            host_.unregisterPosixFd(frames_->fd());
+            host_.unregisterPosixFd(fd_);
+        } else {
+            host_.unregisterTimer(timer_);
+        }
     }
 
     // A broken connection's descriptor stays readable: the host would call on it forever. The
@@ -160,22 +184,28 @@ class X11Editor final : public HostedEditor {
     std::unique_ptr<editor::EditorWindow> window_;
     int fd_;
     std::unique_ptr<FrameTimer> frames_;
+    clap_id timer_;
     int stillFrames_ = 0;    // frames in a row that painted nothing
-    bool registered_ = true; // the two descriptors
+    bool registered_ = true; // the two descriptors, or the host timer
 };
+
+// The host watches the X connection and the frame timer; false, with nothing left registered,
+// when it cannot or will not.
+bool watchDescriptors(const HostProxy& host, int xFd, const FrameTimer& frames) {
+    if (!host.hasPosixFdSupport() || frames.fd() < 0) return false;
+    if (!host.registerPosixFd(xFd, CLAP_POSIX_FD_READ)) return false;
+    if (host.registerPosixFd(frames.fd(), CLAP_POSIX_FD_READ)) return true;
+    host.unregisterPosixFd(xFd);
+    return false;
+}
 
 } // namespace
 
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
                                          std::string& whyNot) {
-    if (!host.hasPosixFdSupport()) {
-        whyNot = "the host offers no posix fd support, which the editor needs to run on its "
-                 "main thread";
-        return nullptr;
-    }
-    auto frames = std::make_unique<FrameTimer>();
-    if (frames->fd() < 0) {
-        whyNot = "the system gives the editor no frame timer (timerfd)";
+    if (!host.hasPosixFdSupport() && !host.hasTimerSupport()) {
+        whyNot = "the host offers neither posix fd support nor timer support, one of which the "
+                 "editor needs to run on its main thread";
         return nullptr;
     }
     auto window = createEditor(std::move(ctx));
@@ -184,16 +214,16 @@ std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,
         whyNot = window->connectionError();
         return nullptr;
     }
-    if (!host.registerPosixFd(fd, CLAP_POSIX_FD_READ)) {
-        whyNot = "the host refused to watch the editor's X connection";
-        return nullptr;
+    EditorDrive drive;
+    drive.frames = std::make_unique<FrameTimer>();
+    if (!watchDescriptors(host, fd, *drive.frames)) {
+        drive.frames.reset();
+        if (!host.hasTimerSupport() || !host.registerTimer(kFrameMs, drive.timer)) {
+            whyNot = "the host would neither watch the editor's descriptors nor give it a timer";
+            return nullptr;
+        }
     }
-    if (!host.registerPosixFd(frames->fd(), CLAP_POSIX_FD_READ)) {
-        host.unregisterPosixFd(fd);
-        whyNot = "the host refused to watch the editor's frame timer";
-        return nullptr;
-    }
-    return std::make_unique<X11Editor>(host, std::move(window), std::move(frames));
+    return std::make_unique<X11Editor>(host, std::move(window), std::move(drive));
 }
 
 } // namespace plok

@@ -7,6 +7,9 @@
 // here. The frame timer runs only while something moves: input, a change the plug-in reports
 // through showChanges, or frames that still paint (playback, a status, a drag) start or keep it;
 // half a second without a painted frame stops it, so a still editor costs the host nothing.
+// A host that offers no posix-fd-support, or refuses a descriptor, drives the editor with a
+// host timer of about 16 ms instead, for as long as the editor is open: each tick reads the X
+// connection's pending events and paints a frame.
 //
 // Main thread only.
 #pragma once
@@ -42,6 +45,8 @@ class HostedEditor {
     // the X connection breaks, the next callback unregisters both descriptors and logs one
     // line.
     virtual void onFd(int fd, clap_posix_fd_flags_t flags) = 0;
+    // The host's timer callback: true when the timer is the editor's (and served).
+    virtual bool onTimer(clap_id timerId) = 0;
     // Something the editor shows may have changed (a value, playback, the own rudiments): its
     // frames start, and the next one shows it.
     virtual void showChanges() = 0;
@@ -50,10 +55,11 @@ class HostedEditor {
 };
 
 // Opens the editor on its own X connection and registers that connection's descriptor and the
-// frame timer's with the host; both are unregistered when the editor is destroyed. Null, with
-// whyNot saying why, when the host lacks posix fd support, refuses a registration, or there is
-// no X display (naming the display and the reason). ctx's callbacks receive the editor's
-// changes on the main thread.
+// frame timer's with the host, or, when the host lacks posix fd support or refuses either
+// descriptor (leaving neither registered), a host timer; what it registered is unregistered
+// when the editor is destroyed. Null, with whyNot saying why, when the host offers neither or
+// refuses the timer too, or there is no X display (naming the display and the reason). ctx's
+// callbacks receive the editor's changes on the main thread.
 //
 // The fuzzing build, which has no editor, links a version that opens none.
 std::unique_ptr<HostedEditor> openEditor(const HostProxy& host, editor::Ctx ctx,

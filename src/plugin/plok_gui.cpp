@@ -22,6 +22,13 @@ bool PlokPlugin::guiIsApiSupported(const char* api, bool isFloating) {
     return !isFloating && isX11(api);
 }
 
+// Some hosts ask this before anything else and open no editor without an answer.
+bool PlokPlugin::guiGetPreferredApi(const char** api, bool* isFloating) {
+    *api = CLAP_WINDOW_API_X11;
+    *isFloating = false;
+    return true;
+}
+
 bool PlokPlugin::guiCreate(const char* api, bool isFloating) {
     if (!guiIsApiSupported(api, isFloating)) return false;
     if (editor_) return true;

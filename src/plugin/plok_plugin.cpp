@@ -73,6 +73,7 @@ bool PlokPlugin::activate(double rate, std::uint32_t, std::uint32_t) {
     followPresetCategory(true);
     // Last, so that the player starts with the own rudiments a switch handed over just now.
     player_.activate(rate);
+    sampleRate_ = rate;
     active_ = true;
     followWake();
     if (!wakeWatched_ && exportTimer_ == CLAP_INVALID_ID)
@@ -397,7 +398,10 @@ void PlokPlugin::onMainThread() {
 }
 
 void PlokPlugin::onTimer(clap_id timerId) {
-    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_) onMainThread();
+    if (exportTimer_ != CLAP_INVALID_ID && timerId == exportTimer_)
+        onMainThread();
+    else if (editor_)
+        editor_->onTimer(timerId);
 }
 
 // The wake descriptor serves what request_callback asks for, and lets the editor show what

@@ -92,6 +92,7 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     // The editor, embedded in the host's X11 window (plok_gui.cpp). Main thread.
     bool implementsGui() const override { return true; }
     bool guiIsApiSupported(const char* api, bool isFloating) override;
+    bool guiGetPreferredApi(const char** api, bool* isFloating) override;
     bool guiCreate(const char* api, bool isFloating) override;
     void guiDestroy() override;
     bool guiSetParent(const clap_window_t* window) override;
@@ -125,9 +126,19 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     void showChange();
 
     // Audio thread (and the parameter flush on the main thread while inactive).
-    void handleInput(const clap_event_header_t* event);
-    void emit(std::span<const Player::Out> events, const clap_output_events_t* out) const;
-    void emitBlock(std::span<const Player::Out> events, const clap_output_events_t* out);
+    // The block's host events, read part by part: the index of the next one to handle.
+    struct InputCursor {
+        const clap_input_events_t* events = nullptr;
+        std::uint32_t next = 0;
+    };
+    void playPart(std::uint32_t start, std::uint32_t end, const HostTransport& transport,
+                  InputCursor& in, bool last, const clap_output_events_t* out);
+    // Event and note times are counted from the start of the part the player plays.
+    void handleInput(const clap_event_header_t* event, std::uint32_t partStart);
+    void emit(std::span<const Player::Out> events, std::uint32_t partStart,
+              const clap_output_events_t* out) const;
+    void emitBlock(std::span<const Player::Out> events, std::uint32_t partStart,
+                   const clap_output_events_t* out);
     // A program change's switch: stores the preset's values through setParam, keeps the ids
     // whose values changed for the host, and tells the main thread. Audio thread.
     void switchPreset(std::uint32_t time, const PresetBank& bank, std::uint32_t index) override;
@@ -154,6 +165,7 @@ class PlokPlugin final : public PluginBase, private PresetSwitcher {
     CustomRudiments customs_; // main thread; the player has its own copy
     PresetKey preset_;        // main thread: the preset the values came from; empty when none
     Player player_{params_, this};
+    double sampleRate_ = 48000.0; // set by activate, read by the audio thread
     // The presets program changes choose from, and the generation of the bank last handed to
     // the player. Main thread.
     ProgramBank programBank_;

@@ -32,6 +32,42 @@ HostTransport readTransport(const clap_event_transport_t* transport) {
     return t;
 }
 
+// The host's loop, when it is active.
+struct HostLoop {
+    bool active = false;
+    double startBeat = 0.0;
+    double endBeat = 0.0;
+};
+
+// A loop shorter than this many samples does not split a block; nor does one wrapping more
+// often in a block than kMaxLoopWraps: the rest of such a block plays on unsplit, so an absurd
+// loop cannot stall the audio thread.
+constexpr double kMinLoopSamples = 1.0;
+constexpr std::uint32_t kMaxLoopWraps = 64;
+
+// The host's loop in beats, while it is active and at least kMinLoopSamples long.
+HostLoop readLoop(const clap_event_transport_t* transport, double beatsPerSample) {
+    HostLoop loop;
+    if (!transport) return loop;
+    const std::uint32_t needed = CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_LOOP_ACTIVE;
+    const double start = static_cast<double>(transport->loop_start_beats) / CLAP_BEATTIME_FACTOR;
+    const double end = static_cast<double>(transport->loop_end_beats) / CLAP_BEATTIME_FACTOR;
+    loop.active =
+        (transport->flags & needed) == needed && end - start >= kMinLoopSamples * beatsPerSample;
+    loop.startBeat = start;
+    loop.endBeat = end;
+    return loop;
+}
+
+// How many of the part's frames play before the song position reaches the loop's end and
+// wraps: the first frame at or past the end; all of them when it does not wrap in the part.
+std::uint32_t loopWrapFrame(const HostLoop& loop, const HostTransport& transport,
+                            std::uint32_t frames, double beatsPerSample) {
+    if (!loop.active || !(transport.beat < loop.endBeat)) return frames;
+    const double wrap = std::ceil((loop.endBeat - transport.beat) / beatsPerSample);
+    return wrap < frames ? static_cast<std::uint32_t>(wrap) : frames;
+}
+
 clap_event_header_t header(std::uint32_t size, std::uint32_t time, std::uint16_t type,
                            std::uint32_t flags = 0) {
     return {size, time, CLAP_CORE_EVENT_SPACE_ID, type, flags};
@@ -66,30 +102,51 @@ void sendGesture(const clap_output_events_t* out, std::uint32_t id, bool begin) 
 } // namespace
 
 // One block, in order: the plug-in's own parameter events (the end of an export, the editor's
-// messages), the host's events of the block, then the player's notes, with the values of a
-// preset switch among them at its time. Playback starting or stopping starts the open editor's
-// frames, which then follow it on their own.
+// messages), then the block in parts, each with the host's events of its frames and then the
+// player's notes. A block runs in one part unless the host's loop wraps inside it. Playback
+// starting or stopping starts the open editor's frames, which then follow it on their own.
 clap_process_status PlokPlugin::process(const clap_process_t* p) {
     const clap_output_events_t* out = p->out_events;
-    switchedInBlock_ = false;
-    player_.beginBlock(p->frames_count);
     sendExportReset(out);
     drainGuiEvents(out);
-    const clap_input_events_t* in = p->in_events;
-    if (in && in->size && in->get) {
-        const std::uint32_t count = in->size(in);
-        for (std::uint32_t i = 0; i < count; ++i)
-            handleInput(in->get(in, i));
-    }
     const bool wasRunning = player_.view().running.load(std::memory_order_relaxed);
-    emitBlock(player_.play(readTransport(p->transport)), out);
+    HostTransport transport = readTransport(p->transport);
+    const double beatsPerSample = transport.tempo / 60.0 / sampleRate_;
+    const HostLoop loop = readLoop(p->transport, beatsPerSample);
+    InputCursor in{p->in_events};
+    std::uint32_t start = 0;
+    std::uint32_t wraps = 0;
+    do { // a block of no frames plays too: it may carry events
+        std::uint32_t end = p->frames_count;
+        if (transport.playing && wraps++ < kMaxLoopWraps)
+            end = start + loopWrapFrame(loop, transport, end - start, beatsPerSample);
+        playPart(start, end, transport, in, end == p->frames_count, out);
+        transport.beat = loop.startBeat; // where the song position wraps to
+        start = end;
+    } while (start < p->frames_count);
     if (player_.view().running.load(std::memory_order_relaxed) != wasRunning) showChange();
     return CLAP_PROCESS_CONTINUE;
 }
 
-void PlokPlugin::handleInput(const clap_event_header_t* event) {
+// The frames [start, end) as a block of their own: the host's events before end (every one
+// left for the last part), their times and the notes' counted from start.
+void PlokPlugin::playPart(std::uint32_t start, std::uint32_t end, const HostTransport& transport,
+                          InputCursor& in, bool last, const clap_output_events_t* out) {
+    switchedInBlock_ = false;
+    player_.beginBlock(end - start);
+    const clap_input_events_t* events = in.events;
+    const std::uint32_t count = events && events->size && events->get ? events->size(events) : 0;
+    for (; in.next < count; ++in.next) {
+        const clap_event_header_t* event = events->get(events, in.next);
+        if (!last && event && event->time >= end) break;
+        handleInput(event, start);
+    }
+    emitBlock(player_.play(transport), start, out);
+}
+
+void PlokPlugin::handleInput(const clap_event_header_t* event, std::uint32_t partStart) {
     if (!event || event->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
-    const std::uint32_t time = event->time;
+    const std::uint32_t time = event->time > partStart ? event->time - partStart : 0;
     switch (event->type) {
     case CLAP_EVENT_PARAM_VALUE: {
         if (event->size < sizeof(clap_event_param_value_t)) return;
@@ -102,12 +159,16 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
     case CLAP_EVENT_NOTE_CHOKE: {
         if (event->size < sizeof(clap_event_note_t)) return;
         const auto* e = reinterpret_cast<const clap_event_note_t*>(event);
-        if (event->type == CLAP_EVENT_NOTE_ON)
-            player_.noteOn(time, e->key, e->channel, e->velocity);
-        else if (event->type == CLAP_EVENT_NOTE_OFF)
-            player_.noteOff(time, e->key, e->channel);
+        // A note-on of velocity 0 ends the key, as it does in MIDI; so does one of no velocity.
+        if (event->type == CLAP_EVENT_NOTE_ON) {
+            if (e->velocity > 0.0)
+                player_.noteOn(time, e->key, e->channel, e->velocity);
+            else if (e->key >= 0) // a note-on has no wildcards: channel -1 plays as channel 0
+                player_.noteOff(time, e->key, std::max<std::int32_t>(e->channel, 0));
+        } else if (event->type == CLAP_EVENT_NOTE_CHOKE)
+            player_.choke(time, e->key, e->channel);
         else
-            player_.stopAll(time); // a choke silences at once, whatever it names
+            player_.noteOff(time, e->key, e->channel);
         return;
     }
     case CLAP_EVENT_MIDI: {
@@ -130,12 +191,14 @@ void PlokPlugin::handleInput(const clap_event_header_t* event) {
     }
 }
 
-void PlokPlugin::emit(std::span<const Player::Out> events, const clap_output_events_t* out) const {
+void PlokPlugin::emit(std::span<const Player::Out> events, std::uint32_t partStart,
+                      const clap_output_events_t* out) const {
     const bool midi = !host().takesClapNotes();
     for (const Player::Out& o : events) {
+        const std::uint32_t time = partStart + o.time;
         if (midi) {
             clap_event_midi_t event{};
-            event.header = header(sizeof event, o.time, CLAP_EVENT_MIDI);
+            event.header = header(sizeof event, time, CLAP_EVENT_MIDI);
             event.port_index = 0;
             const long velocity = std::clamp(std::lround(o.velocity * 127.0), 1L, 127L);
             event.data[0] = static_cast<std::uint8_t>((o.on ? 0x90 : 0x80) | (o.channel & 0x0F));
@@ -145,7 +208,7 @@ void PlokPlugin::emit(std::span<const Player::Out> events, const clap_output_eve
         } else {
             clap_event_note_t event{};
             event.header =
-                header(sizeof event, o.time, o.on ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF);
+                header(sizeof event, time, o.on ? CLAP_EVENT_NOTE_ON : CLAP_EVENT_NOTE_OFF);
             event.note_id = -1;
             event.port_index = 0;
             event.channel = static_cast<std::int16_t>(o.channel);
@@ -158,17 +221,18 @@ void PlokPlugin::emit(std::span<const Player::Out> events, const clap_output_eve
 
 // The player's notes, and a switch's values at its time: after the notes before it, before
 // the notes from it on, so the host's list stays in time order.
-void PlokPlugin::emitBlock(std::span<const Player::Out> events, const clap_output_events_t* out) {
+void PlokPlugin::emitBlock(std::span<const Player::Out> events, std::uint32_t partStart,
+                           const clap_output_events_t* out) {
     if (!switchedInBlock_) {
-        emit(events, out);
+        emit(events, partStart, out);
         return;
     }
     const auto from = std::partition_point(
         events.begin(), events.end(), [&](const Player::Out& o) { return o.time < switchTime_; });
-    emit({events.begin(), from}, out);
+    emit({events.begin(), from}, partStart, out);
     for (std::uint32_t i = 0; i < switchedCount_; ++i)
-        sendParamValue(out, switchedIds_[i], params_.get(switchedIds_[i]), switchTime_);
-    emit({from, events.end()}, out);
+        sendParamValue(out, switchedIds_[i], params_.get(switchedIds_[i]), partStart + switchTime_);
+    emit({from, events.end()}, partStart, out);
 }
 
 void PlokPlugin::switchPreset(std::uint32_t time, const PresetBank& bank, std::uint32_t index) {

@@ -32,22 +32,27 @@ Provider& providerOf(const clap_preset_discovery_provider_t* provider) {
     return *static_cast<Provider*>(provider->provider_data);
 }
 
+// The user folder comes first, and whatever the indexer refuses, the rest is still declared:
+// some hosts take file locations only, and refuse the plug-in location of the factory presets.
+// The provider is of use while the indexer took either location.
 bool declare(Provider& self) {
     const clap_preset_discovery_indexer_t& indexer = *self.indexer;
     const clap_preset_discovery_filetype_t filetype = {
         "PLOK preset", "A PLOK pattern and its own rudiments", "plok"};
-    if (!indexer.declare_filetype(&indexer, &filetype)) return false;
+    indexer.declare_filetype(&indexer, &filetype);
+    bool declared = false;
+    // Without XDG_DATA_HOME or HOME there is no user folder to declare.
+    self.userFolder = files::userPresetFolder().string();
+    if (!self.userFolder.empty()) {
+        const clap_preset_discovery_location_t user = {
+            CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "PLOK user presets",
+            CLAP_PRESET_DISCOVERY_LOCATION_FILE, self.userFolder.c_str()};
+        declared = indexer.declare_location(&indexer, &user);
+    }
     const clap_preset_discovery_location_t factory = {
         CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, "PLOK factory presets",
         CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr};
-    if (!indexer.declare_location(&indexer, &factory)) return false;
-    // Without XDG_DATA_HOME or HOME there is no user folder to declare.
-    self.userFolder = files::userPresetFolder().string();
-    if (self.userFolder.empty()) return true;
-    const clap_preset_discovery_location_t user = {
-        CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "PLOK user presets",
-        CLAP_PRESET_DISCOVERY_LOCATION_FILE, self.userFolder.c_str()};
-    return indexer.declare_location(&indexer, &user);
+    return indexer.declare_location(&indexer, &factory) || declared;
 }
 
 // What every preset declares after its begin_preset.

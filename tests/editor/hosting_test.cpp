@@ -251,24 +251,148 @@ TEST_F(Hosting, TheEditorOpensEmbeddedInTheHostsWindowAndClosesCleanly) {
     EXPECT_TRUE(a.host.logs.empty()) << a.host.logs.front().message;
 }
 
-// The editor runs on descriptors alone: a host without timer support still gets it.
-TEST_F(Hosting, AHostWithoutFdSupportGetsNoEditorAndALogLineSayingWhy) {
-    Instance a(*library, HostConfig{.posixFdSupport = false});
-    EXPECT_FALSE(a.gui().create(a.p(), CLAP_WINDOW_API_X11, false));
-    EXPECT_FALSE(a.hasSize(1000, 680));
-    EXPECT_TRUE(a.host.timers().empty());
-    ASSERT_EQ(a.host.logs.size(), 1u);
-    EXPECT_NE(a.host.logs[0].message.find("posix fd support"), std::string::npos);
+// The handshakes and call orders of hosts we cannot run here. Each asks for the preferred API
+// and tries a scale (which the editor declines: it scales by the display's DPI); the editor is
+// mapped and seen by another X client as soon as set_parent returns, with no show and nothing
+// served, at the size get_size reports. Then the host ends its own way; Xlib's default error
+// handler, in place here, would end the process on any X error.
+TEST_F(Hosting, HostCallOrdersSeeTheEditorAtOnceAndEndCleanly) {
+    enum Ending { kDestroy, kParentDestroyedFirst, kPluginDestroyedWithoutDestroy };
+    struct Row {
+        const char* host;
+        Ending ending;
+    };
+    const Row rows[] = {
+        {"never calls show", kDestroy},
+        {"destroys its window before the editor", kParentDestroyedFirst},
+        {"destroys the plug-in without gui destroy", kPluginDestroyedWithoutDestroy},
+    };
+    XSetErrorHandler(nullptr);
+    for (const Row& row : rows) {
+        Instance a(*library);
+        const clap_plugin_gui_t& gui = a.gui();
+        const char* api = nullptr;
+        bool floating = true;
+        ASSERT_TRUE(gui.get_preferred_api(a.p(), &api, &floating)) << row.host;
+        ASSERT_NE(api, nullptr);
+        EXPECT_STREQ(api, CLAP_WINDOW_API_X11) << row.host;
+        EXPECT_FALSE(floating) << row.host;
+        EXPECT_FALSE(gui.set_scale(a.p(), 2.0)) << row.host;
+        ASSERT_TRUE(gui.create(a.p(), api, floating)) << row.host;
+        EXPECT_FALSE(gui.set_scale(a.p(), 1.5)) << row.host;
 
-    Instance b(*library, HostConfig{.timerSupport = false});
-    ASSERT_TRUE(b.gui().create(b.p(), CLAP_WINDOW_API_X11, false));
-    const ::Window parent = makeParent();
-    ASSERT_TRUE(b.setParent(parent));
-    EXPECT_TRUE(serveUntil({&b}, [&] {
-        return pixelOf(x, childOf(parent), 500, 5) == (look::kBackground & 0xFFFFFF);
-    }));
-    b.gui().destroy(b.p());
-    EXPECT_TRUE(b.host.logs.empty()) << b.host.logs.front().message;
+        const ::Window parent = makeParent();
+        ASSERT_TRUE(a.setParent(parent)) << row.host;
+        const ::Window editor = childOf(parent);
+        ASSERT_NE(editor, 0u) << row.host;
+        const XWindowAttributes seen = attributesOf(editor);
+        EXPECT_EQ(seen.map_state, IsViewable) << row.host;
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE(gui.get_size(a.p(), &width, &height)) << row.host;
+        EXPECT_EQ(static_cast<std::uint32_t>(seen.width), width) << row.host;
+        EXPECT_EQ(static_cast<std::uint32_t>(seen.height), height) << row.host;
+        serveUntil(
+            {&a}, [] { return false; }, std::chrono::milliseconds(100));
+
+        switch (row.ending) {
+        case kDestroy:
+            gui.destroy(a.p());
+            break;
+        case kParentDestroyedFirst:
+            XDestroyWindow(x, parent);
+            XSync(x, False);
+            parents.erase(std::find(parents.begin(), parents.end(), parent));
+            serveUntil(
+                {&a}, [] { return false; }, std::chrono::milliseconds(200));
+            gui.destroy(a.p());
+            break;
+        case kPluginDestroyedWithoutDestroy:
+            a.plugin.reset();
+            break;
+        }
+        XSync(x, False);
+        if (row.ending != kParentDestroyedFirst) {
+            EXPECT_EQ(childOf(parent), 0u) << row.host;
+        }
+        EXPECT_TRUE(a.host.watchedFds().empty()) << row.host;
+        EXPECT_TRUE(a.host.timers().empty()) << row.host;
+        EXPECT_TRUE(a.host.violations.empty()) << row.host << ": " << a.host.violations.front();
+        EXPECT_TRUE(a.host.logs.empty()) << row.host << ": " << a.host.logs.front().message;
+    }
+}
+
+// The editor in hosts that offer descriptors, timers, both or neither, or that refuse a
+// descriptor part-way, the plug-in active as in a playing project (its wake descriptor the
+// first registration). Where the host will not watch the editor's descriptors a host timer of
+// about a frame drives it, and no descriptor of the editor's stays registered; with neither,
+// no editor and a log line saying why. After the editor closes and the plug-in deactivates,
+// nothing stays registered.
+TEST_F(Hosting, EachHostProfileGetsARunningEditorOrALineSayingWhy) {
+    struct Row {
+        const char* host;
+        HostConfig config;
+        bool opens;
+        bool timerDriven;
+    };
+    const Row rows[] = {
+        {"descriptors and timers", {}, true, false},
+        {"descriptors only", {.timerSupport = false}, true, false},
+        {"timers only", {.posixFdSupport = false}, true, true},
+        {"refuses the second descriptor", {.fdRegistrationsTaken = 1}, true, true},
+        {"refuses the third descriptor", {.fdRegistrationsTaken = 2}, true, true},
+        {"neither", {.timerSupport = false, .posixFdSupport = false}, false, false},
+    };
+    const test::TempFolder temp("plok-hosting-profiles");
+    const test::ScopedEnv exports("PLOK_EXPORT_DIR", temp.path().string());
+    const fs::path exported = temp.path() / "single-paradiddle_hocket_flam-tap.mid";
+    for (const Row& row : rows) {
+        fs::remove(exported);
+        Instance a(*library, row.config);
+        ASSERT_TRUE(a.plugin->activate(48000)) << row.host;
+        const auto frameTimers = [&] {
+            return std::count_if(a.host.timers().begin(), a.host.timers().end(),
+                                 [](const host::Timer& t) { return t.periodMs <= 20; });
+        };
+        const std::size_t fdsBefore = a.host.watchedFds().size();
+        const bool created = a.gui().create(a.p(), CLAP_WINDOW_API_X11, false);
+        EXPECT_EQ(created, row.opens) << row.host;
+        if (!row.opens) {
+            EXPECT_FALSE(a.hasSize(1000, 680)) << row.host;
+            ASSERT_EQ(a.host.logs.size(), 1u) << row.host;
+            EXPECT_NE(a.host.logs[0].message.find("neither"), std::string::npos) << row.host;
+        } else {
+            EXPECT_EQ(frameTimers(), row.timerDriven ? 1 : 0) << row.host;
+            EXPECT_EQ(a.watched("timerfd") >= 0, !row.timerDriven) << row.host;
+            if (row.timerDriven) {
+                EXPECT_EQ(a.host.watchedFds().size(), fdsBefore) << row.host;
+            }
+            const ::Window parent = makeParent();
+            ASSERT_TRUE(a.setParent(parent)) << row.host;
+            EXPECT_TRUE(serveUntil({&a}, [&] {
+                return pixelOf(x, childOf(parent), 500, 5) == (look::kBackground & 0xFFFFFF);
+            })) << row.host;
+            // A click on the drag tile reaches the editor, and the export it asks for is served.
+            XTestFakeMotionEvent(x, -1, 850 + 67, 162 + 40, 0);
+            XTestFakeButtonEvent(x, 1, True, 0);
+            XTestFakeButtonEvent(x, 1, False, 0);
+            XSync(x, False);
+            EXPECT_TRUE(serveUntil({&a}, [&] { return fs::exists(exported); })) << row.host;
+            XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 1270, 1010);
+            // A size the host sets reaches the X window through the editor's event handling.
+            ASSERT_TRUE(a.gui().set_size(a.p(), 800, 544)) << row.host;
+            EXPECT_TRUE(serveUntil({&a}, [&] {
+                const XWindowAttributes now = attributesOf(childOf(parent));
+                return now.width == 800 && now.height == 544;
+            })) << row.host;
+            a.gui().destroy(a.p());
+            EXPECT_EQ(frameTimers(), 0) << row.host;
+            EXPECT_TRUE(a.host.logs.empty()) << row.host << ": " << a.host.logs.front().message;
+        }
+        a.plugin->deactivate();
+        EXPECT_TRUE(a.host.timers().empty()) << row.host;
+        EXPECT_TRUE(a.host.watchedFds().empty()) << row.host;
+        EXPECT_TRUE(a.host.violations.empty()) << row.host << ": " << a.host.violations.front();
+    }
 }
 
 // Xlib's default error handler ends the process: it is the one in place here.

@@ -75,10 +75,10 @@ TEST(PluginPlaying, TransportModePassesNotesThroughUngated) {
     addMidi(in, 0x92, 65, 127, 30);
     addMidi(in, 0xB2, 7, 100, 31);  // a controller: not a note, ignored
     addNote(in, true, 200, 32, 3);  // no such key
-    addNote(in, false, 64, 40, -1); // the wildcard channel becomes 0
+    addNote(in, false, 64, 40, -1); // every channel: the note of channel 3
     s.block(64, nullptr, in);
     const std::vector<Played> expected = {
-        {17, true, 64, 64, 3}, {30, true, 65, 127, 2}, {40, false, 64, 0, 0}};
+        {17, true, 64, 64, 3}, {30, true, 65, 127, 2}, {40, false, 64, 0, 3}};
     EXPECT_EQ(s.played, expected);
     expectClean(s);
 }
@@ -127,7 +127,7 @@ TEST(PluginPlaying, HoldKeyIgnoresChannelsAndVelocities) {
         s.set(kParamBlend, kBlendA);
         s.activate();
         InputEvents press, release;
-        addNote(press, true, 40, 100, channel, 0.0);
+        addNote(press, true, 40, 100, channel, 1e-6); // velocity 0 would be a release
         addNote(release, false, 40, 500, channel == 300 ? 2 : 300, 1.0); // at sample 12500
         s.block(6000, nullptr, press);
         s.block(6000, nullptr);
@@ -216,30 +216,42 @@ TEST(PluginPlaying, KickNoteOffSilencesKickStrokesOnly) {
 
 // A host's stop or panic, as each dialect says it, ends the rudiment: in Hold key mode the held
 // key and every sounding note at the event's sample; in Transport mode every sounding note, the
-// pattern playing on. A plain note-off of the held key keeps its meaning: the notes run their
-// gates. Rudiment A alone with "Snare / Side Stick": R on 38 and L on 37 every 6000 samples,
-// each gated 24000 samples, so two notes sound at any time; the stop comes in the block of
-// [11264, 12288) after the note-on at 12000.
+// pattern playing on. A note-off or choke names notes by key and channel, -1 matching any: in
+// Hold key mode, where channels do not count, one naming the held key (40) releases it (a
+// note-off: the notes run their gates) or stops it (a choke); in Transport mode only the
+// address of every key on every channel names the pattern's notes. Rudiment A alone with
+// "Snare / Side Stick": R on 38 and L on 37 every 6000 samples, each gated 24000 samples, so
+// two notes sound at any time; the stop comes in the block of [11264, 12288) after the note-on
+// at 12000.
 TEST(PluginPlaying, StopsAndPanicsEndTheRudiment) {
-    enum Kind { kNoteOff, kChoke, kMidi };
+    enum Kind { kNoteOff, kChoke, kSilentNoteOn, kMidi };
+    enum Outcome { kPlaysOn, kReleased, kStopped };
     struct Row {
         const char* name;
         Kind kind;
         int key;     // or MIDI status
         int channel; // or MIDI controller
-        bool stops;
+        Outcome held;
+        Outcome transport;
     };
     const Row rows[] = {
-        {"note-off, every key and channel", kNoteOff, -1, -1, true},
-        {"note-off, every key on channel 0", kNoteOff, -1, 0, true},
-        {"note-off of another key on every channel", kNoteOff, 41, -1, true},
-        {"choke, every key and channel", kChoke, -1, -1, true},
-        {"choke of another key", kChoke, 41, 0, true},
-        {"MIDI all notes off, channel 1", kMidi, 0xB0, 123, true},
-        {"MIDI all notes off, channel 10", kMidi, 0xB9, 123, true},
-        {"MIDI all sound off, channel 16", kMidi, 0xBF, 120, true},
-        {"note-off of the held key", kNoteOff, 40, 0, false},
-        {"MIDI controller 7", kMidi, 0xB0, 7, false},
+        {"note-off, every key and channel", kNoteOff, -1, -1, kStopped, kStopped},
+        {"note-off, every key on channel 0", kNoteOff, -1, 0, kReleased, kPlaysOn},
+        {"note-off, every key on channel 9", kNoteOff, -1, 9, kReleased, kPlaysOn},
+        {"note-off of the held key on every channel", kNoteOff, 40, -1, kReleased, kPlaysOn},
+        {"note-off of another key on every channel", kNoteOff, 41, -1, kPlaysOn, kPlaysOn},
+        {"choke, every key and channel", kChoke, -1, -1, kStopped, kStopped},
+        {"choke, every key on channel 0", kChoke, -1, 0, kStopped, kPlaysOn},
+        {"choke of the held key", kChoke, 40, 0, kStopped, kPlaysOn},
+        {"choke of another key", kChoke, 41, 0, kPlaysOn, kPlaysOn},
+        {"choke of another key on every channel", kChoke, 41, -1, kPlaysOn, kPlaysOn},
+        {"MIDI all notes off, channel 1", kMidi, 0xB0, 123, kStopped, kStopped},
+        {"MIDI all notes off, channel 10", kMidi, 0xB9, 123, kStopped, kStopped},
+        {"MIDI all sound off, channel 16", kMidi, 0xBF, 120, kStopped, kStopped},
+        {"note-off of the held key", kNoteOff, 40, 0, kReleased, kPlaysOn},
+        {"note-on of the held key, velocity 0", kSilentNoteOn, 40, 0, kReleased, kPlaysOn},
+        {"MIDI note-on of the held key, velocity 0", kMidi, 0x90, 40, kReleased, kPlaysOn},
+        {"MIDI controller 7", kMidi, 0xB0, 7, kPlaysOn, kPlaysOn},
     };
     constexpr std::int64_t kStop = 11264 + 900;
     for (const bool held : {true, false}) {
@@ -274,9 +286,10 @@ TEST(PluginPlaying, StopsAndPanicsEndTheRudiment) {
                 } else {
                     clap_event_note_t e{};
                     e.header = {sizeof e, time, CLAP_CORE_EVENT_SPACE_ID,
-                                static_cast<std::uint16_t>(row.kind == kChoke
-                                                               ? CLAP_EVENT_NOTE_CHOKE
-                                                               : CLAP_EVENT_NOTE_OFF),
+                                static_cast<std::uint16_t>(
+                                    row.kind == kChoke          ? CLAP_EVENT_NOTE_CHOKE
+                                    : row.kind == kSilentNoteOn ? CLAP_EVENT_NOTE_ON
+                                                                : CLAP_EVENT_NOTE_OFF),
                                 0};
                     e.note_id = -1;
                     e.port_index = -1;
@@ -298,7 +311,8 @@ TEST(PluginPlaying, StopsAndPanicsEndTheRudiment) {
                 }
                 EXPECT_EQ(sounding[37], 1) << what; // from 6000
                 EXPECT_EQ(sounding[38], 1) << what; // from 12000, started in the stop's block
-                if (row.stops) {
+                const Outcome outcome = held ? row.held : row.transport;
+                if (outcome == kStopped) {
                     const std::vector<Played> expected = {{kStop, false, 37, 0, 9},
                                                           {kStop, false, 38, 0, 9}};
                     std::sort(offsAtStop.begin(), offsAtStop.end(),
@@ -307,8 +321,7 @@ TEST(PluginPlaying, StopsAndPanicsEndTheRudiment) {
                 } else {
                     EXPECT_TRUE(offsAtStop.empty()) << what;
                 }
-                const bool ended = held && (row.stops || row.kind == kNoteOff);
-                if (ended) {
+                if (held && outcome != kPlaysOn) {
                     EXPECT_TRUE(onsAfter.empty()) << what;
                     // Every note started ends exactly once.
                     std::map<int, int> balance;
@@ -536,7 +549,12 @@ TEST(PluginPlaying, ProcessAllocatesNothing) {
         addParam(in, kParamRudimentA, i % 119);
         addNote(in, true, 60, 3);
         out.clear();
-        const clap_event_transport_t t = playingAtSample(s.position, 48000);
+        clap_event_transport_t t = playingAtSample(s.position, 48000);
+        if (i % 2) { // a host's loop ending inside the block: the block plays in two parts
+            t.flags |= CLAP_TRANSPORT_IS_LOOP_ACTIVE;
+            t.loop_start_beats = 0;
+            t.loop_end_beats = t.song_pos_beats + CLAP_BEATTIME_FACTOR / 500;
+        }
         allocations += allocationsDuring([&] { s.plugin->process(256, &t, in, out); });
         s.position += 256;
     }

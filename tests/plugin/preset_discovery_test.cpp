@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -44,7 +45,8 @@ struct Index {
         std::optional<std::string> location;
     };
     std::vector<std::string> extensions;
-    std::vector<Location> locations;
+    std::vector<Location> locations;     // those the indexer took
+    bool refusesPluginLocations = false; // as an indexer that takes files only
 };
 
 // One preset as a metadata receiver heard it.
@@ -82,6 +84,9 @@ clap_preset_discovery_indexer_t makeIndexer(Index& index) {
         },
         [](const clap_preset_discovery_indexer_t* indexer,
            const clap_preset_discovery_location_t* l) {
+            if (indexOf(indexer).refusesPluginLocations &&
+                l->kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN)
+                return false;
             indexOf(indexer).locations.push_back(
                 {l->flags, text(l->name), l->kind,
                  l->location ? std::optional<std::string>(l->location) : std::nullopt});
@@ -213,22 +218,54 @@ class PresetDiscovery : public ::testing::Test {
     const clap_preset_discovery_provider_t* provider = nullptr;
 };
 
+// The user folder first: an indexer that refuses a location still lists the other.
 TEST_F(PresetDiscovery, DeclaresTheFileTypeAndBothLocations) {
     createProvider();
     EXPECT_EQ(index.extensions, std::vector<std::string>{"plok"});
     ASSERT_EQ(index.locations.size(), 2u);
-    EXPECT_EQ(index.locations[0].kind, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN);
-    EXPECT_EQ(index.locations[0].location, std::nullopt);
-    EXPECT_EQ(index.locations[0].flags, CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT);
-    EXPECT_EQ(index.locations[1].kind, CLAP_PRESET_DISCOVERY_LOCATION_FILE);
-    EXPECT_EQ(index.locations[1].location, folder.string());
-    EXPECT_EQ(index.locations[1].flags, CLAP_PRESET_DISCOVERY_IS_USER_CONTENT);
+    EXPECT_EQ(index.locations[0].kind, CLAP_PRESET_DISCOVERY_LOCATION_FILE);
+    EXPECT_EQ(index.locations[0].location, folder.string());
+    EXPECT_EQ(index.locations[0].flags, CLAP_PRESET_DISCOVERY_IS_USER_CONTENT);
+    EXPECT_EQ(index.locations[1].kind, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN);
+    EXPECT_EQ(index.locations[1].location, std::nullopt);
+    EXPECT_EQ(index.locations[1].flags, CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT);
+}
+
+// Indexers that take every location, and those that take files only (refusing the plug-in
+// location of the factory presets): the user's presets are listed by every one, the file that
+// is no preset only reported, and the factory presets listed where the indexer took them.
+TEST_F(PresetDiscovery, UserPresetsAreListedWhateverLocationsTheIndexerRefuses) {
+    for (const bool refusesPluginLocations : {false, true}) {
+        SCOPED_TRACE(refusesPluginLocations ? "refuses plug-in locations" : "takes every location");
+        if (provider) provider->destroy(provider);
+        provider = nullptr;
+        index = {};
+        index.refusesPluginLocations = refusesPluginLocations;
+        createProvider();
+        Received received;
+        std::size_t factoryListed = 0;
+        std::vector<std::string> user;
+        for (const Entry& entry : crawl(received)) {
+            if (entry.found.flags == CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT) ++factoryListed;
+            if (entry.found.flags == CLAP_PRESET_DISCOVERY_IS_USER_CONTENT)
+                user.push_back(entry.found.name);
+        }
+        std::sort(user.begin(), user.end());
+        EXPECT_EQ(user, (std::vector<std::string>{"Other", "Slow Shuffle"}));
+        EXPECT_EQ(factoryListed, refusesPluginLocations ? 0 : factoryPresets().size());
+        ASSERT_EQ(received.errors.size(), 1u);
+        EXPECT_NE(received.errors[0].find("Noise.plok"), std::string::npos);
+    }
 }
 
 TEST_F(PresetDiscovery, DescribesEveryPresetAndReportsTheBadFile) {
     createProvider();
     Received received;
-    const std::vector<Entry> entries = crawl(received);
+    std::vector<Entry> entries = crawl(received);
+    // The factory presets first, in the bank's order.
+    std::stable_partition(entries.begin(), entries.end(), [](const Entry& e) {
+        return e.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN;
+    });
     ASSERT_EQ(entries.size(), factoryPresets().size() + 2);
     ASSERT_EQ(received.errors.size(), 1u);
     EXPECT_NE(received.errors[0].find("Noise.plok"), std::string::npos) << received.errors[0];

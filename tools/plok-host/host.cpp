@@ -61,6 +61,8 @@ bool Host::registerFd(int fd, clap_posix_fd_flags_t flags) {
             violations.push_back("posix_fd_support register_fd of a descriptor already watched");
             return false;
         }
+    if (fdRegistrations_ >= config_.fdRegistrationsTaken) return false;
+    ++fdRegistrations_;
     fds_.push_back({fd, flags});
     return true;
 }

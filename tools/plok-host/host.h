@@ -27,6 +27,8 @@ struct HostConfig {
     bool ignoresCallbacks = false; // never answer request_callback, as some hosts do
     bool timerSupport = true;
     bool posixFdSupport = true;
+    // How many descriptor registrations the host takes before it refuses every further one.
+    std::uint32_t fdRegistrationsTaken = UINT32_MAX;
 };
 
 // A timer the plug-in registered: the host calls on_timer about every periodMs.
@@ -118,6 +120,7 @@ class Host {
     std::vector<Timer> timers_;
     clap_id nextTimerId_ = 1;
     std::vector<WatchedFd> fds_;
+    std::uint32_t fdRegistrations_ = 0;
     std::atomic<bool> callbackRequested_{false};
     std::atomic<bool> flushRequested_{false};
 };
