@@ -42,11 +42,6 @@ void checkCustom(const plok::CustomRudiment& custom) {
     check(std::memchr(custom.text, '\n', std::strlen(custom.text)) == nullptr);
 }
 
-bool sameCustom(const plok::CustomRudiment& a, const plok::CustomRudiment& b) {
-    return a.active == b.active && (!a.active || (std::strcmp(a.text, b.text) == 0 &&
-                                                  a.pattern.perBeat == b.pattern.perBeat));
-}
-
 // Both names of a loaded preset keep the name rules, or neither is set.
 void checkPresetKey(const plok::PresetKey& key) {
     const std::size_t category = strnlen(key.category, sizeof key.category);
@@ -106,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     check(reload.loaded && reload.noteCount == 0); // a saved state loads whole
     for (std::uint32_t id = 0; id < plok::kParamCount; ++id)
         check(sameBits(params.get(id), again.get(id)));
-    check(sameCustom(customs.a, customsAgain.a) && sameCustom(customs.b, customsAgain.b));
+    check(plok::sameCustom(customs.a, customsAgain.a) &&
+          plok::sameCustom(customs.b, customsAgain.b));
     check(std::strcmp(load.preset.category, reload.preset.category) == 0 &&
           std::strcmp(load.preset.name, reload.preset.name) == 0);
     return 0;
