@@ -308,6 +308,49 @@ void writeItem(std::string& out, const std::vector<Item>& items, std::size_t ind
     }
 }
 
+// A loop's start inside a measure: a small number above the staff, offset from the note
+// written next when no note starts with the loop.
+void writeLoopMark(std::string& out, int loop, std::int64_t offset) {
+    out += "      <direction placement=\"above\"><direction-type><words font-size=\"8\">loop ";
+    putNumber(out, loop);
+    out += "</words></direction-type>";
+    if (offset != 0) {
+        out += "<offset>";
+        putNumber(out, offset);
+        out += "</offset>";
+    }
+    out += "<voice>1</voice></direction>\n";
+}
+
+// The length of the note at index, or of the note its graces lead into.
+std::int64_t noteLength(const std::vector<Item>& items, std::size_t index, std::int64_t divisions) {
+    while (index + 1 < items.size() && items[index].grace)
+        ++index;
+    return items[index].units * (divisions / items[index].perQuarter);
+}
+
+// The hands' layer of a measure, each loop that starts in it marked at its place.
+void writeHands(std::string& out, const Measure& measure, std::int64_t divisions,
+                const std::vector<KeyText>& keys) {
+    const std::vector<Item>& items = measure.layers[kHandsLayer];
+    std::size_t mark = 0;
+    std::int64_t at = 0; // where the next item starts, in divisions
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const bool leads = k == 0 || !items[k - 1].grace; // no grace of the same note before it
+        if (leads) {
+            const std::int64_t end = at + noteLength(items, k, divisions);
+            for (; mark < measure.loopMarks.size(); ++mark) {
+                const sheet::LoopMark& loop = measure.loopMarks[mark];
+                const std::int64_t loopAt = loop.at * (divisions / loop.perQuarter);
+                if (loopAt >= end) break;
+                writeLoopMark(out, loop.loop, loopAt - at);
+            }
+        }
+        writeItem(out, items, k, kHandsLayer, divisions, keys);
+        if (!items[k].grace) at += items[k].units * (divisions / items[k].perQuarter);
+    }
+}
+
 void writeHeading(std::string& out, const SheetInfo& info) {
     out += "      <direction placement=\"above\"><direction-type><metronome><beat-unit>quarter"
            "</beat-unit><per-minute>" +
@@ -368,8 +411,7 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
             out += "</attributes>\n";
         }
         if (i == 0) writeHeading(out, info);
-        for (std::size_t k = 0; k < measure.layers[kHandsLayer].size(); ++k)
-            writeItem(out, measure.layers[kHandsLayer], k, kHandsLayer, divisions, keys);
+        writeHands(out, measure, divisions, keys);
         if (measure.feet) {
             out += "      <backup><duration>" +
                    std::to_string(lengthOf(measure.layers[kHandsLayer], divisions)) +
@@ -379,6 +421,9 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
         }
         if (i + 1 == measures.size())
             out += "      <barline location=\"right\"><bar-style>light-heavy</bar-style>"
+                   "</barline>\n";
+        else if (measure.loopAtEnd)
+            out += "      <barline location=\"right\"><bar-style>dashed</bar-style>"
                    "</barline>\n";
         out += "    </measure>\n";
         if (out.size() >= kPieceBytes) {

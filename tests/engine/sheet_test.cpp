@@ -42,13 +42,17 @@ int count(const std::string& text, const std::string& what) {
 
 // The rhythm of a sheet, one word a note: "g" for a grace, "+" for a note of a chord, n (note)
 // or r (rest) with the value (4 a quarter, 8 an eighth, ...) and its dots, "/3:2" for a tuplet's
-// ratio; "|" between measures, "~" before the feet's layer, and each new time signature.
+// ratio; "|" between measures, "~" before the feet's layer, and each new time signature; "^N"
+// where loop N is marked to start ("^N@D" D divisions after the next note's start), ":" for a
+// dashed barline.
 std::string rhythm(const std::string& xml) {
     static const std::regex kElement(
-        R"(<measure number|<time><beats>(\d+)</beats><beat-type>(\d+)<|<backup>|<note>(.*?)</note>)");
-    static const char* const kTypes[][2] = {{"whole", "1"},  {"half", "2"},   {"quarter", "4"},
-                                            {"eighth", "8"}, {"16th", "16"},  {"32nd", "32"},
-                                            {"64th", "64"},  {"128th", "128"}};
+        R"(<measure number|<time><beats>(\d+)</beats><beat-type>(\d+)<|<backup>|<note>(.*?)</note>)"
+        R"(|<words font-size="8">loop (\d+)</words></direction-type>(?:<offset>(\d+)</offset>)?)"
+        R"(|<bar-style>dashed</bar-style>)");
+    static const char* const kTypes[][2] = {{"whole", "1"},  {"half", "2"},    {"quarter", "4"},
+                                            {"eighth", "8"}, {"16th", "16"},   {"32nd", "32"},
+                                            {"64th", "64"},  {"128th", "128"}, {"256th", "256"}};
     std::string out;
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kElement);
          it != std::sregex_iterator(); ++it) {
@@ -61,6 +65,10 @@ std::string rhythm(const std::string& xml) {
             word = m[1].str() + "/" + m[2].str();
         } else if (whole == "<backup>") {
             word = "~";
+        } else if (m[4].matched) {
+            word = "^" + m[4].str() + (m[5].matched ? "@" + m[5].str() : "");
+        } else if (whole.find("dashed") != std::string::npos) {
+            word = ":";
         } else {
             const std::string note = m[3].str();
             if (note.find("<grace") != std::string::npos) word += "g";
@@ -165,23 +173,63 @@ TEST(Sheet, AStrokeAloneInATripletIsAPlainValue) {
     EXPECT_EQ(rhythm(sheetOfText("R - - L R L", 6).xml), "1/4 n8 n16/3:2 n16/3:2 n16/3:2");
 }
 
-TEST(Sheet, RhythmsItCannotWriteAreErrors) {
+// Loops no measure can end with run on across barlines in whole beats: 4/4, or the meter a few
+// loops fill exactly, each loop's start marked, the last measure filled up with rests.
+TEST(Sheet, LoopsThatEndOffTheMeasuresRunAcrossBarlines) {
     const struct {
         const char* text;
         std::int32_t perBeat;
-        const char* error;
+        int loops;
+        const char* rhythm;
     } cases[] = {
-        {"R L", 3,
-         "a loop of 2/3 beats does not end on a 64th note, so no time signature can "
-         "count it"},
-        {"R L R L R", 3, "a loop of 5/3 beats does not end on a 64th note"},
-        {"R", 64, "a loop of 1/64 beats does not end on a 64th note"},
+        // Three loops of 2/3 beat: two beats, the loops' starts inside the triplets.
+        {"R L", 3, 3, "2/4 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2"},
+        // Eight triplet steps three times: exactly two 4/4 measures.
+        {"R L R R L R L L", 3, 3,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 | n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 n8/3:2"},
+        // Twice: 5 1/3 beats, the last beat's stroke a third of it, then rests.
+        {"R L R R L R L L", 3, 2,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 | 2/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2 r8/3:2"},
+        // Five loops of 3/5 beat fill three beats: 3/4.
+        // A stroke's value ends at the beat: the next beat starts with a rest.
+        {"R - L", 5, 5,
+         "3/4 n8/5:4 n16/5:4 ^2 n8/5:4 n16/5:4 ^3 n8/5:4 n16/5:4 ^4 n16/5:4 r16/5:4 n16/5:4 ^5 "
+         "n8/5:4 n16/5:4"},
+        // A loop that starts on a barline: the barline dashed, no number.
+        {"R L R L", 3, 4,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 : | 2/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2 r8/3:2"},
+        // A loop that starts on a rest: marked at its place inside the note before it.
+        {"- R L R", 3, 2, "3/4 r8/3:2 n8/3:2 n8/3:2 ^2@1 n4/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2"},
+        // A loop of a 64th of a beat.
+        {"R", 64, 2, "1/4 n256 ^2 n256 r128 r64 r32 r16 r8"},
     };
     for (const auto& c : cases) {
-        const Sheet sheet = sheetOfText(c.text, c.perBeat);
-        EXPECT_EQ(sheet.xml, "");
-        EXPECT_EQ(sheet.error.rfind(c.error, 0), 0u) << sheet.error;
+        const std::vector<Pattern> loops(static_cast<std::size_t>(c.loops),
+                                         *ownRudiment(c.text, c.perBeat));
+        const Sheet sheet = writeSheet(loops, SheetInfo{});
+        ASSERT_EQ(sheet.error, "") << c.text;
+        EXPECT_EQ(rhythm(sheet.xml), c.rhythm) << c.text << " at " << c.perBeat;
     }
+}
+
+// Loops of different grids run on one time line: a triplet loop chained to a straight one.
+TEST(Sheet, LoopsOfDifferentGridsShareTheMeasures) {
+    const Sheet sheet =
+        writeSheet({*ownRudiment("R L R L", 3), *ownRudiment("R L", 4), *ownRudiment("R L R L", 3)},
+                   SheetInfo{});
+    ASSERT_EQ(sheet.error, "");
+    // Beat 2: the triplet loop's last stroke, then the straight loop's 16ths at 1/3 and 7/12
+    // and the third loop's start at 5/6: 32nd triplets; its strokes go on in 16th triplets.
+    EXPECT_EQ(rhythm(sheet.xml),
+              "4/4 n8/3:2 n8/3:2 n8/3:2 n16 r32/3:2 ^2 n16/3:2 r32/3:2 n16/3:2 r32/3:2 ^3 "
+              "n16/3:2 r16/3:2 n8/3:2 n8/3:2 n16/3:2 r4");
+}
+
+TEST(Sheet, RhythmsItCannotWriteAreErrors) {
     EXPECT_EQ(writeSheet({}, SheetInfo{}).error, "the pattern has no steps to write");
     // Tuplets of 5, 7, 11, 13, 17, 19 and 23 in one sheet: a count of 37182145 per quarter.
     // Each beat holds one stroke on the second of its n parts.
@@ -351,10 +399,13 @@ TEST(SheetOf, HandsALongSheetOverInPieces) {
     EXPECT_EQ(taken, 2);
 
     taken = 0;
-    Settings twoThirds = settings; // a loop of 2/3 beats: no time signature counts it
-    twoThirds.customA = ownRudiment("R L", 3);
+    Settings tooFine = settings; // tuplets of 5 to 23 to the beat: too many for one count
+    std::string text;
+    for (int n : {5, 7, 11, 13, 17, 19, 23})
+        text += ".R" + std::string(static_cast<std::size_t>(n - 2), '.') + " ";
+    tooFine.customA = ownRudiment(text.c_str(), 1);
     const auto count = [&taken](std::string_view) { return ++taken > 0; };
-    EXPECT_NE(sheetOf(params, twoThirds, 120.0, 4, count), "");
+    EXPECT_NE(sheetOf(params, tooFine, 120.0, 4, count), "");
     EXPECT_EQ(taken, 0);
 }
 

@@ -104,6 +104,26 @@ std::vector<Case> sheetCases() {
     cases.push_back({"custom keys with a hi-hat on the right",
                      {"--set", "Voicing=Custom", "--set", "Note R=42", "--set", "Note L=38",
                       "--set", "Rudiment A=Drag Paradiddle No. 2", "--set", "Blend=A"}});
+    // Loops that end between the notes a measure can end on: they run on across barlines.
+    for (const char* blend : {"Chain", "Splice"})
+        cases.push_back(
+            {std::string(blend) + " of a triplet and a straight rudiment",
+             {"--set", "Rudiment A=Flam Accent", "--set", "Rudiment B=Single Paradiddle", "--set",
+              std::string("Blend=") + blend, "--loops", "3"}});
+    cases.push_back(
+        {"Chain of a triplet and a straight rudiment at half rate",
+         {"--set", "Rudiment A=Swiss Army Triplet", "--set", "Rudiment B=Single Paradiddle",
+          "--set", "Blend=Chain", "--set", "Rate=x1/2", "--loops", "3"}});
+    for (const char* grid : {"3", "5", "6", "7"})
+        cases.push_back({std::string("grid ") + grid + " of Single Paradiddle",
+                         {"--set", "Rudiment A=Single Paradiddle", "--set", "Blend=A", "--set",
+                          std::string("Grid=") + grid, "--loops", "3"}});
+    cases.push_back({"own rudiment of 5 to the beat with split steps, off the beat, from a rest",
+                     {"--set", "Blend=A", "--text-a", "- RL R .L R+K lR RLR", "--per-beat-a", "5",
+                      "--loops", "3"}});
+    cases.push_back({"own rudiment of 7 to the beat with split steps, off the beat",
+                     {"--set", "Blend=A", "--text-a", ">R LR L. R rrL .L RL K R~", "--per-beat-a",
+                      "7", "--loops", "3"}});
     // Every factory preset, as a user would print it.
     for (const FactoryPreset& preset : factoryPresets()) {
         const std::string key = std::string(preset.category) + "/" + preset.name;
@@ -255,7 +275,6 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
     std::vector<fs::path> sheets, midis;
     std::vector<std::string> notes;
     std::vector<const Case*> written;
-    int unwritable = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const fs::path sheet = folder / ("case" + std::to_string(i) + ".musicxml");
         Args args = cases[i].settings;
@@ -267,21 +286,12 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
         ASSERT_EQ(listed.exitStatus, 0) << cases[i].name << ": " << listed.err;
         args.insert(args.end(), {"-o", sheet.string()});
         const auto result = runPlok("sheet", args);
-        const bool random = cases[i].name.rfind("random", 0) == 0;
-        if (random && result.exitStatus == 1) {
-            // A random blend may end a loop between the notes a time signature can count.
-            EXPECT_NE(result.err.find("time signature"), std::string::npos) << result.err;
-            EXPECT_FALSE(fs::exists(sheet));
-            ++unwritable;
-            continue;
-        }
         ASSERT_EQ(result.exitStatus, 0) << cases[i].name << ": " << result.err;
         sheets.push_back(sheet);
         midis.push_back(fs::path(sheet).replace_extension(".mid"));
         notes.push_back(listed.out);
         written.push_back(&cases[i]);
     }
-    EXPECT_LE(unwritable, 3);
 
     const auto converted = convertAll(sheets, ".mid");
     ASSERT_EQ(converted.exitStatus, 0) << converted.err;
@@ -365,12 +375,13 @@ TEST_F(PlokSheet, ErrorsExitWithoutWritingAFile) {
         const char* message;
     };
     const std::vector<Failure> failures = {
-        // Three steps chained to two, at three to the beat: a loop of five thirds of a beat.
-        {{"--text-a", "R L R", "--text-b", "R L", "--per-beat-b", "3", "--set", "Blend=Chain",
-          "--per-beat-a", "3"},
+        // Beats split into 5, 7, 11, 13, 17, 19 and 23 parts: no count of a quarter holds them.
+        {{"--set", "Blend=A", "--per-beat-a", "1", "--text-a",
+          ".R... .R..... .R......... .R........... .R............... .R................. "
+          ".R....................."},
          1,
-         "plok sheet: cannot write these settings as a sheet: a loop of 5/3 beats does "
-         "not end on a 64th note, so no time signature can count it\n"},
+         "plok sheet: cannot write these settings as a sheet: its beats split into so many "
+         "different tuplets that no common count of a quarter note holds them all\n"},
         {{"--loops", "0"}, 2, "plok sheet: --loops needs"},
         {{"--bpm", "fast"}, 2, "plok sheet: --bpm needs"},
         {{"--frobnicate"}, 2, "plok sheet: unknown option --frobnicate; see 'plok --help'\n"},
