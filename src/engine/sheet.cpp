@@ -351,16 +351,23 @@ void writeHands(std::string& out, const Measure& measure, std::int64_t divisions
     }
 }
 
-void writeHeading(std::string& out, const SheetInfo& info) {
+// Swing as it plays: every second step of each loop late by a share of a step. Where such a
+// step falls on a beat (three, five or seven steps to the beat, or a loop of an odd length) the
+// instruction says so, as a reader would otherwise swing the beat's second step only.
+std::string swingText(double swing, bool delaysABeat) {
+    const std::string percent = number(std::round(swing * 1000.0) / 10.0) + " %";
+    return "Swing " + percent + ": every 2nd step" + (delaysABeat ? " of each loop" : "") +
+           " late by " + percent + " of a step" + (delaysABeat ? ", some of them on the beat" : "");
+}
+
+void writeHeading(std::string& out, const SheetInfo& info, bool swingDelaysABeat) {
     out += "      <direction placement=\"above\"><direction-type><metronome><beat-unit>quarter"
            "</beat-unit><per-minute>" +
            number(info.bpm) + "</per-minute></metronome></direction-type><sound tempo=\"" +
            number(info.bpm) + "\"/></direction>\n";
     if (info.swing > 0.0)
-        out += "      <direction placement=\"above\"><direction-type><words>Swing: every second "
-               "step " +
-               number(std::round(info.swing * 1000.0) / 10.0) +
-               "% of a step late</words></direction-type></direction>\n";
+        out += "      <direction placement=\"above\"><direction-type><words>" +
+               swingText(info.swing, swingDelaysABeat) + "</words></direction-type></direction>\n";
 }
 
 std::int64_t lengthOf(const std::vector<Item>& items, std::int64_t divisions) {
@@ -410,7 +417,7 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
                        "</staff-lines></staff-details>";
             out += "</attributes>\n";
         }
-        if (i == 0) writeHeading(out, info);
+        if (i == 0) writeHeading(out, info, layout.swingDelaysABeat);
         writeHands(out, measure, divisions, keys);
         if (measure.feet) {
             out += "      <backup><duration>" +

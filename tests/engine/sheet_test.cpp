@@ -343,9 +343,44 @@ TEST(Sheet, TitleTempoAndSwingAreWritten) {
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "A &amp; &lt;B&gt;");
     EXPECT_EQ(first(sheet.xml, "<per-minute>([^<]*)<"), "93.5");
     EXPECT_EQ(first(sheet.xml, "<sound tempo=\"([^\"]*)\""), "93.5");
-    EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"), "Swing: every second step 30% of a step late");
+    EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"),
+              "Swing 30 %: every 2nd step late by 30 % of a step");
     info.swing = 0.0;
     EXPECT_EQ(count(writeSheet({*ownRudiment("R L")}, info).xml, "<words>"), 0);
+}
+
+// Swing delays every second step of each loop: the instruction says when some of them are on
+// the beat.
+TEST(Sheet, SwingSaysWhenItDelaysAStepOnTheBeat) {
+    const struct {
+        const char* text;
+        std::int32_t perBeat;
+        int loops;
+        const char* words;
+    } cases[] = {
+        {"R L R L", 4, 1, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+        {"R L R L R", 4, 2, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+        {"R L R L R L", 3, 1,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        {"R L", 1, 1,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        // Loops across barlines: of seven steps, the second loop's sixth step is on beat 3; of
+        // eight, every second step of every loop is off the beat.
+        {"R L R L R L R", 6, 2,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        {"R L R L R L R L", 6, 3, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+    };
+    SheetInfo info;
+    info.swing = 0.265;
+    for (const auto& c : cases) {
+        const std::vector<Pattern> loops(static_cast<std::size_t>(c.loops),
+                                         *ownRudiment(c.text, c.perBeat));
+        const Sheet sheet = writeSheet(loops, info);
+        EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"), c.words) << c.text << " at " << c.perBeat;
+    }
 }
 
 TEST(Sheet, EveryLoopStartsANewMeasure) {
