@@ -210,7 +210,11 @@ std::string stickingWithGraces(const Item& item, const std::vector<Item>& items,
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         graces.insert(0, hands);
     }
-    return graces + sticking(*item.hits);
+    // A buzz is "z" after its hand, as drummers write it under a buzz roll ("Rz").
+    const bool buzz = std::any_of(item.hits->begin(), item.hits->end(), [](const Hit& hit) {
+        return hit.buzz && (hit.right || hit.left);
+    });
+    return graces + sticking(*item.hits) + (buzz ? "z" : "");
 }
 
 // What the notes of a key repeat: its place on the staff, its instrument and its notehead.
@@ -290,9 +294,8 @@ void writeItem(std::string& out, const std::vector<Item>& items, std::size_t ind
             out += "<notations>";
             if (k == 0 && item.tupletStart) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
             if (k == 0 && item.tupletStop) out += "<tuplet type=\"stop\"/>";
-            if (buzz)
-                out += "<ornaments><tremolo type=\"unmeasured\" "
-                       "smufl=\"buzzRoll\">0</tremolo></ornaments>";
+            // Three slashes on the stem: the buzz roll's mark every notation program draws.
+            if (buzz) out += "<ornaments><tremolo type=\"single\">3</tremolo></ornaments>";
             if (accent) out += "<articulations><accent/></articulations>";
             out += "</notations>";
         }

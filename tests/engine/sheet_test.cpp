@@ -272,10 +272,36 @@ TEST(Sheet, KicksAreTheSecondVoiceWithStemsDownAndNoSticking) {
     EXPECT_EQ(rhythm(sheet.xml), "1/4 n16 n8 n16 ~ n8 n8");
     EXPECT_EQ(count(sheet.xml, "<voice>2</voice><type>eighth</type><stem>down</stem>"), 2);
     EXPECT_EQ(count(sheet.xml, "<lyric"), 3);
-    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"unmeasured\" smufl=\"buzzRoll\">0</tremolo>"), 1);
+    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"single\">3</tremolo>"), 1);
     // The backup returns to the measure's start.
     EXPECT_EQ(first(sheet.xml, "<backup><duration>(\\d+)<"),
               first(sheet.xml, "<divisions>(\\d+)<"));
+}
+
+// A buzz is three slashes on its note's stem and a "z" after its hand in the sticking.
+TEST(Sheet, BuzzesAreSlashedAndStickedWithAZ) {
+    const struct {
+        const char* text;
+        int slashed; // notes with the slashes
+        std::vector<std::string> sticking;
+    } cases[] = {
+        {"R~ L~ R L", 2, {"Rz", "Lz", "R", "L"}},
+        {"lR~ rrL~ >R~ (L~)", 4, {"lRz", "rrLz", "Rz", "Lz"}},
+        {"R~+L~ R+L~", 2, {"R+Lz", "R+Lz"}},
+        {"K~ R K+L~", 2, {"R", "Lz"}}, // the kick's buzz is slashed, with no sticking
+    };
+    for (const auto& c : cases) {
+        const Sheet sheet = sheetOfText(c.text, 4);
+        ASSERT_EQ(sheet.error, "") << c.text;
+        EXPECT_EQ(count(sheet.xml, "<tremolo type=\"single\">3</tremolo>"), c.slashed) << c.text;
+        EXPECT_EQ(count(sheet.xml, "<tremolo"), c.slashed) << c.text;
+        std::vector<std::string> lyrics;
+        const std::regex lyric("<text>([^<]*)</text>");
+        for (auto it = std::sregex_iterator(sheet.xml.begin(), sheet.xml.end(), lyric);
+             it != std::sregex_iterator(); ++it)
+            lyrics.push_back((*it)[1].str());
+        EXPECT_EQ(lyrics, c.sticking) << c.text;
+    }
 }
 
 TEST(Sheet, EveryKeyIsAnInstrumentWithItsOwnPlace) {

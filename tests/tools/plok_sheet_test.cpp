@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -97,6 +98,8 @@ std::vector<Case> sheetCases() {
                       "--set", "Rate=0"}});
     cases.push_back({"graces into kicks", {"--set", "Blend=A", "--text-a", "lK R rrK+L >K"}});
     cases.push_back({"buzzes", {"--set", "Blend=A", "--text-a", "R~ L~ >R~ (L~) R~L~ K+R~"}});
+    cases.push_back({"buzzes with graces",
+                     {"--set", "Blend=A", "--text-a", "lR~ L rrR~ L R~ lR", "--per-beat-a", "2"}});
     cases.push_back({"toms", {"--set", "Voicing=High / Low Tom", "--set", "Blend=Duet"}});
     cases.push_back({"congas",
                      {"--set", "Voicing=Congas", "--set", "Rudiment A=Flamacue", "--set",
@@ -157,25 +160,43 @@ struct Stroke {
     int key;
 };
 
-// The main strokes and graces of plok notes, in MIDI ticks at division to the beat.
-void readPlokNotes(const std::string& text, long division, std::vector<Stroke>& strokes,
-                   std::vector<Stroke>& graces) {
+// What plok notes plays, in MIDI ticks at division to the beat.
+struct PlokNotes {
+    std::vector<Stroke> strokes; // the main strokes
+    std::vector<Stroke> graces;
+    std::vector<Stroke> buzzes; // the main strokes that bounce on
+};
+
+PlokNotes readPlokNotes(const std::string& text, long division) {
+    PlokNotes notes;
     std::istringstream lines(text);
     double beat = 0;
     int key = 0, velocity = 0;
     while (lines >> beat >> key >> velocity) {
         const Stroke stroke{std::lround(beat * static_cast<double>(division)), key};
-        if (velocity >= kMainVelocity) strokes.push_back(stroke);
-        if (velocity == kGraceVelocity) graces.push_back(stroke);
+        if (velocity >= kMainVelocity) notes.strokes.push_back(stroke);
+        if (velocity == kGraceVelocity) notes.graces.push_back(stroke);
+        if (velocity > kGraceVelocity && velocity < kMainVelocity) {
+            // A bounce: the last main stroke of its key buzzes.
+            for (auto it = notes.strokes.rbegin(); it != notes.strokes.rend(); ++it)
+                if (it->key == key) {
+                    if (notes.buzzes.empty() || notes.buzzes.back().tick != it->tick ||
+                        notes.buzzes.back().key != key)
+                        notes.buzzes.push_back(*it);
+                    break;
+                }
+        }
     }
+    return notes;
 }
 
 // Compares what MuseScore played with what plok notes plays. A notation program plays a grace
 // on its stroke's beat and may delay the stroke by the grace's length: a stroke that has graces
 // may sound up to a quarter of a beat late, every other stroke on its tick (give or take the
 // rounding of a tuplet to whole ticks), and what is left must be the graces, key by key.
-std::string compare(const std::vector<Stroke>& played, long division,
-                    const std::vector<Stroke>& strokes, const std::vector<Stroke>& graces) {
+std::string compare(const std::vector<Stroke>& played, long division, const PlokNotes& notes) {
+    const std::vector<Stroke>& strokes = notes.strokes;
+    const std::vector<Stroke>& graces = notes.graces;
     constexpr long kRounding = 2;
     const long latest = division / 4;
     std::multimap<int, long> left; // key -> tick
@@ -206,14 +227,39 @@ std::string compare(const std::vector<Stroke>& played, long division,
         return "stroke of key " + std::to_string(s.key) + " at tick " + std::to_string(s.tick) +
                " is missing";
     }
+    // A buzz is written with tremolo slashes, which the reader plays as repeated notes of its
+    // key: those from the buzz on, within its beat, before the next stroke of its key and before
+    // any stroke with graces (whose graces are played from that stroke on).
+    auto nextStroke = [&strokes](long after, auto&& which) {
+        long next = std::numeric_limits<long>::max();
+        for (const Stroke& s : strokes)
+            if (s.tick > after && which(s)) next = std::min(next, s.tick);
+        return next;
+    };
+    for (const Stroke& buzz : notes.buzzes) {
+        const long end = std::min(
+            {buzz.tick + division,
+             nextStroke(buzz.tick, [&](const Stroke& s) { return s.key == buzz.key; }) - kRounding,
+             nextStroke(buzz.tick, [&](const Stroke& s) { return graced(s.tick); }) - kRounding});
+        auto [first, last] = left.equal_range(buzz.key);
+        for (auto it = first; it != last;)
+            it = it->second >= buzz.tick && it->second < end ? left.erase(it) : std::next(it);
+    }
     // Per key, the notes left over must be the graces the listing shows, and at most those of
     // the first stroke besides (the earliest left over).
     std::map<int, std::vector<long>> leftOver;
     for (const auto& [key, tick] : left)
         leftOver[key].push_back(tick);
+    // MuseScore 3 plays no graces before a note with tremolo slashes: the graces of a buzz are
+    // on the sheet but not in its playback.
+    auto leadsIntoABuzz = [&](const Stroke& g) {
+        const long stroke = nextStroke(g.tick - 1, [](const Stroke&) { return true; });
+        return std::any_of(notes.buzzes.begin(), notes.buzzes.end(),
+                           [stroke](const Stroke& b) { return b.tick == stroke; });
+    };
     std::map<int, long> graceCount;
     for (const Stroke& g : graces)
-        if (g.tick > 0) ++graceCount[g.key];
+        if (g.tick > 0 && !leadsIntoABuzz(g)) ++graceCount[g.key];
     for (const auto& [key, count] : graceCount)
         if (leftOver[key].size() < static_cast<std::size_t>(count))
             return std::to_string(count - static_cast<long>(leftOver[key].size())) +
@@ -324,9 +370,7 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
     }
     ASSERT_EQ(played.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
-        std::vector<Stroke> strokes, graces;
-        readPlokNotes(notes[i], divisions[i], strokes, graces);
-        EXPECT_EQ(compare(played[i], divisions[i], strokes, graces), "")
+        EXPECT_EQ(compare(played[i], divisions[i], readPlokNotes(notes[i], divisions[i])), "")
             << written[i]->name << " (" << sheets[i] << ")";
     }
 }
