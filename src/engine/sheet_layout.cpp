@@ -14,8 +14,9 @@ constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
 // The largest count of a quarter note the sheet writes: notation programs read it as a 32-bit
 // number and multiply it up.
 constexpr std::int64_t kMostDivisions = std::int64_t{1} << 20;
-// A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
-constexpr std::int64_t kLongestOneMeasure = 8;
+// A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest
+// (never 8/4: two measures of 4/4).
+constexpr std::int64_t kLongestOneMeasure = 7;
 
 int layerOf(std::uint8_t voice) {
     return voice == kKick ? kFeetLayer : kHandsLayer;
@@ -379,12 +380,10 @@ bool swingDelaysABeat(const Grid& grid, std::int64_t start, std::int64_t scale,
     return false;
 }
 
-// The measures of one loop: the whole loop when it is up to eight beats long, else 4/4 measures
+// The measures of one loop: the whole loop when it is up to seven beats long, else 4/4 measures
 // and the rest.
-Outcome addLoop(const Pattern& pattern, double rate, const Keys& keys, int loop, Layout& layout,
-                std::string& error) {
-    Grid grid;
-    if (!gridOf(pattern, rate, grid, error)) return Outcome::kFailed;
+Outcome addLoop(const Pattern& pattern, const Grid& grid, const Keys& keys, int loop,
+                Layout& layout, std::string& error) {
     std::vector<Moment> layers[2];
     if (!momentsOf(pattern, grid, keys, loop, layers, error)) return Outcome::kFailed;
     const std::int64_t bar =
@@ -423,13 +422,11 @@ std::int64_t measureBeats(const std::vector<std::int64_t>& lengths, std::int64_t
 }
 
 // Lays the loops out back to back in measures of whole beats, the loops' starts marked where
-// they fall: for loops that end where no measure can end.
-Outcome layOutAcrossBarlines(const std::vector<Pattern>& loops, double rate, const Keys& keys,
-                             Layout& layout, std::string& error) {
-    std::vector<Grid> grids(loops.size());
+// they fall: for loops that end where no measure can end, and loops of a beat or less.
+Outcome layOutAcrossBarlines(const std::vector<Pattern>& loops, const std::vector<Grid>& grids,
+                             const Keys& keys, Layout& layout, std::string& error) {
     std::int64_t perBeat = 1;
     for (std::size_t i = 0; i < loops.size(); ++i) {
-        if (!gridOf(loops[i], rate, grids[i], error)) return Outcome::kFailed;
         perBeat = lcm(perBeat, grids[i].perBeat);
         if (perBeat > kMostUnitsPerBeat) {
             error = "the loops split their beats too finely for any common note value";
@@ -486,16 +483,22 @@ std::string layOut(const std::vector<Pattern>& loops, double rate, const Keys& k
                    Layout& layout) {
     if (loops.empty() || loops[0].length <= 0) return "the pattern has no steps to write";
     std::string error;
-    for (std::size_t loop = 0; loop < loops.size(); ++loop) {
+    std::vector<Grid> grids(loops.size());
+    for (std::size_t loop = 0; loop < loops.size(); ++loop)
+        if (!gridOf(loops[loop], rate, grids[loop], error)) return error;
+    // Several loops of a beat or less share measures rather than each filling a short one.
+    bool acrossBarlines =
+        loops.size() > 1 && std::all_of(grids.begin(), grids.end(),
+                                        [](const Grid& g) { return g.perLoop <= g.perBeat; });
+    for (std::size_t loop = 0; loop < loops.size() && !acrossBarlines; ++loop) {
         const Outcome outcome =
-            addLoop(loops[loop], rate, keys, static_cast<int>(loop), layout, error);
+            addLoop(loops[loop], grids[loop], keys, static_cast<int>(loop), layout, error);
         if (outcome == Outcome::kFailed) return error;
-        if (outcome == Outcome::kEndsOffTheMeasures) {
-            layout = Layout{};
-            if (layOutAcrossBarlines(loops, rate, keys, layout, error) != Outcome::kDone)
-                return error;
-            break;
-        }
+        acrossBarlines = outcome == Outcome::kEndsOffTheMeasures;
+    }
+    if (acrossBarlines) {
+        layout = Layout{};
+        if (layOutAcrossBarlines(loops, grids, keys, layout, error) != Outcome::kDone) return error;
     }
     layout.divisions = 1;
     for (const Measure& measure : layout.measures) {

@@ -129,8 +129,8 @@ TEST(Sheet, LongLoopsAreFourFourMeasuresAndTheRest) {
     const struct {
         int beats;
         const char* measures;
-    } cases[] = {
-        {1, "1/4"}, {8, "8/4"}, {9, "4/4 | | 1/4"}, {12, "4/4 | |"}, {14, "4/4 | | | 2/4"}};
+    } cases[] = {{1, "1/4"},         {7, "7/4"},      {8, "4/4 |"},
+                 {9, "4/4 | | 1/4"}, {12, "4/4 | |"}, {14, "4/4 | | | 2/4"}};
     for (const auto& c : cases) {
         std::string text;
         for (int beat = 0; beat < c.beats; ++beat)
@@ -409,9 +409,26 @@ TEST(Sheet, SwingSaysWhenItDelaysAStepOnTheBeat) {
     }
 }
 
-TEST(Sheet, EveryLoopStartsANewMeasure) {
-    const Sheet sheet = writeSheet({*ownRudiment("R L R"), *ownRudiment("L - R")}, SheetInfo{});
-    EXPECT_EQ(rhythm(sheet.xml), "3/16 n16 n16 n16 | n8 n16");
+// A loop longer than a beat starts a new measure; loops of a beat or less share measures, each
+// loop's start marked.
+TEST(Sheet, LoopsOfABeatOrLessShareMeasures) {
+    const struct {
+        std::vector<std::string> texts;
+        const char* rhythm;
+    } cases[] = {
+        {{"R L R L R L", "L R L R L R"}, "3/8 n16 n16 n16 n16 n16 n16 | n16 n16 n16 n16 n16 n16"},
+        {{"R L R", "L - R"}, "2/4 n16 n16 n16 ^2 n16 r16 n16 r8"},
+        {{"R L R L", "L R L R", "R L R L", "L R L R", "R L R L"},
+         "4/4 n16 n16 n16 n16 ^2 n16 n16 n16 n16 ^3 n16 n16 n16 n16 ^4 n16 n16 n16 n16 : | 1/4 n16 "
+         "n16 n16 n16"},
+        {{"R L"}, "1/8 n16 n16"}, // one short loop: its own measure
+    };
+    for (const auto& c : cases) {
+        std::vector<Pattern> loops;
+        for (const std::string& text : c.texts)
+            loops.push_back(*ownRudiment(text.c_str()));
+        EXPECT_EQ(rhythm(writeSheet(loops, SheetInfo{}).xml), c.rhythm) << c.texts[0];
+    }
 }
 
 TEST(SheetOf, CompilesEachLoopWithTheParameters) {
@@ -420,9 +437,10 @@ TEST(SheetOf, CompilesEachLoopWithTheParameters) {
     applyParam(params, kParamRate, 2); // x2: steps half as long
     const Sheet sheet = sheetOf(params, params.settings(), 120.0, 3);
     ASSERT_EQ(sheet.error, "");
-    EXPECT_EQ(count(sheet.xml, "<measure number"), 3);
-    // Eight steps at four to the beat, twice as fast: one beat of 32nd notes.
-    EXPECT_EQ(rhythm(sheet.xml).substr(0, 8), "1/4 n32 ");
+    // Eight steps at four to the beat, twice as fast: three loops of a beat of 32nd notes.
+    EXPECT_EQ(count(sheet.xml, "<measure number"), 1);
+    EXPECT_EQ(rhythm(sheet.xml).substr(0, 8), "3/4 n32 ");
+    EXPECT_EQ(count(sheet.xml, ">loop "), 2);
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "Single Paradiddle");
     // A preset's name leads the title, escaped as any text of the sheet.
     const Sheet named = sheetOf(params, params.settings(), 120.0, 1, "Clave & Co");
