@@ -390,6 +390,14 @@ TEST_F(PlokSheet, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     EXPECT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out, readFile(file));
     EXPECT_EQ(piped.err, "");
+
+    for (const char* loops : {"1", "3"}) {
+        const std::string named = (folder / "named.musicxml").string();
+        const auto written = runPlok("sheet", {"--loops", loops, "--bpm", "96", "-o", named});
+        EXPECT_EQ(written.out, "wrote " + named + ": " + loops +
+                                   (std::string(loops) == "1" ? " loop" : " loops") +
+                                   " at 96 bpm\n");
+    }
 }
 
 // The sheet's title leads with the preset --preset loads while no later option changes a
