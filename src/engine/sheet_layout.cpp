@@ -242,19 +242,30 @@ enum class Outcome {
 
 // Writes one layer over one beat of a loop, or over the part of a beat a loop ends with: units
 // [start, start + length) with perBeat units to a quarter note. moments: those of the layer
-// that lie in the span. No note lasts past soundsUntil, where the sheet's loops end: rests fill
-// the span from there.
+// that lie in the span. breaks: where loops start and where the sheet's loops end, in order; a
+// note ends at a break and a rest starts there, so that the loop's mark has a note to sit on.
 Outcome addSpan(std::vector<Item>& items, const Moment* first, const Moment* last,
                 std::int64_t start, std::int64_t length, std::int64_t perBeat,
-                std::int64_t soundsUntil, std::string& error) {
+                const std::vector<std::int64_t>& breaks, std::string& error) {
+    // The breaks inside the span, from its start; where it has no stroke its rests need none.
+    std::vector<std::int64_t> inside;
+    for (auto b = std::upper_bound(breaks.begin(), breaks.end(), start);
+         first != last && b != breaks.end() && *b < start + length; ++b)
+        inside.push_back(*b - start);
     std::int64_t g = std::gcd(perBeat, length);
-    if (first != last && soundsUntil > start && soundsUntil < start + length)
-        g = std::gcd(g, soundsUntil - start);
+    for (std::int64_t b : inside)
+        g = std::gcd(g, b);
     for (const Moment* m = first; m != last; ++m)
         g = std::gcd(g, m->at - start);
     const std::int64_t n = perBeat / g; // the grid: n to a quarter note
     const std::int64_t count = length / g;
-    const std::int64_t stop = soundsUntil < start + length ? (soundsUntil - start) / g : count;
+    for (std::int64_t& b : inside)
+        b /= g;
+    // The first break after unit u of the span, or the span's end.
+    auto breakAfter = [&inside, count](std::int64_t u) {
+        const auto b = std::upper_bound(inside.begin(), inside.end(), u);
+        return b == inside.end() ? count : *b;
+    };
     const std::int64_t m = largestPowerOfTwoUpTo(n);
     if (m > kFinestPerQuarter) {
         error = "a beat splits into " + std::to_string(n) +
@@ -274,14 +285,22 @@ Outcome addSpan(std::vector<Item>& items, const Moment* first, const Moment* las
         }
     }
     const std::size_t spanFrom = items.size();
+    // The rests of [from, to) of the group from gs, a new one at each break.
+    auto rests = [&](std::int64_t gs, std::int64_t from, std::int64_t to, const Item& shape) {
+        while (from < to) {
+            const std::int64_t piece = std::min(to, breakAfter(gs + from) - gs);
+            addRests(items, from, piece - from, m, n, shape);
+            from = piece;
+        }
+    };
     const Moment* next = first;
     for (std::int64_t gs = 0; gs < count; gs += group) {
         const Moment* groupFirst = next;
         while (next != last && (next->at - start) / g < gs + group)
             ++next;
-        const bool stopsInside = stop > gs && stop < gs + group;
+        const bool breakInside = breakAfter(gs) < gs + group;
         const bool onlyAtStart =
-            next - groupFirst == 1 && (groupFirst->at - start) / g == gs && !stopsInside;
+            next - groupFirst == 1 && (groupFirst->at - start) / g == gs && !breakInside;
         // Outside a tuplet a group is counted in values of 1/m quarter.
         if (actual == 0 || groupFirst == next || onlyAtStart) {
             const std::int64_t plainLength = group * m / n;
@@ -305,16 +324,17 @@ Outcome addSpan(std::vector<Item>& items, const Moment* first, const Moment* las
         shape.normal = normal;
         const std::size_t groupFrom = items.size();
         std::int64_t p = (groupFirst->at - start) / g - gs;
-        addRests(items, 0, p, m, n, shape);
+        rests(gs, 0, p, shape);
         for (const Moment* moment = groupFirst; moment != next; ++moment) {
             const std::int64_t end = moment + 1 != next ? (moment[1].at - start) / g - gs : group;
             addGraces(items, *moment);
             Item note = shape;
             note.hits = &moment->hits;
-            note.units = largestValueAt(p, std::min(end, stop - gs) - p, m, note.value, false);
+            const std::int64_t sounds = std::min(end, breakAfter(gs + p) - gs);
+            note.units = largestValueAt(p, sounds - p, m, note.value, false);
             note.perQuarter = n;
             items.push_back(note);
-            addRests(items, p + note.units, end - p - note.units, m, n, shape);
+            rests(gs, p + note.units, end, shape);
             p = end;
         }
         if (actual != 0) {
@@ -351,9 +371,9 @@ const Moment* momentFrom(const std::vector<Moment>& moments, std::int64_t t) {
 }
 
 // Fills measure's layers over units [start, start + length), beat by beat (the last span may be
-// part of a beat) with perBeat units to a quarter note, the notes ending by soundsUntil.
+// part of a beat) with perBeat units to a quarter note, the notes ending at the breaks.
 Outcome fillMeasure(const std::vector<Moment> (&layers)[2], std::int64_t start, std::int64_t length,
-                    std::int64_t perBeat, std::int64_t soundsUntil, Measure& measure,
+                    std::int64_t perBeat, const std::vector<std::int64_t>& breaks, Measure& measure,
                     std::string& error) {
     for (int layer = kHandsLayer; layer <= kFeetLayer; ++layer) {
         const std::vector<Moment>& moments = layers[layer];
@@ -364,7 +384,7 @@ Outcome fillMeasure(const std::vector<Moment> (&layers)[2], std::int64_t start, 
             const std::int64_t span = std::min(perBeat, start + length - beat);
             const Outcome outcome =
                 addSpan(measure.layers[layer], momentFrom(moments, beat),
-                        momentFrom(moments, beat + span), beat, span, perBeat, soundsUntil, error);
+                        momentFrom(moments, beat + span), beat, span, perBeat, breaks, error);
             if (outcome != Outcome::kDone) return outcome;
         }
     }
@@ -393,7 +413,7 @@ Outcome addLoop(const Pattern& pattern, const Grid& grid, const Keys& keys, int 
         const std::int64_t length = std::min(bar, grid.perLoop - start);
         if (!timeOf(length, grid.perBeat, measure)) return Outcome::kEndsOffTheMeasures;
         const Outcome outcome =
-            fillMeasure(layers, start, length, grid.perBeat, grid.perLoop, measure, error);
+            fillMeasure(layers, start, length, grid.perBeat, {}, measure, error);
         if (outcome == Outcome::kFailed) error = "loop " + std::to_string(loop + 1) + ": " + error;
         if (outcome != Outcome::kDone) return outcome;
         layout.measures.push_back(std::move(measure));
@@ -455,10 +475,12 @@ Outcome layOutAcrossBarlines(const std::vector<Pattern>& loops, const std::vecto
     }
     const std::int64_t beats = (end + perBeat - 1) / perBeat;
     const std::int64_t bar = measureBeats(lengths, perBeat);
+    std::vector<std::int64_t> breaks(starts.begin() + 1, starts.end());
+    breaks.push_back(end);
     for (std::int64_t beat = 0; beat < beats; beat += bar) {
         Measure measure;
         measure.beats = std::min(bar, beats - beat);
-        if (fillMeasure(layers, beat * perBeat, measure.beats * perBeat, perBeat, end, measure,
+        if (fillMeasure(layers, beat * perBeat, measure.beats * perBeat, perBeat, breaks, measure,
                         error) != Outcome::kDone)
             return Outcome::kFailed; // whole beats never end off the measures
         layout.measures.push_back(std::move(measure));

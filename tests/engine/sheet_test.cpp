@@ -202,8 +202,10 @@ TEST(Sheet, LoopsThatEndOffTheMeasuresRunAcrossBarlines) {
         {"R L R L", 3, 4,
          "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2 n8/3:2 "
          "n8/3:2 : | 2/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2 r8/3:2"},
-        // A loop that starts on a rest: marked at its place inside the note before it.
-        {"- R L R", 3, 2, "3/4 r8/3:2 n8/3:2 n8/3:2 ^2@1 n4/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2"},
+        // A loop that starts on a rest: the note before it ends there, and the mark sits on the
+        // rest; in a beat with no stroke it is placed inside the beat's rest.
+        {"- R L R", 3, 2, "3/4 r8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 r8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2"},
+        {"- - - - R - -", 3, 2, "4/4 r4 r8/3:2 n4/3:2 ^2@1 r4 r4/3:2 n8/3:2 | 1/4 r4"},
         // A loop of a 64th of a beat.
         {"R", 64, 2, "1/4 n256 ^2 n256 r128 r64 r32 r16 r8"},
     };
