@@ -249,9 +249,10 @@ Outcome addSpan(std::vector<Item>& items, const Moment* first, const Moment* las
                 const std::vector<std::int64_t>& breaks, std::string& error) {
     // The breaks inside the span, from its start; where it has no stroke its rests need none.
     std::vector<std::int64_t> inside;
-    for (auto b = std::upper_bound(breaks.begin(), breaks.end(), start);
-         first != last && b != breaks.end() && *b < start + length; ++b)
-        inside.push_back(*b - start);
+    if (first != last)
+        for (auto b = std::upper_bound(breaks.begin(), breaks.end(), start);
+             b != breaks.end() && *b < start + length; ++b)
+            inside.push_back(*b - start);
     std::int64_t g = std::gcd(perBeat, length);
     for (std::int64_t b : inside)
         g = std::gcd(g, b);
@@ -391,8 +392,8 @@ Outcome fillMeasure(const std::vector<Moment> (&layers)[2], std::int64_t start, 
     return Outcome::kDone;
 }
 
-// Whether swing, which delays the odd steps of every loop, delays a step on a beat: loop i
-// starts at starts[i] units of perBeat to the beat, and its steps are scale times its grid's.
+// Whether swing, which delays the odd steps of every loop, delays a step on a beat: the loop
+// starts at unit start of perBeat to the beat, and its units are scale of those.
 bool swingDelaysABeat(const Grid& grid, std::int64_t start, std::int64_t scale,
                       std::int64_t perBeat) {
     for (std::int64_t step = 1; step * grid.perStep < grid.perLoop; step += 2)
@@ -425,9 +426,9 @@ Outcome addLoop(const Pattern& pattern, const Grid& grid, const Keys& keys, int 
     return Outcome::kDone;
 }
 
-// The beats of a measure of loops that run across barlines: those of the first loops that end
-// on a beat together, where that is three beats or a count no 4/4 holds (five, six, seven, or
-// nine: three to the measure); else four.
+// The beats of a measure of loops that run across barlines, from the beats the first loops
+// that end on a beat together fill: three where threes fit them and fours do not (3, 6, 9),
+// five or seven as they are, else four.
 std::int64_t measureBeats(const std::vector<std::int64_t>& lengths, std::int64_t perBeat) {
     std::int64_t sum = 0;
     for (std::int64_t length : lengths) {
@@ -522,20 +523,20 @@ std::string layOut(const std::vector<Pattern>& loops, double rate, const Keys& k
         layout = Layout{};
         if (layOutAcrossBarlines(loops, grids, keys, layout, error) != Outcome::kDone) return error;
     }
+    // Every note's length and every loop's place a whole number of divisions.
     layout.divisions = 1;
+    const auto counts = [&layout](std::int64_t perQuarter) {
+        layout.divisions = lcm(layout.divisions, perQuarter);
+        return layout.divisions <= kMostDivisions;
+    };
+    const char* const kTooMany = "its beats split into so many different tuplets that no common "
+                                 "count of a quarter note holds them all";
     for (const Measure& measure : layout.measures) {
-        std::vector<std::int64_t> counts;
         for (const auto& items : measure.layers)
             for (const Item& item : items)
-                counts.push_back(item.perQuarter);
+                if (!counts(item.perQuarter)) return kTooMany;
         for (const LoopMark& mark : measure.loopMarks)
-            counts.push_back(mark.perQuarter / std::gcd(mark.perQuarter, mark.at));
-        for (std::int64_t count : counts) {
-            layout.divisions = lcm(layout.divisions, count);
-            if (layout.divisions > kMostDivisions)
-                return "its beats split into so many different tuplets that no common count "
-                       "of a quarter note holds them all";
-        }
+            if (!counts(mark.perQuarter / std::gcd(mark.perQuarter, mark.at))) return kTooMany;
     }
     return {};
 }
