@@ -135,7 +135,7 @@ std::vector<Case> sheetCases() {
     // Random settings, the same on every run.
     std::mt19937 random(25);
     auto pick = [&random](int n) { return std::to_string(random() % static_cast<unsigned>(n)); };
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 24; ++i)
         cases.push_back(
             {"random settings " + std::to_string(i), {"--set",   "Rudiment A=" + pick(kLibrarySize),
                                                       "--set",   "Rudiment B=" + pick(kLibrarySize),
@@ -151,6 +151,7 @@ std::vector<Case> sheetCases() {
                                                       "--set",   "Invert=" + pick(2),
                                                       "--set",   "Voicing=" + pick(16),
                                                       "--set",   "Rate=" + pick(3),
+                                                      "--set",   "Grid=" + pick(9),
                                                       "--loops", "3"}});
     return cases;
 }
