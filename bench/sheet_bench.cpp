@@ -65,6 +65,13 @@ void sheetHeaviestTuplets(benchmark::State& state) {
 }
 BENCHMARK(sheetHeaviestTuplets)->Unit(benchmark::kMillisecond);
 
+// Loops that end inside a beat (256 steps at three to the beat): the loops run on across
+// barlines on one time line, each loop's start marked.
+void sheetHeaviestAcrossBarlines(benchmark::State& state) {
+    writeSheetOf(state, kHeaviestWord, plok::kMaxSlots, 3);
+}
+BENCHMARK(sheetHeaviestAcrossBarlines)->Unit(benchmark::kMillisecond);
+
 // The heaviest sheet written into a file through the files layer, as an export writes it: what
 // a user waits for, the disk's share included.
 void sheetHeaviestToFile(benchmark::State& state) {

@@ -210,7 +210,11 @@ std::string stickingWithGraces(const Item& item, const std::vector<Item>& items,
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         graces.insert(0, hands);
     }
-    return graces + sticking(*item.hits);
+    // A buzz is "z" after its hand, as drummers write it under a buzz roll ("Rz").
+    const bool buzz = std::any_of(item.hits->begin(), item.hits->end(), [](const Hit& hit) {
+        return hit.buzz && (hit.right || hit.left);
+    });
+    return graces + sticking(*item.hits) + (buzz ? "z" : "");
 }
 
 // What the notes of a key repeat: its place on the staff, its instrument and its notehead.
@@ -290,9 +294,8 @@ void writeItem(std::string& out, const std::vector<Item>& items, std::size_t ind
             out += "<notations>";
             if (k == 0 && item.tupletStart) out += "<tuplet type=\"start\" bracket=\"yes\"/>";
             if (k == 0 && item.tupletStop) out += "<tuplet type=\"stop\"/>";
-            if (buzz)
-                out += "<ornaments><tremolo type=\"unmeasured\" "
-                       "smufl=\"buzzRoll\">0</tremolo></ornaments>";
+            // Three slashes on the stem: the buzz roll's mark every notation program draws.
+            if (buzz) out += "<ornaments><tremolo type=\"single\">3</tremolo></ornaments>";
             if (accent) out += "<articulations><accent/></articulations>";
             out += "</notations>";
         }
@@ -308,16 +311,66 @@ void writeItem(std::string& out, const std::vector<Item>& items, std::size_t ind
     }
 }
 
-void writeHeading(std::string& out, const SheetInfo& info) {
+// A loop's start inside a measure: a small number above the staff, offset from the note
+// written next when no note starts with the loop.
+void writeLoopMark(std::string& out, int loop, std::int64_t offset) {
+    out += "      <direction placement=\"above\"><direction-type><words font-size=\"8\">loop ";
+    putNumber(out, loop);
+    out += "</words></direction-type>";
+    if (offset != 0) {
+        out += "<offset>";
+        putNumber(out, offset);
+        out += "</offset>";
+    }
+    out += "<voice>1</voice></direction>\n";
+}
+
+// The length of the note at index, or of the note its graces lead into.
+std::int64_t noteLength(const std::vector<Item>& items, std::size_t index, std::int64_t divisions) {
+    while (index + 1 < items.size() && items[index].grace)
+        ++index;
+    return items[index].units * (divisions / items[index].perQuarter);
+}
+
+// The hands' layer of a measure, each loop that starts in it marked at its place.
+void writeHands(std::string& out, const Measure& measure, std::int64_t divisions,
+                const std::vector<KeyText>& keys) {
+    const std::vector<Item>& items = measure.layers[kHandsLayer];
+    std::size_t mark = 0;
+    std::int64_t at = 0; // where the next item starts, in divisions
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const bool leads = k == 0 || !items[k - 1].grace; // no grace of the same note before it
+        if (leads) {
+            const std::int64_t end = at + noteLength(items, k, divisions);
+            for (; mark < measure.loopMarks.size(); ++mark) {
+                const sheet::LoopMark& loop = measure.loopMarks[mark];
+                const std::int64_t loopAt = loop.at * (divisions / loop.perQuarter);
+                if (loopAt >= end) break;
+                writeLoopMark(out, loop.loop, loopAt - at);
+            }
+        }
+        writeItem(out, items, k, kHandsLayer, divisions, keys);
+        if (!items[k].grace) at += items[k].units * (divisions / items[k].perQuarter);
+    }
+}
+
+// Swing as it plays: every second step of each loop late by a share of a step. Where such a
+// step falls on a beat (three, five or seven steps to the beat, or a loop of an odd length) the
+// instruction says so, as a reader would otherwise swing the beat's second step only.
+std::string swingText(double swing, bool delaysABeat) {
+    const std::string percent = number(std::round(swing * 1000.0) / 10.0) + " %";
+    return "Swing " + percent + ": every 2nd step" + (delaysABeat ? " of each loop" : "") +
+           " late by " + percent + " of a step" + (delaysABeat ? ", some of them on the beat" : "");
+}
+
+void writeHeading(std::string& out, const SheetInfo& info, bool swingDelaysABeat) {
     out += "      <direction placement=\"above\"><direction-type><metronome><beat-unit>quarter"
            "</beat-unit><per-minute>" +
            number(info.bpm) + "</per-minute></metronome></direction-type><sound tempo=\"" +
            number(info.bpm) + "\"/></direction>\n";
     if (info.swing > 0.0)
-        out += "      <direction placement=\"above\"><direction-type><words>Swing: every second "
-               "step " +
-               number(std::round(info.swing * 1000.0) / 10.0) +
-               "% of a step late</words></direction-type></direction>\n";
+        out += "      <direction placement=\"above\"><direction-type><words>" +
+               swingText(info.swing, swingDelaysABeat) + "</words></direction-type></direction>\n";
 }
 
 std::int64_t lengthOf(const std::vector<Item>& items, std::int64_t divisions) {
@@ -367,9 +420,8 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
                        "</staff-lines></staff-details>";
             out += "</attributes>\n";
         }
-        if (i == 0) writeHeading(out, info);
-        for (std::size_t k = 0; k < measure.layers[kHandsLayer].size(); ++k)
-            writeItem(out, measure.layers[kHandsLayer], k, kHandsLayer, divisions, keys);
+        if (i == 0) writeHeading(out, info, layout.swingDelaysABeat);
+        writeHands(out, measure, divisions, keys);
         if (measure.feet) {
             out += "      <backup><duration>" +
                    std::to_string(lengthOf(measure.layers[kHandsLayer], divisions)) +
@@ -379,6 +431,9 @@ std::string writeSheet(const std::vector<Pattern>& loops, const SheetInfo& info,
         }
         if (i + 1 == measures.size())
             out += "      <barline location=\"right\"><bar-style>light-heavy</bar-style>"
+                   "</barline>\n";
+        else if (measure.loopAtEnd)
+            out += "      <barline location=\"right\"><bar-style>dashed</bar-style>"
                    "</barline>\n";
         out += "    </measure>\n";
         if (out.size() >= kPieceBytes) {

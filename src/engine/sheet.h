@@ -2,8 +2,9 @@
 // sticking under the notes, for notation programs to open, play back and print.
 //
 // The sheet writes what the pattern says, not the notes it plays: no humanisation, and swing as
-// a written instruction rather than in the rhythm. Every loop starts a new measure. A rhythm the
-// notation cannot hold exactly is an error, never a sheet with a different rhythm. The measures
+// a written instruction rather than in the rhythm. A loop starts a new measure where its length
+// allows; else the loops run on across barlines with their starts marked. A rhythm the notation
+// cannot hold exactly is an error, never a sheet with a different rhythm. The measures
 // come from sheet_layout.h; this writes them, with the staff's places and noteheads, as MusicXML.
 // Pure; main thread or editor thread, never the audio thread (it allocates).
 #pragma once

@@ -14,8 +14,9 @@ constexpr std::int64_t kMostUnitsPerBeat = std::int64_t{1} << 30;
 // The largest count of a quarter note the sheet writes: notation programs read it as a 32-bit
 // number and multiply it up.
 constexpr std::int64_t kMostDivisions = std::int64_t{1} << 20;
-// A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest.
-constexpr std::int64_t kLongestOneMeasure = 8;
+// A loop of up to this many beats is one measure; a longer one is measures of 4/4 and the rest
+// (never 8/4: two measures of 4/4).
+constexpr std::int64_t kLongestOneMeasure = 7;
 
 int layerOf(std::uint8_t voice) {
     return voice == kKick ? kFeetLayer : kHandsLayer;
@@ -48,12 +49,6 @@ int log2Of(std::int64_t powerOfTwo) {
     while ((std::int64_t{1} << e) < powerOfTwo)
         ++e;
     return e;
-}
-
-std::string fractionText(std::int64_t numerator, std::int64_t denominator) {
-    const std::int64_t g = std::gcd(numerator, denominator);
-    if (denominator / g == 1) return std::to_string(numerator / g);
-    return std::to_string(numerator / g) + "/" + std::to_string(denominator / g);
 }
 
 // The timing of one loop in integer time units: every stroke of the loop starts on a unit.
@@ -181,8 +176,9 @@ std::int64_t largestValueAt(std::int64_t p, std::int64_t length, std::int64_t m,
             best = base;
             value = {log2Of(base) - log2Of(m), 0};
         }
+        // A dotted rest starts on its undotted value's double, or the rests after it would not.
         const std::int64_t dotted = base + base / 2;
-        if (base >= 2 && dotted <= length && dotted > best) {
+        if (base >= 2 && dotted <= length && dotted > best && (!aligned || p % (2 * base) == 0)) {
             best = dotted;
             value = {log2Of(base) - log2Of(m), 1};
         }
@@ -237,21 +233,45 @@ void beamRuns(std::vector<Item>& items, std::size_t from) {
     close();
 }
 
+// How laying out a piece of the sheet went.
+enum class Outcome {
+    kDone,
+    kEndsOffTheMeasures, // a loop ends where no measure can end: the loops must run on
+    kFailed,             // the error says why
+};
+
 // Writes one layer over one beat of a loop, or over the part of a beat a loop ends with: units
 // [start, start + length) with perBeat units to a quarter note. moments: those of the layer
-// that lie in the span.
-bool addSpan(std::vector<Item>& items, const Moment* first, const Moment* last, std::int64_t start,
-             std::int64_t length, std::int64_t perBeat, std::string& error) {
+// that lie in the span. breaks: where loops start and where the sheet's loops end, in order; a
+// note ends at a break and a rest starts there, so that the loop's mark has a note to sit on.
+Outcome addSpan(std::vector<Item>& items, const Moment* first, const Moment* last,
+                std::int64_t start, std::int64_t length, std::int64_t perBeat,
+                const std::vector<std::int64_t>& breaks, std::string& error) {
+    // The breaks inside the span, from its start; where it has no stroke its rests need none.
+    std::vector<std::int64_t> inside;
+    if (first != last)
+        for (auto b = std::upper_bound(breaks.begin(), breaks.end(), start);
+             b != breaks.end() && *b < start + length; ++b)
+            inside.push_back(*b - start);
     std::int64_t g = std::gcd(perBeat, length);
+    for (std::int64_t b : inside)
+        g = std::gcd(g, b);
     for (const Moment* m = first; m != last; ++m)
         g = std::gcd(g, m->at - start);
     const std::int64_t n = perBeat / g; // the grid: n to a quarter note
     const std::int64_t count = length / g;
+    for (std::int64_t& b : inside)
+        b /= g;
+    // The first break after unit u of the span, or the span's end.
+    auto breakAfter = [&inside, count](std::int64_t u) {
+        const auto b = std::upper_bound(inside.begin(), inside.end(), u);
+        return b == inside.end() ? count : *b;
+    };
     const std::int64_t m = largestPowerOfTwoUpTo(n);
     if (m > kFinestPerQuarter) {
         error = "a beat splits into " + std::to_string(n) +
                 " parts, finer than the shortest note value (a 1024th)";
-        return false;
+        return Outcome::kFailed;
     }
     // Plain values, triplets in groups of three, or one tuplet of n over the whole beat.
     std::int64_t group = count;
@@ -262,18 +282,26 @@ bool addSpan(std::vector<Item>& items, const Moment* first, const Moment* last, 
         } else if (length == perBeat) {
             actual = static_cast<int>(n), normal = static_cast<int>(m);
         } else {
-            error = "a loop ends inside a tuplet of " + std::to_string(n) +
-                    " to the beat, which no time signature can hold";
-            return false;
+            return Outcome::kEndsOffTheMeasures; // a tuplet cut short by the loop's end
         }
     }
     const std::size_t spanFrom = items.size();
+    // The rests of [from, to) of the group from gs, a new one at each break.
+    auto rests = [&](std::int64_t gs, std::int64_t from, std::int64_t to, const Item& shape) {
+        while (from < to) {
+            const std::int64_t piece = std::min(to, breakAfter(gs + from) - gs);
+            addRests(items, from, piece - from, m, n, shape);
+            from = piece;
+        }
+    };
     const Moment* next = first;
     for (std::int64_t gs = 0; gs < count; gs += group) {
         const Moment* groupFirst = next;
         while (next != last && (next->at - start) / g < gs + group)
             ++next;
-        const bool onlyAtStart = next - groupFirst == 1 && (groupFirst->at - start) / g == gs;
+        const bool breakInside = breakAfter(gs) < gs + group;
+        const bool onlyAtStart =
+            next - groupFirst == 1 && (groupFirst->at - start) / g == gs && !breakInside;
         // Outside a tuplet a group is counted in values of 1/m quarter.
         if (actual == 0 || groupFirst == next || onlyAtStart) {
             const std::int64_t plainLength = group * m / n;
@@ -297,16 +325,17 @@ bool addSpan(std::vector<Item>& items, const Moment* first, const Moment* last, 
         shape.normal = normal;
         const std::size_t groupFrom = items.size();
         std::int64_t p = (groupFirst->at - start) / g - gs;
-        addRests(items, 0, p, m, n, shape);
+        rests(gs, 0, p, shape);
         for (const Moment* moment = groupFirst; moment != next; ++moment) {
             const std::int64_t end = moment + 1 != next ? (moment[1].at - start) / g - gs : group;
             addGraces(items, *moment);
             Item note = shape;
             note.hits = &moment->hits;
-            note.units = largestValueAt(p, end - p, m, note.value, false);
+            const std::int64_t sounds = std::min(end, breakAfter(gs + p) - gs);
+            note.units = largestValueAt(p, sounds - p, m, note.value, false);
             note.perQuarter = n;
             items.push_back(note);
-            addRests(items, p + note.units, end - p - note.units, m, n, shape);
+            rests(gs, p + note.units, end, shape);
             p = end;
         }
         if (actual != 0) {
@@ -318,12 +347,12 @@ bool addSpan(std::vector<Item>& items, const Moment* first, const Moment* last, 
         }
     }
     beamRuns(items, spanFrom);
-    return true;
+    return Outcome::kDone;
 }
 
 // The time signature of a measure of length units: n/4 for whole beats, else the smallest
-// denominator of 8, 16, 32, 64 that counts it.
-bool timeOf(std::int64_t length, std::int64_t perBeat, Measure& measure, std::string& error) {
+// denominator of 8, 16, 32, 64 that counts it; false when none does.
+bool timeOf(std::int64_t length, std::int64_t perBeat, Measure& measure) {
     for (std::int64_t type = 4; type <= 64; type *= 2) {
         if (length * type % (4 * perBeat) == 0) {
             measure.beats = length * type / (4 * perBeat);
@@ -331,51 +360,144 @@ bool timeOf(std::int64_t length, std::int64_t perBeat, Measure& measure, std::st
             return true;
         }
     }
-    error = "a loop of " + fractionText(length, perBeat) +
-            " beats does not end on a 64th note, so no time signature can count it";
     return false;
 }
 
-// The measures of one loop: the whole loop when it is up to eight beats long, else 4/4 measures
+// The moments of layer moments from unit t on.
+const Moment* momentFrom(const std::vector<Moment>& moments, std::int64_t t) {
+    return moments.data() +
+           (std::lower_bound(moments.begin(), moments.end(), t,
+                             [](const Moment& m, std::int64_t u) { return m.at < u; }) -
+            moments.begin());
+}
+
+// Fills measure's layers over units [start, start + length), beat by beat (the last span may be
+// part of a beat) with perBeat units to a quarter note, the notes ending at the breaks.
+Outcome fillMeasure(const std::vector<Moment> (&layers)[2], std::int64_t start, std::int64_t length,
+                    std::int64_t perBeat, const std::vector<std::int64_t>& breaks, Measure& measure,
+                    std::string& error) {
+    for (int layer = kHandsLayer; layer <= kFeetLayer; ++layer) {
+        const std::vector<Moment>& moments = layers[layer];
+        if (layer == kFeetLayer)
+            measure.feet = momentFrom(moments, start) != momentFrom(moments, start + length);
+        if (layer == kFeetLayer && !measure.feet) continue;
+        for (std::int64_t beat = start; beat < start + length; beat += perBeat) {
+            const std::int64_t span = std::min(perBeat, start + length - beat);
+            const Outcome outcome =
+                addSpan(measure.layers[layer], momentFrom(moments, beat),
+                        momentFrom(moments, beat + span), beat, span, perBeat, breaks, error);
+            if (outcome != Outcome::kDone) return outcome;
+        }
+    }
+    return Outcome::kDone;
+}
+
+// Whether swing, which delays the odd steps of every loop, delays a step on a beat: the loop
+// starts at unit start of perBeat to the beat, and its units are scale of those.
+bool swingDelaysABeat(const Grid& grid, std::int64_t start, std::int64_t scale,
+                      std::int64_t perBeat) {
+    for (std::int64_t step = 1; step * grid.perStep < grid.perLoop; step += 2)
+        if ((start + step * grid.perStep * scale) % perBeat == 0) return true;
+    return false;
+}
+
+// The measures of one loop: the whole loop when it is up to seven beats long, else 4/4 measures
 // and the rest.
-bool addLoop(const Pattern& pattern, double rate, const Keys& keys, int loop,
-             std::vector<Measure>& measures, std::vector<std::vector<Moment>>& store,
-             std::string& error) {
-    Grid grid;
-    if (!gridOf(pattern, rate, grid, error)) return false;
+Outcome addLoop(const Pattern& pattern, const Grid& grid, const Keys& keys, int loop,
+                Layout& layout, std::string& error) {
     std::vector<Moment> layers[2];
-    if (!momentsOf(pattern, grid, keys, loop, layers, error)) return false;
+    if (!momentsOf(pattern, grid, keys, loop, layers, error)) return Outcome::kFailed;
     const std::int64_t bar =
         grid.perLoop <= kLongestOneMeasure * grid.perBeat ? grid.perLoop : 4 * grid.perBeat;
     for (std::int64_t start = 0; start < grid.perLoop; start += bar) {
         Measure measure;
         const std::int64_t length = std::min(bar, grid.perLoop - start);
-        if (!timeOf(length, grid.perBeat, measure, error)) return false;
-        for (int layer = kHandsLayer; layer <= kFeetLayer; ++layer) {
-            const std::vector<Moment>& moments = layers[layer];
-            auto at = [&moments](std::int64_t t) {
-                return moments.data() +
-                       (std::lower_bound(moments.begin(), moments.end(), t,
-                                         [](const Moment& m, std::int64_t u) { return m.at < u; }) -
-                        moments.begin());
-            };
-            if (layer == kFeetLayer) measure.feet = at(start) != at(start + length);
-            if (layer == kFeetLayer && !measure.feet) continue;
-            for (std::int64_t beat = start; beat < start + length; beat += grid.perBeat) {
-                const std::int64_t span = std::min(grid.perBeat, start + length - beat);
-                if (!addSpan(measure.layers[layer], at(beat), at(beat + span), beat, span,
-                             grid.perBeat, error)) {
-                    error = "loop " + std::to_string(loop + 1) + ": " + error;
-                    return false;
-                }
-            }
-        }
-        measures.push_back(std::move(measure));
+        if (!timeOf(length, grid.perBeat, measure)) return Outcome::kEndsOffTheMeasures;
+        const Outcome outcome =
+            fillMeasure(layers, start, length, grid.perBeat, {}, measure, error);
+        if (outcome == Outcome::kFailed) error = "loop " + std::to_string(loop + 1) + ": " + error;
+        if (outcome != Outcome::kDone) return outcome;
+        layout.measures.push_back(std::move(measure));
     }
+    layout.swingDelaysABeat = layout.swingDelaysABeat || swingDelaysABeat(grid, 0, 1, grid.perBeat);
     // The items point into the moments: keep them alive as long as the measures.
-    store.push_back(std::move(layers[0]));
-    store.push_back(std::move(layers[1]));
-    return true;
+    layout.moments.push_back(std::move(layers[0]));
+    layout.moments.push_back(std::move(layers[1]));
+    return Outcome::kDone;
+}
+
+// The beats of a measure of loops that run across barlines, from the beats the first loops
+// that end on a beat together fill: three where threes fit them and fours do not (3, 6, 9),
+// five or seven as they are, else four.
+std::int64_t measureBeats(const std::vector<std::int64_t>& lengths, std::int64_t perBeat) {
+    std::int64_t sum = 0;
+    for (std::int64_t length : lengths) {
+        sum += length;
+        if (sum % perBeat != 0) continue;
+        const std::int64_t beats = sum / perBeat;
+        if (beats % 4 != 0 && beats % 3 == 0) return 3;
+        if (beats == 5 || beats == 7) return beats;
+        return 4;
+    }
+    return 4;
+}
+
+// Lays the loops out back to back in measures of whole beats, the loops' starts marked where
+// they fall: for loops that end where no measure can end, and loops of a beat or less.
+Outcome layOutAcrossBarlines(const std::vector<Pattern>& loops, const std::vector<Grid>& grids,
+                             const Keys& keys, Layout& layout, std::string& error) {
+    std::int64_t perBeat = 1;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        perBeat = lcm(perBeat, grids[i].perBeat);
+        if (perBeat > kMostUnitsPerBeat) {
+            error = "the loops split their beats too finely for any common note value";
+            return Outcome::kFailed;
+        }
+    }
+    // Every loop's moments on one time line of perBeat units to the beat.
+    std::vector<Moment> layers[2];
+    std::vector<std::int64_t> starts, lengths;
+    std::int64_t end = 0;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+        std::vector<Moment> own[2];
+        if (!momentsOf(loops[i], grids[i], keys, static_cast<int>(i), own, error))
+            return Outcome::kFailed;
+        const std::int64_t scale = perBeat / grids[i].perBeat;
+        for (int layer = kHandsLayer; layer <= kFeetLayer; ++layer)
+            for (Moment& moment : own[layer]) {
+                moment.at = end + moment.at * scale;
+                layers[layer].push_back(std::move(moment));
+            }
+        layout.swingDelaysABeat =
+            layout.swingDelaysABeat || swingDelaysABeat(grids[i], end, scale, perBeat);
+        starts.push_back(end);
+        lengths.push_back(grids[i].perLoop * scale);
+        end += lengths.back();
+    }
+    const std::int64_t beats = (end + perBeat - 1) / perBeat;
+    const std::int64_t bar = measureBeats(lengths, perBeat);
+    std::vector<std::int64_t> breaks(starts.begin() + 1, starts.end());
+    breaks.push_back(end);
+    for (std::int64_t beat = 0; beat < beats; beat += bar) {
+        Measure measure;
+        measure.beats = std::min(bar, beats - beat);
+        if (fillMeasure(layers, beat * perBeat, measure.beats * perBeat, perBeat, breaks, measure,
+                        error) != Outcome::kDone)
+            return Outcome::kFailed; // whole beats never end off the measures
+        layout.measures.push_back(std::move(measure));
+    }
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        const std::int64_t measure = starts[i] / (bar * perBeat);
+        const std::int64_t at = starts[i] - measure * bar * perBeat;
+        if (at == 0)
+            layout.measures[static_cast<std::size_t>(measure) - 1].loopAtEnd = true;
+        else
+            layout.measures[static_cast<std::size_t>(measure)].loopMarks.push_back(
+                {static_cast<int>(i + 1), at, perBeat});
+    }
+    layout.moments.push_back(std::move(layers[0]));
+    layout.moments.push_back(std::move(layers[1]));
+    return Outcome::kDone;
 }
 
 } // namespace
@@ -384,19 +506,38 @@ std::string layOut(const std::vector<Pattern>& loops, double rate, const Keys& k
                    Layout& layout) {
     if (loops.empty() || loops[0].length <= 0) return "the pattern has no steps to write";
     std::string error;
+    std::vector<Grid> grids(loops.size());
     for (std::size_t loop = 0; loop < loops.size(); ++loop)
-        if (!addLoop(loops[loop], rate, keys, static_cast<int>(loop), layout.measures,
-                     layout.moments, error))
-            return error;
+        if (!gridOf(loops[loop], rate, grids[loop], error)) return error;
+    // Several loops of a beat or less share measures rather than each filling a short one.
+    bool acrossBarlines =
+        loops.size() > 1 && std::all_of(grids.begin(), grids.end(),
+                                        [](const Grid& g) { return g.perLoop <= g.perBeat; });
+    for (std::size_t loop = 0; loop < loops.size() && !acrossBarlines; ++loop) {
+        const Outcome outcome =
+            addLoop(loops[loop], grids[loop], keys, static_cast<int>(loop), layout, error);
+        if (outcome == Outcome::kFailed) return error;
+        acrossBarlines = outcome == Outcome::kEndsOffTheMeasures;
+    }
+    if (acrossBarlines) {
+        layout = Layout{};
+        if (layOutAcrossBarlines(loops, grids, keys, layout, error) != Outcome::kDone) return error;
+    }
+    // Every note's length and every loop's place a whole number of divisions.
     layout.divisions = 1;
-    for (const Measure& measure : layout.measures)
+    const auto counts = [&layout](std::int64_t perQuarter) {
+        layout.divisions = lcm(layout.divisions, perQuarter);
+        return layout.divisions <= kMostDivisions;
+    };
+    const char* const kTooMany = "its beats split into so many different tuplets that no common "
+                                 "count of a quarter note holds them all";
+    for (const Measure& measure : layout.measures) {
         for (const auto& items : measure.layers)
-            for (const Item& item : items) {
-                layout.divisions = lcm(layout.divisions, item.perQuarter);
-                if (layout.divisions > kMostDivisions)
-                    return "its beats split into so many different tuplets that no common count "
-                           "of a quarter note holds them all";
-            }
+            for (const Item& item : items)
+                if (!counts(item.perQuarter)) return kTooMany;
+        for (const LoopMark& mark : measure.loopMarks)
+            if (!counts(mark.perQuarter / std::gcd(mark.perQuarter, mark.at))) return kTooMany;
+    }
     return {};
 }
 

@@ -56,20 +56,33 @@ struct Item {
     const char* beam = nullptr; // "begin", "continue", "end" or none
 };
 
+// Where a loop starts inside a measure that runs across loops.
+struct LoopMark {
+    int loop = 0;        // counted from 1
+    std::int64_t at = 0; // from the measure's start, in units of 1/perQuarter quarter note
+    std::int64_t perQuarter = 1;
+};
+
 struct Measure {
     std::int64_t beats = 4; // the time signature beats / beatType
     std::int64_t beatType = 4;
     std::vector<Item> layers[2];
-    bool feet = false; // the feet layer has a stroke in this measure
+    bool feet = false;               // the feet layer has a stroke in this measure
+    std::vector<LoopMark> loopMarks; // loops that start inside the measure
+    bool loopAtEnd = false;          // the next measure starts a loop
 };
 
-// The measures of loops played back to back. Every loop starts a new measure.
+// The measures of loops played back to back. Each loop starts a new measure where its length
+// lets one end there; otherwise the loops run on across barlines in whole beats, every loop's
+// start marked, and the last measure filled up with rests to its last beat.
 struct Layout {
     std::vector<Measure> measures;
     // The moments of each loop's two layers: the measures' items point into them.
     std::vector<std::vector<Moment>> moments;
     // The one count of a quarter note that every duration is a whole number of.
     std::int64_t divisions = 1;
+    // A step that swing delays (every second step of a loop) falls on a beat.
+    bool swingDelaysABeat = false;
 };
 
 // Lays out loops with the step-rate multiplier rate (2 halves the step length) and the key of

@@ -462,8 +462,10 @@ TEST_F(EditorKeys, TheSheetTileSavesFromTheKeyboardAndTheDragTileTellsWhatHappen
         shown += lines[i];
     EXPECT_EQ(shown, name);
 
-    ASSERT_TRUE(
-        makeCustom("R L", 3, customs.a, error)); // two thirds of a beat: no measure holds it
+    // Beats split into 5 to 23 parts: no common count of a quarter note holds them all.
+    ASSERT_TRUE(makeCustom(".R... .R..... .R......... .R........... .R............... "
+                           ".R................. .R.....................",
+                           1, customs.a, error));
     const Sheet refused = sheetOf(params, withCustoms(params.settings(), customs), bpm, 1);
     ASSERT_FALSE(refused.error.empty());
     ASSERT_TRUE(key(kSpace));

@@ -123,13 +123,16 @@ TEST_F(SheetTileTest, AClickAndADragWriteWhatThePlokToolWrites) {
     }
 }
 
-// Two steps at three per beat last two thirds of a beat: no time signature holds that.
+// Beats split into 5, 7, 11, 13, 17, 19 and 23 parts: no common count of a quarter note holds
+// them all.
 TEST_F(SheetTileTest, ASheetThatCannotBeWrittenSaysWhyAndWritesNothing) {
+    const char* const kTuplets = ".R... .R..... .R......... .R........... .R............... "
+                                 ".R................. .R.....................";
     ParseError error;
-    ASSERT_TRUE(makeCustom("R L", 3, harness.customs.a, error));
+    ASSERT_TRUE(makeCustom(kTuplets, 1, harness.customs.a, error));
     applyParam(harness.params, kParamBlend, kBlendA);
     const auto expected = test::runPlok(
-        "sheet", {"--text-a", "R L", "--per-beat-a", "3", "--set", "Blend=0", "-o", "-"});
+        "sheet", {"--text-a", kTuplets, "--per-beat-a", "1", "--set", "Blend=0", "-o", "-"});
     ASSERT_EQ(expected.exitStatus, 1);
 
     click();

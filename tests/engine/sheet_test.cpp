@@ -42,13 +42,17 @@ int count(const std::string& text, const std::string& what) {
 
 // The rhythm of a sheet, one word a note: "g" for a grace, "+" for a note of a chord, n (note)
 // or r (rest) with the value (4 a quarter, 8 an eighth, ...) and its dots, "/3:2" for a tuplet's
-// ratio; "|" between measures, "~" before the feet's layer, and each new time signature.
+// ratio; "|" between measures, "~" before the feet's layer, and each new time signature; "^N"
+// where loop N is marked to start ("^N@D" D divisions after the next note's start), ":" for a
+// dashed barline.
 std::string rhythm(const std::string& xml) {
     static const std::regex kElement(
-        R"(<measure number|<time><beats>(\d+)</beats><beat-type>(\d+)<|<backup>|<note>(.*?)</note>)");
-    static const char* const kTypes[][2] = {{"whole", "1"},  {"half", "2"},   {"quarter", "4"},
-                                            {"eighth", "8"}, {"16th", "16"},  {"32nd", "32"},
-                                            {"64th", "64"},  {"128th", "128"}};
+        R"(<measure number|<time><beats>(\d+)</beats><beat-type>(\d+)<|<backup>|<note>(.*?)</note>)"
+        R"(|<words font-size="8">loop (\d+)</words></direction-type>(?:<offset>(\d+)</offset>)?)"
+        R"(|<bar-style>dashed</bar-style>)");
+    static const char* const kTypes[][2] = {{"whole", "1"},  {"half", "2"},    {"quarter", "4"},
+                                            {"eighth", "8"}, {"16th", "16"},   {"32nd", "32"},
+                                            {"64th", "64"},  {"128th", "128"}, {"256th", "256"}};
     std::string out;
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kElement);
          it != std::sregex_iterator(); ++it) {
@@ -61,6 +65,10 @@ std::string rhythm(const std::string& xml) {
             word = m[1].str() + "/" + m[2].str();
         } else if (whole == "<backup>") {
             word = "~";
+        } else if (m[4].matched) {
+            word = "^" + m[4].str() + (m[5].matched ? "@" + m[5].str() : "");
+        } else if (whole.find("dashed") != std::string::npos) {
+            word = ":";
         } else {
             const std::string note = m[3].str();
             if (note.find("<grace") != std::string::npos) word += "g";
@@ -121,8 +129,8 @@ TEST(Sheet, LongLoopsAreFourFourMeasuresAndTheRest) {
     const struct {
         int beats;
         const char* measures;
-    } cases[] = {
-        {1, "1/4"}, {8, "8/4"}, {9, "4/4 | | 1/4"}, {12, "4/4 | |"}, {14, "4/4 | | | 2/4"}};
+    } cases[] = {{1, "1/4"},         {7, "7/4"},      {8, "4/4 |"},
+                 {9, "4/4 | | 1/4"}, {12, "4/4 | |"}, {14, "4/4 | | | 2/4"}};
     for (const auto& c : cases) {
         std::string text;
         for (int beat = 0; beat < c.beats; ++beat)
@@ -165,23 +173,65 @@ TEST(Sheet, AStrokeAloneInATripletIsAPlainValue) {
     EXPECT_EQ(rhythm(sheetOfText("R - - L R L", 6).xml), "1/4 n8 n16/3:2 n16/3:2 n16/3:2");
 }
 
-TEST(Sheet, RhythmsItCannotWriteAreErrors) {
+// Loops no measure can end with run on across barlines in whole beats: 4/4, or the meter a few
+// loops fill exactly, each loop's start marked, the last measure filled up with rests.
+TEST(Sheet, LoopsThatEndOffTheMeasuresRunAcrossBarlines) {
     const struct {
         const char* text;
         std::int32_t perBeat;
-        const char* error;
+        int loops;
+        const char* rhythm;
     } cases[] = {
-        {"R L", 3,
-         "a loop of 2/3 beats does not end on a 64th note, so no time signature can "
-         "count it"},
-        {"R L R L R", 3, "a loop of 5/3 beats does not end on a 64th note"},
-        {"R", 64, "a loop of 1/64 beats does not end on a 64th note"},
+        // Three loops of 2/3 beat: two beats, the loops' starts inside the triplets.
+        {"R L", 3, 3, "2/4 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2"},
+        // Eight triplet steps three times: exactly two 4/4 measures.
+        {"R L R R L R L L", 3, 3,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 | n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 n8/3:2"},
+        // Twice: 5 1/3 beats, the last beat's stroke a third of it, then rests.
+        {"R L R R L R L L", 3, 2,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 | 2/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2 r8/3:2"},
+        // Five loops of 3/5 beat fill three beats: 3/4.
+        // A stroke's value ends at the beat: the next beat starts with a rest.
+        {"R - L", 5, 5,
+         "3/4 n8/5:4 n16/5:4 ^2 n8/5:4 n16/5:4 ^3 n8/5:4 n16/5:4 ^4 n16/5:4 r16/5:4 n16/5:4 ^5 "
+         "n8/5:4 n16/5:4"},
+        // A loop that starts on a barline: the barline dashed, no number.
+        {"R L R L", 3, 4,
+         "4/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 n8/3:2 n8/3:2 n8/3:2 n8/3:2 ^3 n8/3:2 n8/3:2 n8/3:2 "
+         "n8/3:2 : | 2/4 n8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2 r8/3:2"},
+        // A loop that starts on a rest: the note before it ends there, and the mark sits on the
+        // rest; in a beat with no stroke it is placed inside the beat's rest.
+        {"- R L R", 3, 2, "3/4 r8/3:2 n8/3:2 n8/3:2 n8/3:2 ^2 r8/3:2 n8/3:2 n8/3:2 n8/3:2 r8/3:2"},
+        {"- - - - R - -", 3, 2, "4/4 r4 r8/3:2 n4/3:2 ^2@1 r4 r4/3:2 n8/3:2 | 1/4 r4"},
+        // A loop of a 64th of a beat.
+        {"R", 64, 2, "1/4 n256 ^2 n256 r128 r64 r32 r16 r8"},
     };
     for (const auto& c : cases) {
-        const Sheet sheet = sheetOfText(c.text, c.perBeat);
-        EXPECT_EQ(sheet.xml, "");
-        EXPECT_EQ(sheet.error.rfind(c.error, 0), 0u) << sheet.error;
+        const std::vector<Pattern> loops(static_cast<std::size_t>(c.loops),
+                                         *ownRudiment(c.text, c.perBeat));
+        const Sheet sheet = writeSheet(loops, SheetInfo{});
+        ASSERT_EQ(sheet.error, "") << c.text;
+        EXPECT_EQ(rhythm(sheet.xml), c.rhythm) << c.text << " at " << c.perBeat;
     }
+}
+
+// Loops of different grids run on one time line: a triplet loop chained to a straight one.
+TEST(Sheet, LoopsOfDifferentGridsShareTheMeasures) {
+    const Sheet sheet =
+        writeSheet({*ownRudiment("R L R L", 3), *ownRudiment("R L", 4), *ownRudiment("R L R L", 3)},
+                   SheetInfo{});
+    ASSERT_EQ(sheet.error, "");
+    // Beat 2: the triplet loop's last stroke, then the straight loop's 16ths at 1/3 and 7/12
+    // and the third loop's start at 5/6: 32nd triplets; its strokes go on in 16th triplets.
+    EXPECT_EQ(rhythm(sheet.xml),
+              "4/4 n8/3:2 n8/3:2 n8/3:2 n16 r32/3:2 ^2 n16/3:2 r32/3:2 n16/3:2 r32/3:2 ^3 "
+              "n16/3:2 r16/3:2 n8/3:2 n8/3:2 n16/3:2 r4");
+}
+
+TEST(Sheet, RhythmsItCannotWriteAreErrors) {
     EXPECT_EQ(writeSheet({}, SheetInfo{}).error, "the pattern has no steps to write");
     // Tuplets of 5, 7, 11, 13, 17, 19 and 23 in one sheet: a count of 37182145 per quarter.
     // Each beat holds one stroke on the second of its n parts.
@@ -224,10 +274,36 @@ TEST(Sheet, KicksAreTheSecondVoiceWithStemsDownAndNoSticking) {
     EXPECT_EQ(rhythm(sheet.xml), "1/4 n16 n8 n16 ~ n8 n8");
     EXPECT_EQ(count(sheet.xml, "<voice>2</voice><type>eighth</type><stem>down</stem>"), 2);
     EXPECT_EQ(count(sheet.xml, "<lyric"), 3);
-    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"unmeasured\" smufl=\"buzzRoll\">0</tremolo>"), 1);
+    EXPECT_EQ(count(sheet.xml, "<tremolo type=\"single\">3</tremolo>"), 1);
     // The backup returns to the measure's start.
     EXPECT_EQ(first(sheet.xml, "<backup><duration>(\\d+)<"),
               first(sheet.xml, "<divisions>(\\d+)<"));
+}
+
+// A buzz is three slashes on its note's stem and a "z" after its hand in the sticking.
+TEST(Sheet, BuzzesAreSlashedAndStickedWithAZ) {
+    const struct {
+        const char* text;
+        int slashed; // notes with the slashes
+        std::vector<std::string> sticking;
+    } cases[] = {
+        {"R~ L~ R L", 2, {"Rz", "Lz", "R", "L"}},
+        {"lR~ rrL~ >R~ (L~)", 4, {"lRz", "rrLz", "Rz", "Lz"}},
+        {"R~+L~ R+L~", 2, {"R+Lz", "R+Lz"}},
+        {"K~ R K+L~", 2, {"R", "Lz"}}, // the kick's buzz is slashed, with no sticking
+    };
+    for (const auto& c : cases) {
+        const Sheet sheet = sheetOfText(c.text, 4);
+        ASSERT_EQ(sheet.error, "") << c.text;
+        EXPECT_EQ(count(sheet.xml, "<tremolo type=\"single\">3</tremolo>"), c.slashed) << c.text;
+        EXPECT_EQ(count(sheet.xml, "<tremolo"), c.slashed) << c.text;
+        std::vector<std::string> lyrics;
+        const std::regex lyric("<text>([^<]*)</text>");
+        for (auto it = std::sregex_iterator(sheet.xml.begin(), sheet.xml.end(), lyric);
+             it != std::sregex_iterator(); ++it)
+            lyrics.push_back((*it)[1].str());
+        EXPECT_EQ(lyrics, c.sticking) << c.text;
+    }
 }
 
 TEST(Sheet, EveryKeyIsAnInstrumentWithItsOwnPlace) {
@@ -295,14 +371,66 @@ TEST(Sheet, TitleTempoAndSwingAreWritten) {
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "A &amp; &lt;B&gt;");
     EXPECT_EQ(first(sheet.xml, "<per-minute>([^<]*)<"), "93.5");
     EXPECT_EQ(first(sheet.xml, "<sound tempo=\"([^\"]*)\""), "93.5");
-    EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"), "Swing: every second step 30% of a step late");
+    EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"),
+              "Swing 30 %: every 2nd step late by 30 % of a step");
     info.swing = 0.0;
     EXPECT_EQ(count(writeSheet({*ownRudiment("R L")}, info).xml, "<words>"), 0);
 }
 
-TEST(Sheet, EveryLoopStartsANewMeasure) {
-    const Sheet sheet = writeSheet({*ownRudiment("R L R"), *ownRudiment("L - R")}, SheetInfo{});
-    EXPECT_EQ(rhythm(sheet.xml), "3/16 n16 n16 n16 | n8 n16");
+// Swing delays every second step of each loop: the instruction says when some of them are on
+// the beat.
+TEST(Sheet, SwingSaysWhenItDelaysAStepOnTheBeat) {
+    const struct {
+        const char* text;
+        std::int32_t perBeat;
+        int loops;
+        const char* words;
+    } cases[] = {
+        {"R L R L", 4, 1, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+        {"R L R L R", 4, 2, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+        {"R L R L R L", 3, 1,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        {"R L", 1, 1,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        // Loops across barlines: of seven steps, the second loop's sixth step is on beat 3; of
+        // eight, every second step of every loop is off the beat.
+        {"R L R L R L R", 6, 2,
+         "Swing 26.5 %: every 2nd step of each loop late by 26.5 % of a step, some of them on "
+         "the beat"},
+        {"R L R L R L R L", 6, 3, "Swing 26.5 %: every 2nd step late by 26.5 % of a step"},
+    };
+    SheetInfo info;
+    info.swing = 0.265;
+    for (const auto& c : cases) {
+        const std::vector<Pattern> loops(static_cast<std::size_t>(c.loops),
+                                         *ownRudiment(c.text, c.perBeat));
+        const Sheet sheet = writeSheet(loops, info);
+        EXPECT_EQ(first(sheet.xml, "<words>([^<]*)<"), c.words) << c.text << " at " << c.perBeat;
+    }
+}
+
+// A loop longer than a beat starts a new measure; loops of a beat or less share measures, each
+// loop's start marked.
+TEST(Sheet, LoopsOfABeatOrLessShareMeasures) {
+    const struct {
+        std::vector<std::string> texts;
+        const char* rhythm;
+    } cases[] = {
+        {{"R L R L R L", "L R L R L R"}, "3/8 n16 n16 n16 n16 n16 n16 | n16 n16 n16 n16 n16 n16"},
+        {{"R L R", "L - R"}, "2/4 n16 n16 n16 ^2 n16 r16 n16 r8"},
+        {{"R L R L", "L R L R", "R L R L", "L R L R", "R L R L"},
+         "4/4 n16 n16 n16 n16 ^2 n16 n16 n16 n16 ^3 n16 n16 n16 n16 ^4 n16 n16 n16 n16 : | 1/4 n16 "
+         "n16 n16 n16"},
+        {{"R L"}, "1/8 n16 n16"}, // one short loop: its own measure
+    };
+    for (const auto& c : cases) {
+        std::vector<Pattern> loops;
+        for (const std::string& text : c.texts)
+            loops.push_back(*ownRudiment(text.c_str()));
+        EXPECT_EQ(rhythm(writeSheet(loops, SheetInfo{}).xml), c.rhythm) << c.texts[0];
+    }
 }
 
 TEST(SheetOf, CompilesEachLoopWithTheParameters) {
@@ -311,9 +439,10 @@ TEST(SheetOf, CompilesEachLoopWithTheParameters) {
     applyParam(params, kParamRate, 2); // x2: steps half as long
     const Sheet sheet = sheetOf(params, params.settings(), 120.0, 3);
     ASSERT_EQ(sheet.error, "");
-    EXPECT_EQ(count(sheet.xml, "<measure number"), 3);
-    // Eight steps at four to the beat, twice as fast: one beat of 32nd notes.
-    EXPECT_EQ(rhythm(sheet.xml).substr(0, 8), "1/4 n32 ");
+    // Eight steps at four to the beat, twice as fast: three loops of a beat of 32nd notes.
+    EXPECT_EQ(count(sheet.xml, "<measure number"), 1);
+    EXPECT_EQ(rhythm(sheet.xml).substr(0, 8), "3/4 n32 ");
+    EXPECT_EQ(count(sheet.xml, ">loop "), 2);
     EXPECT_EQ(first(sheet.xml, "<movement-title>([^<]*)<"), "Single Paradiddle");
     // A preset's name leads the title, escaped as any text of the sheet.
     const Sheet named = sheetOf(params, params.settings(), 120.0, 1, "Clave & Co");
@@ -351,10 +480,13 @@ TEST(SheetOf, HandsALongSheetOverInPieces) {
     EXPECT_EQ(taken, 2);
 
     taken = 0;
-    Settings twoThirds = settings; // a loop of 2/3 beats: no time signature counts it
-    twoThirds.customA = ownRudiment("R L", 3);
+    Settings tooFine = settings; // tuplets of 5 to 23 to the beat: too many for one count
+    std::string text;
+    for (int n : {5, 7, 11, 13, 17, 19, 23})
+        text += ".R" + std::string(static_cast<std::size_t>(n - 2), '.') + " ";
+    tooFine.customA = ownRudiment(text.c_str(), 1);
     const auto count = [&taken](std::string_view) { return ++taken > 0; };
-    EXPECT_NE(sheetOf(params, twoThirds, 120.0, 4, count), "");
+    EXPECT_NE(sheetOf(params, tooFine, 120.0, 4, count), "");
     EXPECT_EQ(taken, 0);
 }
 

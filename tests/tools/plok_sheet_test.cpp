@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <sstream>
@@ -97,6 +98,8 @@ std::vector<Case> sheetCases() {
                       "--set", "Rate=0"}});
     cases.push_back({"graces into kicks", {"--set", "Blend=A", "--text-a", "lK R rrK+L >K"}});
     cases.push_back({"buzzes", {"--set", "Blend=A", "--text-a", "R~ L~ >R~ (L~) R~L~ K+R~"}});
+    cases.push_back({"buzzes with graces",
+                     {"--set", "Blend=A", "--text-a", "lR~ L rrR~ L R~ lR", "--per-beat-a", "2"}});
     cases.push_back({"toms", {"--set", "Voicing=High / Low Tom", "--set", "Blend=Duet"}});
     cases.push_back({"congas",
                      {"--set", "Voicing=Congas", "--set", "Rudiment A=Flamacue", "--set",
@@ -104,6 +107,26 @@ std::vector<Case> sheetCases() {
     cases.push_back({"custom keys with a hi-hat on the right",
                      {"--set", "Voicing=Custom", "--set", "Note R=42", "--set", "Note L=38",
                       "--set", "Rudiment A=Drag Paradiddle No. 2", "--set", "Blend=A"}});
+    // Loops that end between the notes a measure can end on: they run on across barlines.
+    for (const char* blend : {"Chain", "Splice"})
+        cases.push_back(
+            {std::string(blend) + " of a triplet and a straight rudiment",
+             {"--set", "Rudiment A=Flam Accent", "--set", "Rudiment B=Single Paradiddle", "--set",
+              std::string("Blend=") + blend, "--loops", "3"}});
+    cases.push_back(
+        {"Chain of a triplet and a straight rudiment at half rate",
+         {"--set", "Rudiment A=Swiss Army Triplet", "--set", "Rudiment B=Single Paradiddle",
+          "--set", "Blend=Chain", "--set", "Rate=x1/2", "--loops", "3"}});
+    for (const char* grid : {"3", "5", "6", "7"})
+        cases.push_back({std::string("grid ") + grid + " of Single Paradiddle",
+                         {"--set", "Rudiment A=Single Paradiddle", "--set", "Blend=A", "--set",
+                          std::string("Grid=") + grid, "--loops", "3"}});
+    cases.push_back({"own rudiment of 5 to the beat with split steps, off the beat, from a rest",
+                     {"--set", "Blend=A", "--text-a", "- RL R .L R+K lR RLR", "--per-beat-a", "5",
+                      "--loops", "3"}});
+    cases.push_back({"own rudiment of 7 to the beat with split steps, off the beat",
+                     {"--set", "Blend=A", "--text-a", ">R LR L. R rrL .L RL K R~", "--per-beat-a",
+                      "7", "--loops", "3"}});
     // Every factory preset, as a user would print it.
     for (const FactoryPreset& preset : factoryPresets()) {
         const std::string key = std::string(preset.category) + "/" + preset.name;
@@ -112,7 +135,7 @@ std::vector<Case> sheetCases() {
     // Random settings, the same on every run.
     std::mt19937 random(25);
     auto pick = [&random](int n) { return std::to_string(random() % static_cast<unsigned>(n)); };
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 24; ++i)
         cases.push_back(
             {"random settings " + std::to_string(i), {"--set",   "Rudiment A=" + pick(kLibrarySize),
                                                       "--set",   "Rudiment B=" + pick(kLibrarySize),
@@ -128,6 +151,7 @@ std::vector<Case> sheetCases() {
                                                       "--set",   "Invert=" + pick(2),
                                                       "--set",   "Voicing=" + pick(16),
                                                       "--set",   "Rate=" + pick(3),
+                                                      "--set",   "Grid=" + pick(9),
                                                       "--loops", "3"}});
     return cases;
 }
@@ -137,25 +161,43 @@ struct Stroke {
     int key;
 };
 
-// The main strokes and graces of plok notes, in MIDI ticks at division to the beat.
-void readPlokNotes(const std::string& text, long division, std::vector<Stroke>& strokes,
-                   std::vector<Stroke>& graces) {
+// What plok notes plays, in MIDI ticks at division to the beat.
+struct PlokNotes {
+    std::vector<Stroke> strokes; // the main strokes
+    std::vector<Stroke> graces;
+    std::vector<Stroke> buzzes; // the main strokes that bounce on
+};
+
+PlokNotes readPlokNotes(const std::string& text, long division) {
+    PlokNotes notes;
     std::istringstream lines(text);
     double beat = 0;
     int key = 0, velocity = 0;
     while (lines >> beat >> key >> velocity) {
         const Stroke stroke{std::lround(beat * static_cast<double>(division)), key};
-        if (velocity >= kMainVelocity) strokes.push_back(stroke);
-        if (velocity == kGraceVelocity) graces.push_back(stroke);
+        if (velocity >= kMainVelocity) notes.strokes.push_back(stroke);
+        if (velocity == kGraceVelocity) notes.graces.push_back(stroke);
+        if (velocity > kGraceVelocity && velocity < kMainVelocity) {
+            // A bounce: the last main stroke of its key buzzes.
+            for (auto it = notes.strokes.rbegin(); it != notes.strokes.rend(); ++it)
+                if (it->key == key) {
+                    if (notes.buzzes.empty() || notes.buzzes.back().tick != it->tick ||
+                        notes.buzzes.back().key != key)
+                        notes.buzzes.push_back(*it);
+                    break;
+                }
+        }
     }
+    return notes;
 }
 
 // Compares what MuseScore played with what plok notes plays. A notation program plays a grace
 // on its stroke's beat and may delay the stroke by the grace's length: a stroke that has graces
 // may sound up to a quarter of a beat late, every other stroke on its tick (give or take the
 // rounding of a tuplet to whole ticks), and what is left must be the graces, key by key.
-std::string compare(const std::vector<Stroke>& played, long division,
-                    const std::vector<Stroke>& strokes, const std::vector<Stroke>& graces) {
+std::string compare(const std::vector<Stroke>& played, long division, const PlokNotes& notes) {
+    const std::vector<Stroke>& strokes = notes.strokes;
+    const std::vector<Stroke>& graces = notes.graces;
     constexpr long kRounding = 2;
     const long latest = division / 4;
     std::multimap<int, long> left; // key -> tick
@@ -186,14 +228,39 @@ std::string compare(const std::vector<Stroke>& played, long division,
         return "stroke of key " + std::to_string(s.key) + " at tick " + std::to_string(s.tick) +
                " is missing";
     }
+    // A buzz is written with tremolo slashes, which the reader plays as repeated notes of its
+    // key: those from the buzz on, within its beat, before the next stroke of its key and before
+    // any stroke with graces (whose graces are played from that stroke on).
+    auto nextStroke = [&strokes](long after, auto&& which) {
+        long next = std::numeric_limits<long>::max();
+        for (const Stroke& s : strokes)
+            if (s.tick > after && which(s)) next = std::min(next, s.tick);
+        return next;
+    };
+    for (const Stroke& buzz : notes.buzzes) {
+        const long end = std::min(
+            {buzz.tick + division,
+             nextStroke(buzz.tick, [&](const Stroke& s) { return s.key == buzz.key; }) - kRounding,
+             nextStroke(buzz.tick, [&](const Stroke& s) { return graced(s.tick); }) - kRounding});
+        auto [first, last] = left.equal_range(buzz.key);
+        for (auto it = first; it != last;)
+            it = it->second >= buzz.tick && it->second < end ? left.erase(it) : std::next(it);
+    }
     // Per key, the notes left over must be the graces the listing shows, and at most those of
     // the first stroke besides (the earliest left over).
     std::map<int, std::vector<long>> leftOver;
     for (const auto& [key, tick] : left)
         leftOver[key].push_back(tick);
+    // MuseScore 3 plays no graces before a note with tremolo slashes: the graces of a buzz are
+    // on the sheet but not in its playback.
+    auto leadsIntoABuzz = [&](const Stroke& g) {
+        const long stroke = nextStroke(g.tick - 1, [](const Stroke&) { return true; });
+        return std::any_of(notes.buzzes.begin(), notes.buzzes.end(),
+                           [stroke](const Stroke& b) { return b.tick == stroke; });
+    };
     std::map<int, long> graceCount;
     for (const Stroke& g : graces)
-        if (g.tick > 0) ++graceCount[g.key];
+        if (g.tick > 0 && !leadsIntoABuzz(g)) ++graceCount[g.key];
     for (const auto& [key, count] : graceCount)
         if (leftOver[key].size() < static_cast<std::size_t>(count))
             return std::to_string(count - static_cast<long>(leftOver[key].size())) +
@@ -255,7 +322,6 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
     std::vector<fs::path> sheets, midis;
     std::vector<std::string> notes;
     std::vector<const Case*> written;
-    int unwritable = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const fs::path sheet = folder / ("case" + std::to_string(i) + ".musicxml");
         Args args = cases[i].settings;
@@ -267,21 +333,12 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
         ASSERT_EQ(listed.exitStatus, 0) << cases[i].name << ": " << listed.err;
         args.insert(args.end(), {"-o", sheet.string()});
         const auto result = runPlok("sheet", args);
-        const bool random = cases[i].name.rfind("random", 0) == 0;
-        if (random && result.exitStatus == 1) {
-            // A random blend may end a loop between the notes a time signature can count.
-            EXPECT_NE(result.err.find("time signature"), std::string::npos) << result.err;
-            EXPECT_FALSE(fs::exists(sheet));
-            ++unwritable;
-            continue;
-        }
         ASSERT_EQ(result.exitStatus, 0) << cases[i].name << ": " << result.err;
         sheets.push_back(sheet);
         midis.push_back(fs::path(sheet).replace_extension(".mid"));
         notes.push_back(listed.out);
         written.push_back(&cases[i]);
     }
-    EXPECT_LE(unwritable, 3);
 
     const auto converted = convertAll(sheets, ".mid");
     ASSERT_EQ(converted.exitStatus, 0) << converted.err;
@@ -314,9 +371,7 @@ TEST_F(PlokSheet, MuseScoreImportsEverySheetAndPlaysTheStrokesOfPlokNotes) {
     }
     ASSERT_EQ(played.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
-        std::vector<Stroke> strokes, graces;
-        readPlokNotes(notes[i], divisions[i], strokes, graces);
-        EXPECT_EQ(compare(played[i], divisions[i], strokes, graces), "")
+        EXPECT_EQ(compare(played[i], divisions[i], readPlokNotes(notes[i], divisions[i])), "")
             << written[i]->name << " (" << sheets[i] << ")";
     }
 }
@@ -336,6 +391,14 @@ TEST_F(PlokSheet, WritesTheExportNameInTheCurrentFolderOrToStandardOutput) {
     EXPECT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out, readFile(file));
     EXPECT_EQ(piped.err, "");
+
+    for (const char* loops : {"1", "3"}) {
+        const std::string named = (folder / "named.musicxml").string();
+        const auto written = runPlok("sheet", {"--loops", loops, "--bpm", "96", "-o", named});
+        EXPECT_EQ(written.out, "wrote " + named + ": " + loops +
+                                   (std::string(loops) == "1" ? " loop" : " loops") +
+                                   " at 96 bpm\n");
+    }
 }
 
 // The sheet's title leads with the preset --preset loads while no later option changes a
@@ -365,12 +428,13 @@ TEST_F(PlokSheet, ErrorsExitWithoutWritingAFile) {
         const char* message;
     };
     const std::vector<Failure> failures = {
-        // Three steps chained to two, at three to the beat: a loop of five thirds of a beat.
-        {{"--text-a", "R L R", "--text-b", "R L", "--per-beat-b", "3", "--set", "Blend=Chain",
-          "--per-beat-a", "3"},
+        // Beats split into 5, 7, 11, 13, 17, 19 and 23 parts: no count of a quarter holds them.
+        {{"--set", "Blend=A", "--per-beat-a", "1", "--text-a",
+          ".R... .R..... .R......... .R........... .R............... .R................. "
+          ".R....................."},
          1,
-         "plok sheet: cannot write these settings as a sheet: a loop of 5/3 beats does "
-         "not end on a 64th note, so no time signature can count it\n"},
+         "plok sheet: cannot write these settings as a sheet: its beats split into so many "
+         "different tuplets that no common count of a quarter note holds them all\n"},
         {{"--loops", "0"}, 2, "plok sheet: --loops needs"},
         {{"--bpm", "fast"}, 2, "plok sheet: --bpm needs"},
         {{"--frobnicate"}, 2, "plok sheet: unknown option --frobnicate; see 'plok --help'\n"},

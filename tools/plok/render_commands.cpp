@@ -175,7 +175,7 @@ int sheetCommand(int argc, char** argv) {
     });
     if (!written) return 1;
     if (!files::namesAStream(file))
-        std::printf("wrote %s: %d loops at %s bpm\n", file.c_str(), job.loops,
+        std::printf("wrote %s: %s at %s bpm\n", file.c_str(), countText(job.loops, "loop").c_str(),
                     numberText(job.bpm).c_str());
     return 0;
 }
