@@ -237,7 +237,7 @@ TEST(Sheet, RhythmsItCannotWriteAreErrors) {
     // Each beat holds one stroke on the second of its n parts.
     std::string text;
     for (int n : {5, 7, 11, 13, 17, 19, 23})
-        text += "." + std::string("R") + std::string(static_cast<std::size_t>(n - 2), '.') + " ";
+        text.append(".R").append(static_cast<std::size_t>(n - 2), '.').append(" ");
     const Sheet tuplets = sheetOfText(text.c_str(), 1);
     EXPECT_EQ(tuplets.error, "its beats split into so many different tuplets that no common "
                              "count of a quarter note holds them all");
