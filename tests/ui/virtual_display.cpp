@@ -29,6 +29,9 @@ VirtualDisplay::VirtualDisplay() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Xvfb's output goes nowhere: a test that ends without the destructor (a sanitizer halting
+    // it, a crash) leaves the server running, and it must not hold the runner's pipes open.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const bool started = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
