@@ -465,17 +465,13 @@ ExportOutcome PlokPlugin::exportMidi() {
     return outcome;
 }
 
-// Reads the user's presets afresh: the file a key names may have changed since it was loaded.
-// The name is a courtesy: a folder that cannot be read costs the export its name, not the file.
+// Against the list program changes read from, which every load of a preset brings up to date
+// (and the editor's scans while it is open), so an export reads no folder. The name is a
+// courtesy: without a list the export goes unnamed, never unwritten.
 std::string PlokPlugin::unchangedPresetName() const {
-    if (preset_.name[0] == '\0') return {};
-    try {
-        const std::vector<files::PresetListing> list =
-            files::listPresets(files::scanUserPresets(files::userPresetFolder()));
-        return files::unchangedPresetName(list, preset_, params_, customs_);
-    } catch (const std::exception&) {
-        return {};
-    }
+    const std::vector<files::PresetListing>* list = programBank_.list();
+    if (!list) return {};
+    return files::unchangedPresetName(*list, preset_, params_, customs_);
 }
 
 void PlokPlugin::setCustom(std::uint32_t param, const CustomRudiment& custom) {

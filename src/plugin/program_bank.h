@@ -39,6 +39,8 @@ class ProgramBank {
     void takeList(List list);
 
     const std::vector<BankEntry>& entries() const { return entries_; }
+    // The last list of every preset, null before the first follow.
+    const std::vector<files::PresetListing>* list() const { return list_.get(); }
 
     // The notes of a listed preset ("line N: REASON"), none when it is not listed.
     std::vector<std::string> notesOf(const PresetKey& key) const;
