@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::onAudioThread;
 using test::ParamEvents;
-using test::playingAtSample;
+using test::processPlayingBlock;
 using test::Received;
 using test::ThreadedHost;
 
@@ -146,14 +146,7 @@ TEST_F(EditorThreads, TheEditorRunsOnItsDescriptorsWhileTheAudioThreadPlays) {
                 params->flush(clap, &in.list, &out.list); // between blocks, as hosts do
                 continue;
             }
-            const clap_event_transport_t transport = playingAtSample(position);
-            clap_process_t p{};
-            p.steady_time = position;
-            p.frames_count = out.frames;
-            p.transport = &transport;
-            p.in_events = &in.list;
-            p.out_events = &out.list;
-            clap->process(clap, &p);
+            processPlayingBlock(clap, position, in, out);
             position += out.frames;
             blocksPlayed.store(block + 1);
             // About a real-time pace, leaving the main thread its share of the machine.

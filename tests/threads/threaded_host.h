@@ -184,4 +184,18 @@ inline clap_event_transport_t playingAtSample(std::int64_t sample) {
     return t;
 }
 
+// One block of out.frames frames at position, the transport playing, as a host's audio thread
+// sends it.
+inline void processPlayingBlock(const clap_plugin_t* clap, std::int64_t position, ParamEvents& in,
+                                Received& out) {
+    const clap_event_transport_t transport = playingAtSample(position);
+    clap_process_t p{};
+    p.steady_time = position;
+    p.frames_count = out.frames;
+    p.transport = &transport;
+    p.in_events = &in.list;
+    p.out_events = &out.list;
+    clap->process(clap, &p);
+}
+
 } // namespace plok::test

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::onAudioThread;
 using test::ParamEvents;
-using test::playingAtSample;
+using test::processPlayingBlock;
 using test::Received;
 using test::ThreadedHost;
 
@@ -158,14 +158,7 @@ TEST_F(Threads, AudioPlaysWhileTheMainThreadLoadsExportsAndTheEditorSends) {
                 ++report.flushes;
                 continue;
             }
-            const clap_event_transport_t transport = playingAtSample(position);
-            clap_process_t p{};
-            p.steady_time = position;
-            p.frames_count = out.frames;
-            p.transport = &transport;
-            p.in_events = &in.list;
-            p.out_events = &out.list;
-            clap->process(clap, &p);
+            processPlayingBlock(clap, position, in, out);
             position += out.frames;
             ++report.blocks;
             blocksPlayed.store(report.blocks);
